@@ -1,0 +1,56 @@
+// Default front end and the installed-front-end switch.
+#include "platform/ed/frontend.h"
+
+#include <cstdio>
+
+#include "platform/ui/message_box.h"
+
+namespace mvk {
+namespace {
+
+// Used until a program installs its own: output to stdout, no input, boxes answered by default.
+class StdoutFrontEnd final : public EditorFrontEnd {
+public:
+    void print(std::string_view text) override {
+        std::fwrite(text.data(), 1, text.size(), stdout);
+        std::fflush(stdout);
+    }
+    Input readInput(std::string_view prompt) override {
+        print(prompt);
+        return {InputStatus::End, {}};
+    }
+    int messageBox(std::string_view text, std::string_view caption, unsigned style) override {
+        std::string line = "\n[" + std::string(caption) + "] " + std::string(text) + "\n";
+        print(line);
+        return defaultMessageBoxAnswer(style);
+    }
+};
+
+StdoutFrontEnd& stdoutFrontEnd() {
+    static StdoutFrontEnd instance;
+    return instance;
+}
+
+EditorFrontEnd* installed = nullptr;
+
+}  // namespace
+
+EditorFrontEnd& editorFrontEnd() { return installed ? *installed : stdoutFrontEnd(); }
+
+EditorFrontEnd* setEditorFrontEnd(EditorFrontEnd* frontEnd) {
+    EditorFrontEnd* previous = installed;
+    installed = frontEnd;
+    return previous;
+}
+
+int defaultMessageBoxAnswer(unsigned style) {
+    switch (style & MB_TYPEMASK) {
+        case MB_YESNO:
+        case MB_YESNOCANCEL:
+            return IDYES;
+        default:
+            return IDOK;
+    }
+}
+
+}  // namespace mvk

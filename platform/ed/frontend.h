@@ -1,0 +1,42 @@
+// The seam between the host's editor services (command-line output, prompts, message boxes)
+// and whatever shows them to the user: a terminal, a script runner, a window, or a test.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace mvk {
+
+class EditorFrontEnd {
+public:
+    virtual ~EditorFrontEnd() = default;
+
+    // Text for the command line, exactly as the caller formatted it ("\n" starts a new line).
+    virtual void print(std::string_view text) = 0;
+
+    enum class InputStatus {
+        Line,    // the user entered a line (possibly empty: Enter alone)
+        Cancel,  // Esc or Ctrl+C
+        End,     // no more input will come (end of script, closed terminal)
+    };
+    struct Input {
+        InputStatus status = InputStatus::End;
+        std::string text;
+    };
+    // Shows the prompt and waits for one answer.
+    virtual Input readInput(std::string_view prompt) = 0;
+
+    // A modal message box; returns the id of the button that closed it (IDOK, IDCANCEL, ...).
+    virtual int messageBox(std::string_view text, std::string_view caption, unsigned style) = 0;
+};
+
+// The front end the host talks to. Until one is installed, output goes to stdout, input ends at
+// once and message boxes are printed and answered with their default button.
+EditorFrontEnd& editorFrontEnd();
+// Installs a front end (not owned); nullptr restores the default one. Returns the previous one.
+EditorFrontEnd* setEditorFrontEnd(EditorFrontEnd* frontEnd);
+
+// The button a message box of the given style answers when nobody can click it.
+int defaultMessageBoxAnswer(unsigned style);
+
+}  // namespace mvk

@@ -1,0 +1,47 @@
+// Parsing of command-line answers, shared by the prompt functions and the jig's drag loop:
+// keyword lists, points and numbers, as the host's command line understands them.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace mvk {
+
+// A keyword list such as "Setting eXit". A keyword is entered by its capital letters ("S", "X")
+// or in full, in any letter case.
+class KeywordList {
+public:
+    KeywordList() = default;
+    explicit KeywordList(std::string_view list);
+
+    bool empty() const { return keywords_.empty(); }
+    std::size_t size() const { return keywords_.size(); }
+    // Index of the keyword the answer names, or nothing.
+    std::optional<std::size_t> match(std::string_view answer) const;
+    const std::string& fullName(std::size_t index) const { return keywords_[index].full; }
+
+private:
+    struct Keyword {
+        std::string full;
+        std::string shortForm;  // the capital letters, upper case
+    };
+    std::vector<Keyword> keywords_;
+};
+
+struct Point3 {
+    double x = 0, y = 0, z = 0;
+};
+
+// "x,y" or "x,y,z"; with a base point also "@dx,dy[,dz]" relative to it. Blanks around the
+// numbers are allowed; anything else is not a point.
+std::optional<Point3> parsePoint(std::string_view text, const Point3* basePoint);
+// A whole number text such as "12", "-0.5", "1e3"; nothing else may follow.
+std::optional<double> parseReal(std::string_view text);
+std::optional<int> parseInt(std::string_view text);
+
+std::string_view trim(std::string_view text);
+std::string toUpper(std::string_view text);
+
+}  // namespace mvk

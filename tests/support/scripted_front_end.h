@@ -1,0 +1,59 @@
+// A front end for tests: answers prompts from a list, records everything printed and every
+// message box, and installs itself for its lifetime.
+#pragma once
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "platform/ed/frontend.h"
+
+namespace mvk::test {
+
+class ScriptedFrontEnd : public EditorFrontEnd {
+public:
+    // "<CANCEL>" in the list answers with a cancel (Esc); after the list, input has ended.
+    explicit ScriptedFrontEnd(std::vector<std::string> answers = {})
+        : answers_(answers.begin(), answers.end()) {
+        previous_ = setEditorFrontEnd(this);
+    }
+    ~ScriptedFrontEnd() override { setEditorFrontEnd(previous_); }
+    ScriptedFrontEnd(const ScriptedFrontEnd&) = delete;
+    ScriptedFrontEnd& operator=(const ScriptedFrontEnd&) = delete;
+
+    void print(std::string_view text) override { output_ += text; }
+    Input readInput(std::string_view prompt) override {
+        output_ += prompt;
+        prompts_.emplace_back(prompt);
+        if (answers_.empty()) return {InputStatus::End, {}};
+        std::string a = answers_.front();
+        answers_.pop_front();
+        if (a == "<CANCEL>") return {InputStatus::Cancel, {}};
+        return {InputStatus::Line, a};
+    }
+    int messageBox(std::string_view text, std::string_view caption, unsigned style) override {
+        boxes_.push_back({std::string(text), std::string(caption), style});
+        return boxAnswer_ ? boxAnswer_ : defaultMessageBoxAnswer(style);
+    }
+
+    struct Box {
+        std::string text, caption;
+        unsigned style;
+    };
+    void answerBoxesWith(int button) { boxAnswer_ = button; }
+    void addAnswers(const std::vector<std::string>& more) { answers_.insert(answers_.end(), more.begin(), more.end()); }
+    const std::string& output() const { return output_; }
+    void clearOutput() { output_.clear(); }
+    const std::vector<Box>& boxes() const { return boxes_; }
+    const std::vector<std::string>& prompts() const { return prompts_; }
+
+private:
+    std::deque<std::string> answers_;
+    std::string output_;
+    std::vector<std::string> prompts_;
+    std::vector<Box> boxes_;
+    int boxAnswer_ = 0;
+    EditorFrontEnd* previous_ = nullptr;
+};
+
+}  // namespace mvk::test
