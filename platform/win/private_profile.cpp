@@ -1,0 +1,315 @@
+#include "platform/win/private_profile.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "platform/win/whole_file.h"
+
+namespace mvk {
+namespace {
+
+thread_local std::string t_lastError;
+
+bool isBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+std::string_view trim(std::string_view s) {
+    while (!s.empty() && (isBlank(s.front()) || s.front() == '\r'))
+        s.remove_prefix(1);
+    while (!s.empty() && (isBlank(s.back()) || s.back() == '\r'))
+        s.remove_suffix(1);
+    return s;
+}
+
+char lowerAscii(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool sameName(std::string_view a, std::string_view b) {
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (lowerAscii(a[i]) != lowerAscii(b[i]))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+const std::string& PrivateProfileLastError() {
+    return t_lastError;
+}
+
+PrivateProfile::PrivateProfile(std::string text) : text_(std::move(text)) {
+    parse();
+}
+
+void PrivateProfile::parse() {
+    lines_.clear();
+    bool inSection = false;
+    std::size_t pos = 0;
+    while (pos < text_.size()) {
+        std::size_t nl = text_.find('\n', pos);
+        std::size_t next = nl == std::string::npos ? text_.size() : nl + 1;
+        std::size_t end = nl == std::string::npos ? text_.size() : nl;
+        if (end > pos && text_[end - 1] == '\r')
+            --end;
+        Line line{pos, end, next, Kind::Blank, {}, {}};
+        std::string_view content = trim(std::string_view(text_).substr(pos, end - pos));
+        if (content.empty()) {
+            line.kind = Kind::Blank;
+        } else if (content.front() == ';') {
+            line.kind = Kind::Comment;
+        } else if (content.front() == '[') {
+            std::string_view name = content.substr(1);
+            std::size_t close = name.find(']');
+            if (close != std::string_view::npos)
+                name = name.substr(0, close);
+            line.kind = Kind::Section;
+            line.name = std::string(trim(name));
+            inSection = true;
+        } else {
+            std::size_t eq = content.find('=');
+            line.kind = inSection ? Kind::Key : Kind::Orphan;
+            if (eq == std::string_view::npos) {
+                line.name = std::string(content);
+            } else {
+                line.name = std::string(trim(content.substr(0, eq)));
+                line.value = std::string(trim(content.substr(eq + 1)));
+            }
+        }
+        lines_.push_back(std::move(line));
+        pos = next;
+    }
+}
+
+std::size_t PrivateProfile::findSection(std::string_view section) const {
+    std::string_view wanted = trim(section);
+    for (std::size_t i = 0; i < lines_.size(); ++i) {
+        if (lines_[i].kind == Kind::Section && sameName(lines_[i].name, wanted))
+            return i;
+    }
+    return lines_.size();
+}
+
+std::size_t PrivateProfile::sectionEnd(std::size_t sectionLine) const {
+    std::size_t i = sectionLine + 1;
+    while (i < lines_.size() && lines_[i].kind != Kind::Section)
+        ++i;
+    return i;
+}
+
+std::size_t PrivateProfile::findKey(std::size_t sectionLine, std::string_view key) const {
+    std::string_view wanted = trim(key);
+    std::size_t end = sectionEnd(sectionLine);
+    for (std::size_t i = sectionLine + 1; i < end; ++i) {
+        if (lines_[i].kind == Kind::Key && sameName(lines_[i].name, wanted))
+            return i;
+    }
+    return lines_.size();
+}
+
+std::optional<std::string> PrivateProfile::value(std::string_view section, std::string_view key) const {
+    std::size_t s = findSection(section);
+    if (s == lines_.size())
+        return std::nullopt;
+    std::size_t k = findKey(s, key);
+    if (k == lines_.size())
+        return std::nullopt;
+    std::string v = lines_[k].value;
+    if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front()) {
+        v = v.substr(1, v.size() - 2);
+    }
+    return v;
+}
+
+std::optional<std::vector<std::string>> PrivateProfile::keyNames(std::string_view section) const {
+    std::size_t s = findSection(section);
+    if (s == lines_.size())
+        return std::nullopt;
+    std::vector<std::string> names;
+    std::size_t end = sectionEnd(s);
+    for (std::size_t i = s + 1; i < end; ++i) {
+        if (lines_[i].kind == Kind::Key)
+            names.push_back(lines_[i].name);
+    }
+    return names;
+}
+
+std::vector<std::string> PrivateProfile::sectionNames() const {
+    std::vector<std::string> names;
+    for (const Line& l : lines_) {
+        if (l.kind == Kind::Section)
+            names.push_back(l.name);
+    }
+    return names;
+}
+
+void PrivateProfile::setValue(std::string_view section, std::string_view key, std::string_view value) {
+    std::string keyText(trim(key));
+    std::size_t s = findSection(section);
+    if (s == lines_.size()) {
+        std::string add;
+        if (!text_.empty() && text_.back() != '\n')
+            add += "\r\n";
+        if (!lines_.empty() && lines_.back().kind != Kind::Blank)
+            add += "\r\n";
+        add += "[" + std::string(trim(section)) + "]\r\n" + keyText + "=" + std::string(value) + "\r\n";
+        text_ += add;
+        parse();
+        return;
+    }
+    std::size_t k = findKey(s, key);
+    if (k != lines_.size()) {
+        // The key keeps its spelling; only what follows the "=" changes.
+        const Line& l = lines_[k];
+        text_.replace(l.begin, l.end - l.begin, l.name + "=" + std::string(value));
+        parse();
+        return;
+    }
+    // A new key goes after the last non-blank line of the section, so that the blank line
+    // separating it from the next section stays where it is.
+    std::size_t last = s;
+    std::size_t end = sectionEnd(s);
+    for (std::size_t i = s + 1; i < end; ++i) {
+        if (lines_[i].kind != Kind::Blank)
+            last = i;
+    }
+    std::size_t at = lines_[last].next;
+    std::string add = keyText + "=" + std::string(value) + "\r\n";
+    if (at == text_.size() && !text_.empty() && text_.back() != '\n')
+        add = "\r\n" + add;
+    text_.insert(at, add);
+    parse();
+}
+
+void PrivateProfile::removeKey(std::string_view section, std::string_view key) {
+    std::size_t s = findSection(section);
+    if (s == lines_.size())
+        return;
+    std::size_t k = findKey(s, key);
+    if (k == lines_.size())
+        return;
+    text_.erase(lines_[k].begin, lines_[k].next - lines_[k].begin);
+    parse();
+}
+
+void PrivateProfile::removeSection(std::string_view section) {
+    std::size_t s = findSection(section);
+    if (s == lines_.size())
+        return;
+    std::size_t end = sectionEnd(s);
+    std::size_t stop = end < lines_.size() ? lines_[end].begin : text_.size();
+    text_.erase(lines_[s].begin, stop - lines_[s].begin);
+    parse();
+}
+
+}  // namespace mvk
+
+namespace {
+
+// Loads the file; a missing file reads as empty. Nothing when it exists but cannot be used.
+std::optional<mvk::PrivateProfile> loadProfile(LPCSTR fileName) {
+    if (!fileName || !*fileName) {
+        mvk::t_lastError = "no settings file name";
+        return std::nullopt;
+    }
+    mvk::WholeFile file = mvk::ReadWholeFile(fileName, mvk::kMaxPrivateProfileBytes);
+    switch (file.status) {
+        case mvk::WholeFile::Status::Read:
+            mvk::t_lastError.clear();
+            return mvk::PrivateProfile(std::move(file.bytes));
+        case mvk::WholeFile::Status::Missing:
+            mvk::t_lastError.clear();
+            return mvk::PrivateProfile();
+        default:
+            mvk::t_lastError = file.error;
+            return std::nullopt;
+    }
+}
+
+DWORD copyText(std::string_view text, LPSTR out, DWORD size) {
+    if (!out || size == 0)
+        return 0;
+    std::size_t n = std::min<std::size_t>(text.size(), size - 1);
+    std::memcpy(out, text.data(), n);
+    out[n] = '\0';
+    return static_cast<DWORD>(n);
+}
+
+// Names one after the other, each zero-terminated, then one more zero; a list that does not fit
+// is cut and still ends in two zeros, and the result is then size - 2.
+DWORD copyList(const std::vector<std::string>& names, LPSTR out, DWORD size) {
+    if (!out || size == 0)
+        return 0;
+    if (size == 1) {
+        out[0] = '\0';
+        return 0;
+    }
+    std::string list;
+    for (const std::string& n : names) {
+        list += n;
+        list += '\0';
+    }
+    if (list.size() + 1 <= size) {
+        std::memcpy(out, list.data(), list.size());
+        out[list.size()] = '\0';
+        return static_cast<DWORD>(list.size());
+    }
+    std::memcpy(out, list.data(), size - 2);
+    out[size - 2] = '\0';
+    out[size - 1] = '\0';
+    return size - 2;
+}
+
+bool hasLineBreak(LPCSTR s) {
+    return s && std::strpbrk(s, "\r\n") != nullptr;
+}
+
+}  // namespace
+
+DWORD GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR returned, DWORD size,
+                               LPCSTR fileName) {
+    std::string fallback(defaultValue ? defaultValue : "");
+    while (!fallback.empty() && fallback.back() == ' ')
+        fallback.pop_back();
+    std::optional<mvk::PrivateProfile> profile = loadProfile(fileName);
+    if (!profile)
+        return copyText(fallback, returned, size);
+    if (!section)
+        return copyList(profile->sectionNames(), returned, size);
+    if (!key) {
+        auto names = profile->keyNames(section);
+        return copyList(names ? *names : std::vector<std::string>{}, returned, size);
+    }
+    std::optional<std::string> v = profile->value(section, key);
+    return copyText(v ? *v : fallback, returned, size);
+}
+
+BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR fileName) {
+    if (!section || hasLineBreak(section) || hasLineBreak(key) || hasLineBreak(value) ||
+        std::strchr(section, ']') || (key && std::strchr(key, '='))) {
+        mvk::t_lastError = "a settings name or value holds a character the file cannot keep";
+        return 0;
+    }
+    std::optional<mvk::PrivateProfile> profile = loadProfile(fileName);
+    if (!profile)
+        return 0;
+    if (!key) {
+        profile->removeSection(section);
+    } else if (!value) {
+        profile->removeKey(section, key);
+    } else {
+        profile->setValue(section, key, value);
+    }
+    std::string error;
+    if (!mvk::WriteWholeFile(fileName, profile->text(), &error)) {
+        mvk::t_lastError = error;
+        return 0;
+    }
+    mvk::t_lastError.clear();
+    return 1;
+}
