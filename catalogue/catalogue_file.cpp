@@ -1,0 +1,232 @@
+#include "catalogue/catalogue_file.h"
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "catalogue/c_number.h"
+#include "drawkit/number_text.h"
+#include "platform/ed/editor.h"
+#include "platform/win/whole_file.h"
+
+namespace {
+
+constexpr char kCatalogueFileName[] = "MORVEK.DAX";
+constexpr char kEndOfFile = 0x1A;
+
+std::uint32_t readLE32(const unsigned char* p) {
+    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+           static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+}
+
+void appendLE32(std::string& out, std::int32_t value) {
+    auto v = static_cast<std::uint32_t>(value);
+    for (int i = 0; i < 4; ++i)
+        out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+}
+
+bool holdsEndOfFileByte(std::int32_t value) {
+    auto v = static_cast<std::uint32_t>(value);
+    for (int i = 0; i < 4; ++i) {
+        if (((v >> (8 * i)) & 0xFF) == 0x1A)
+            return true;
+    }
+    return false;
+}
+
+// Reads the translated content front to back; every read is checked against what is left.
+class Cursor {
+public:
+    explicit Cursor(std::string_view bytes) : bytes_(bytes) {}
+    bool readInt(std::int32_t& value) {
+        if (bytes_.size() - pos_ < 4)
+            return false;
+        value =
+            static_cast<std::int32_t>(readLE32(reinterpret_cast<const unsigned char*>(bytes_.data() + pos_)));
+        pos_ += 4;
+        return true;
+    }
+    bool readText(std::size_t length, char* buffer) {
+        if (bytes_.size() - pos_ < length)
+            return false;
+        std::memcpy(buffer, bytes_.data() + pos_, length);
+        pos_ += length;
+        return true;
+    }
+
+private:
+    std::string_view bytes_;
+    std::size_t pos_ = 0;
+};
+
+std::string valueText(const SeriesValue& v, const LCKazSeries& record) {
+    double value = v.get(record);
+    return v.isInteger ? std::to_string(static_cast<int>(value)) : FormatNumber(value);
+}
+
+}  // namespace
+
+std::string CataloguePath(const std::string& moduleFolder) {
+    return moduleFolder + kCatalogueFileName;
+}
+
+std::string FromTextMode(std::string_view fileBytes) {
+    std::string content;
+    content.reserve(fileBytes.size());
+    for (std::size_t i = 0; i < fileBytes.size(); ++i) {
+        char c = fileBytes[i];
+        if (c == kEndOfFile)
+            break;
+        if (c == '\r' && i + 1 < fileBytes.size() && fileBytes[i + 1] == '\n')
+            continue;
+        content.push_back(c);
+    }
+    return content;
+}
+
+std::string ToTextMode(std::string_view content) {
+    std::string bytes;
+    bytes.reserve(content.size() + content.size() / 16);
+    for (char c : content) {
+        if (c == '\n')
+            bytes.push_back('\r');
+        bytes.push_back(c);
+    }
+    return bytes;
+}
+
+CatalogueResult ParseCatalogue(std::string_view fileBytes, const ZTKazGlobal& global, SeriesList& out,
+                               const std::string& fileName) {
+    const std::string content = FromTextMode(fileBytes);
+    Cursor in(content);
+    auto invalid = [&](const std::string& what) {
+        return CatalogueResult{CatalogueResult::Status::Invalid, fileName + ": " + what};
+    };
+
+    std::int32_t count = 0;
+    if (!in.readInt(count))
+        return invalid("the file ends before the record count");
+    SeriesList records;
+    char buffer[kMaxCatalogueValueBytes + 1];
+    for (std::int32_t i = 0; i < count; ++i) {
+        const std::string where = "record " + std::to_string(i + 1) + " of " + std::to_string(count);
+        std::int32_t type = 0;
+        if (!in.readInt(type))
+            return invalid(where + ": the file ends before its type code");
+        std::unique_ptr<LCKazSeries> record = CreateSeries(type);
+        if (!record)
+            return invalid(where + ": type code " + std::to_string(type) + " is not 0 to 3");
+        std::span<const SeriesValue> values = SeriesValues(type);
+        for (std::size_t k = 0; k < values.size(); ++k) {
+            const std::string value = where + " (" + SeriesTypePrefix(type) + "), value " +
+                                      std::to_string(k + 1) + " (" + values[k].name + ")";
+            std::int32_t length = 0;
+            if (!in.readInt(length))
+                return invalid(where + ": the file ends before " + value);
+            if (length < 0 || static_cast<std::uint32_t>(length) > kMaxCatalogueValueBytes) {
+                return invalid(value + ": length " + std::to_string(length) + " is not 0 to " +
+                               std::to_string(kMaxCatalogueValueBytes));
+            }
+            if (!in.readText(static_cast<std::size_t>(length), buffer)) {
+                return invalid(value + ": the file ends inside its text");
+            }
+            buffer[length] = '\0';
+            values[k].set(*record, values[k].isInteger ? AsciiToInt(buffer) : AsciiToDouble(buffer));
+        }
+        record->bolt = global.FindBolt(record->clampBoltSize);
+        record->boring = global.FindBoring(record->clampBoltSize);
+        record->tap = global.FindTap(record->setScrewSize);
+        records.push_back(std::move(record));
+    }
+    for (auto& r : records)
+        out.push_back(std::move(r));
+    return {};
+}
+
+CatalogueResult ReadCatalogueFile(const std::string& path, const ZTKazGlobal& global, SeriesList& out) {
+    mvk::WholeFile file = mvk::ReadWholeFile(path, kMaxCatalogueFileBytes);
+    switch (file.status) {
+        case mvk::WholeFile::Status::Read:
+            return ParseCatalogue(file.bytes, global, out, path);
+        case mvk::WholeFile::Status::Missing:
+            return {CatalogueResult::Status::Missing, file.error};
+        case mvk::WholeFile::Status::TooLarge:
+            return {CatalogueResult::Status::Invalid, file.error + "; it is not a catalogue file"};
+        default:
+            return {CatalogueResult::Status::Missing, file.error};
+    }
+}
+
+bool EncodeCatalogue(const SeriesList& records, std::string& fileBytes, std::string& error) {
+    std::string content;
+    const auto count = static_cast<std::int32_t>(records.size());
+    if (records.size() > 0x7FFFFFFF) {
+        error = "too many records for a catalogue file";
+        return false;
+    }
+    if (holdsEndOfFileByte(count)) {
+        error = "a catalogue of " + std::to_string(count) +
+                " records cannot be stored: its record count holds the byte 0x1A, which ends the file "
+                "for every reader; add or remove a record";
+        return false;
+    }
+    appendLE32(content, count);
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const LCKazSeries& r = *records[i];
+        appendLE32(content, r.typeCode);
+        std::span<const SeriesValue> values = SeriesValues(r.typeCode);
+        for (std::size_t k = 0; k < values.size(); ++k) {
+            std::string text = valueText(values[k], r);
+            const std::string where = "record " + std::to_string(i + 1) + " (" + r.GetSpecCode() +
+                                      "), value " + std::to_string(k + 1) + " (" + values[k].name + ")";
+            if (text.size() > kMaxCatalogueValueBytes) {
+                error =
+                    where + ": its text is longer than " + std::to_string(kMaxCatalogueValueBytes) + " bytes";
+                return false;
+            }
+            const auto length = static_cast<std::int32_t>(text.size());
+            if (holdsEndOfFileByte(length)) {
+                error = where + ": a text of " + std::to_string(length) +
+                        " bytes cannot be stored: its length holds the byte 0x1A, which ends the file for "
+                        "every reader";
+                return false;
+            }
+            appendLE32(content, length);
+            content += text;
+        }
+    }
+    fileBytes = ToTextMode(content);
+    return true;
+}
+
+bool WriteCatalogueFile(const std::string& path, const SeriesList& records, std::string& error) {
+    std::string bytes;
+    if (!EncodeCatalogue(records, bytes, error)) {
+        error = path + ": not written: " + error;
+        return false;
+    }
+    return mvk::WriteWholeFile(path, bytes, &error);
+}
+
+int ReadCatalogue(ZTKazGlobal& global, std::string* problem) {
+    CatalogueResult r = ReadCatalogueFile(CataloguePath(global.moduleFolder), global, global.seriesList);
+    if (problem)
+        *problem = r.message;
+    switch (r.status) {
+        case CatalogueResult::Status::Read:
+            return 0;
+        case CatalogueResult::Status::Missing:
+            return -1;
+        default:
+            return -2;
+    }
+}
+
+bool WriteCatalogue(ZTKazGlobal& global) {
+    std::string error;
+    if (!WriteCatalogueFile(CataloguePath(global.moduleFolder), global.seriesList, error)) {
+        acutPrintf("\nERROR : %s", error.c_str());
+        return false;
+    }
+    return true;
+}
