@@ -188,6 +188,11 @@ void RecordCheck::checkFasteners() {
         require(r_.dim12 > 0, "dim12", "the clamp slit width must be above 0");
         require(r_.dim13 > 0, "dim13", "the cross slit width must be above 0");
         require(r_.dim22 > 0, "dim22", "the clamp bolt length must be above 0");
+        if (r_.typeCode != kTypeDC) {
+            require(r_.dim12 < r_.minBore, "dim12",
+                    "the clamp slit (" + num(r_.dim12) + ") must be narrower than the smallest bore (" +
+                        num(r_.minBore) + ")");
+        }
     } else {
         require(r_.clampBoltSize == 0, "clampBoltSize",
                 std::string("style ") + HubStyleCode(r_.hubStyle) + " has no clamp bolt; must be 0");

@@ -1,0 +1,304 @@
+// The catalogue tool and the rules: the shipped catalogue passes, each rule names the record and
+// field it catches, and the source converts to the catalogue file and back without change.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "catalogue/catalogue_check.h"
+#include "catalogue/catalogue_file.h"
+#include "catalogue/catalogue_source.h"
+#include "catalogue/catalogue_tool.h"
+#include "catalogue/fastener_tables.h"
+#include "tests/support/temp_folder.h"
+
+namespace {
+
+std::string shippedCatalogue() {
+    const char* bin = std::getenv("MORVEK_BIN");
+    return std::string(bin ? bin : "bin") + "/MORVEK.DAX";
+}
+const std::string kSource = std::string(MORVEK_SOURCE_DIR) + "/data/catalogue";
+
+struct ToolRun {
+    int status;
+    std::string out, err;
+};
+
+ToolRun run(std::vector<std::string> args) {
+    args.insert(args.begin(), "catalogue");
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    std::FILE* out = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    int status = RunCatalogueTool(static_cast<int>(argv.size()), argv.data(), out, err);
+    auto slurp = [](std::FILE* f) {
+        std::string s;
+        std::rewind(f);
+        for (int c; (c = std::fgetc(f)) != EOF;)
+            s.push_back(static_cast<char>(c));
+        std::fclose(f);
+        return s;
+    };
+    return {status, slurp(out), slurp(err)};
+}
+
+std::size_t lines(const std::string& s) {
+    return static_cast<std::size_t>(std::count(s.begin(), s.end(), '\n'));
+}
+
+TEST(CatalogueTool, ShippedCatalogueMeetsEveryRuleAndCoversTheTypes) {
+    ToolRun r = run({"check", shippedCatalogue()});
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("all rules met"), std::string::npos);
+
+    ZTKazGlobal g;
+    FillFastenerTables(g);
+    ASSERT_TRUE(ReadCatalogueFile(shippedCatalogue(), g, g.seriesList).ok());
+    EXPECT_NE(g.FindSeries(kTypeHC, kStyleC, 16.0), nullptr);
+    for (int type = 0; type < kTypeCount; ++type)
+        EXPECT_NE(g.FindFirstOfType(type), nullptr) << type;
+    for (const auto& r2 : g.seriesList) {
+        if (r2->typeCode != kTypeDC)
+            continue;
+        EXPECT_TRUE(r2->hubStyle == kStyleA || r2->hubStyle == kStyleB || r2->hubStyle == kStyleC ||
+                    r2->hubStyle == kStyleSA || r2->hubStyle == kStyleSB || r2->hubStyle == kStyleSC);
+        if (r2->hubStyle == kStyleC || r2->hubStyle == kStyleSC) {
+            EXPECT_EQ(r2->dim35, 0.0);
+        }
+    }
+}
+
+TEST(CatalogueTool, SourceAndCatalogueFileConvertBothWaysWithoutChange) {
+    mvk::test::TempFolder dir;
+    ToolRun toFile = run({"convert", kSource, dir.file("MORVEK.DAX")});
+    ASSERT_EQ(toFile.status, 0) << toFile.err;
+    EXPECT_EQ(dir.read("MORVEK.DAX"), mvk::test::TempFolder::readFile(shippedCatalogue()))
+        << "the build installs exactly what the source says";
+    ToolRun toSource = run({"convert", dir.file("MORVEK.DAX"), dir.file("source")});
+    ASSERT_EQ(toSource.status, 0) << toSource.err;
+    for (int type = 0; type < kTypeCount; ++type) {
+        EXPECT_EQ(dir.read("source/" + SourceFileName(type)),
+                  mvk::test::TempFolder::readFile(kSource + "/" + SourceFileName(type)))
+            << SourceFileName(type);
+    }
+}
+
+TEST(CatalogueTool, ListAndShow) {
+    ToolRun list = run({"list", shippedCatalogue()});
+    ASSERT_EQ(list.status, 0) << list.err;
+    EXPECT_EQ(list.out.substr(0, 16), "TYPE STYLE  SIZE");
+    EXPECT_NE(list.out.find("\nHC   C        16  3-6.35    -         M2.6"), std::string::npos) << list.out;
+    EXPECT_NE(list.out.find("\nDC   B        25  5-14      5-6.35    M2.6/M3"), std::string::npos)
+        << list.out;
+    ToolRun csv = run({"list", shippedCatalogue(), "--csv"});
+    ASSERT_EQ(csv.status, 0);
+    EXPECT_EQ(lines(csv.out), lines(list.out) - 1) << "a header and one line per record, no summary";
+    EXPECT_NE(csv.out.find("\nHC,C,16,3,6.35,0,0,2.6,0,"), std::string::npos) << csv.out;
+
+    ToolRun show = run({"show", "hc16c8-10", shippedCatalogue()});
+    ASSERT_EQ(show.status, 0) << show.err;
+    EXPECT_NE(show.out.find("HC16C  Heli.-Coupling, style C, size 16  (record 1 of"), std::string::npos)
+        << show.out;
+    EXPECT_NE(show.out.find("    1  hubStyle        2 (C)\n"), std::string::npos) << show.out;
+    EXPECT_NE(show.out.find("   23  hc25"), std::string::npos) << show.out;
+    ToolRun showCsv = run({"show", "DC32SB", shippedCatalogue(), "--csv"});
+    ASSERT_EQ(showCsv.status, 0);
+    EXPECT_EQ(lines(showCsv.out), 46u);
+    EXPECT_NE(showCsv.out.find("\n44,clampBoltSize2,2.6\n"), std::string::npos) << showCsv.out;
+    EXPECT_EQ(run({"show", "HC16CSS", shippedCatalogue()}).status, 1);
+    EXPECT_EQ(run({"show", "HC16", shippedCatalogue()}).status, 1);
+}
+
+TEST(CatalogueTool, CommandLineMistakesShowTheUsage) {
+    for (std::vector<std::string> args : std::vector<std::vector<std::string>>{{},
+                                                                               {"frobnicate"},
+                                                                               {"check"},
+                                                                               {"convert", "a"},
+                                                                               {"list", "a", "b"},
+                                                                               {"check", "x", "--csv"},
+                                                                               {"list", "-x"}}) {
+        ToolRun r = run(args);
+        EXPECT_EQ(r.status, 2) << (args.empty() ? "" : args[0]);
+        EXPECT_NE(r.err.find("usage: morvek catalogue"), std::string::npos);
+    }
+    EXPECT_EQ(run({"--help"}).status, 0);
+    ToolRun missing = run({"list", "/nonexistent/MORVEK.DAX"});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.err.find("/nonexistent/MORVEK.DAX"), std::string::npos) << missing.err;
+}
+
+// Each rule, broken on a record that otherwise meets all of them.
+TEST(CatalogueRules, EachViolationNamesRecordFieldAndRule) {
+    ZTKazGlobal g;
+    FillFastenerTables(g);
+    SeriesList shipped;
+    ASSERT_TRUE(ReadCatalogueFile(shippedCatalogue(), g, shipped).ok());
+    auto copyOf = [&](int type, int style, double size) {
+        for (const auto& r : shipped) {
+            if (r->typeCode == type && r->hubStyle == style && r->outerDiameter == size) {
+                std::unique_ptr<LCKazSeries> c = CreateSeries(type);
+                for (const SeriesValue& v : SeriesValues(type))
+                    v.set(*c, v.get(*r));
+                return c;
+            }
+        }
+        ADD_FAILURE() << "no such record in the shipped catalogue";
+        return CreateSeries(type);
+    };
+    struct Case {
+        int type, style;
+        double size;
+        std::function<void(LCKazSeries&)> breakIt;
+        const char* field;
+        const char* rule;
+    } cases[] = {
+        {kTypeHC, kStyleC, 16, [](LCKazSeries& r) { r.maxBore = 7; }, "maxBore", "standard bores"},
+        {kTypeHC, kStyleC, 16, [](LCKazSeries& r) { r.minBore = 8; }, "minBore", "must not exceed maxBore"},
+        {kTypeHC, kStyleC, 16, [](LCKazSeries& r) { r.clampBoltSize = 2.5; }, "clampBoltSize",
+         "M2.5 is not a clamp bolt"},
+        {kTypeHC, kStyleS, 16, [](LCKazSeries& r) { r.setScrewSize = 0; }, "setScrewSize", "not a set screw"},
+        {kTypeHC, kStyleS, 16, [](LCKazSeries& r) { r.clampBoltSize = 3; }, "clampBoltSize",
+         "has no clamp bolt"},
+        {kTypeHC, kStyleC, 16, [](LCKazSeries& r) { r.overallLength = -1; }, "overallLength",
+         "must not be negative"},
+        {kTypeHC, kStyleC, 16, [](LCKazSeries& r) { r.mass = 0; }, "mass", "above 0"},
+        {kTypeHC, kStyleC, 16, [](LCKazSeries& r) { r.dim15 = 6; }, "dim15", "inside the hub circle"},
+        {kTypeHC, kStyleC, 16, [](LCKazSeries& r) { r.dim15 = 4; }, "dim15", "must clear the largest bore"},
+        {kTypeHC, kStyleC, 16, [](LCKazSeries& r) { r.dim16 = 1; }, "dim16", "between the end face"},
+        {kTypeHC, kStyleC, 16, [](LCKazSeries& r) { r.dim22 = 12; }, "dim22", "inside the hub"},
+        {kTypeHC, kStyleC, 16, [](LCKazSeries& r) { r.dim17 = 8; }, "dim17", "bolt seat"},
+        {kTypeHC, kStyleC, 16, [](LCKazSeries& r) { static_cast<LCHCSeries&>(r).hc25 = 8.5; }, "hc25",
+         "leave a hub"},
+        {kTypeHC, kStyleC, 16, [](LCKazSeries& r) { r.dim44 = 3; }, "dim44", "only disk couplings"},
+        {kTypeHC, kStyleS, 16, [](LCKazSeries& r) { r.dim18 = 1; }, "dim18", "set screw"},
+        {kTypeJC, kStyleC, 20, [](LCKazSeries& r) { r.dim14 = 7.5; }, "dim14", "slit"},
+        {kTypeJC, kStyleC, 20, [](LCKazSeries& r) { static_cast<LCJCSeries&>(r).jc26 = 3; }, "jc26",
+         "overlap"},
+        {kTypeJC, kStyleC, 20, [](LCKazSeries& r) { static_cast<LCJCSeries&>(r).jcCount = 5; }, "jcCount",
+         "2, 3 or 4"},
+        {kTypeOC, kStyleC, 16, [](LCKazSeries& r) { r.dim12 = 3; }, "dim12",
+         "narrower than the smallest bore"},
+        {kTypeOC, kStyleS, 16, [](LCKazSeries& r) { r.dim12 = 9; }, "oc26", "wider than the centre bore"},
+        {kTypeOC, kStyleC, 16, [](LCKazSeries& r) { static_cast<LCOCSeries&>(r).oc29 = 6; }, "oc29",
+         "wrap the largest bore"},
+        {kTypeDC, kStyleC, 32, [](LCKazSeries& r) { r.hubStyle = kStyleCS; }, "hubStyle",
+         "A, B, C, SA, SB, SC only"},
+        {kTypeDC, kStyleC, 32, [](LCKazSeries& r) { r.dim35 = 5; }, "dim35", "must be 0"},
+        {kTypeDC, kStyleC, 32, [](LCKazSeries& r) { r.dim12 = 6; }, "dim12",
+         "narrower than the smallest bore"},
+        {kTypeDC, kStyleA, 32, [](LCKazSeries& r) { r.clampBoltSize2 = 0; }, "clampBoltSize2",
+         "not a clamp bolt"},
+        {kTypeDC, kStyleB, 32, [](LCKazSeries& r) { r.dim45 = 22; }, "dim45",
+         "smaller than the hub diameter"},
+        {kTypeDC, kStyleSA, 32, [](LCKazSeries& r) { r.dim41 = 9; }, "dim41", "inside the hub circle"},
+        {kTypeDC, kStyleSB, 32, [](LCKazSeries& r) { r.overallLength = 25.5; }, "overallLength",
+         "must hold the disk pack"},
+        {kTypeDC, kStyleA, 32, [](LCKazSeries& r) { static_cast<LCDCSeries&>(r).dc26 = 15; }, "dc26",
+         "inside the outline"},
+    };
+    for (const Case& c : cases) {
+        SeriesList one;
+        one.push_back(copyOf(c.type, c.style, c.size));
+        ASSERT_TRUE(CheckCatalogue(one, g).empty()) << c.field << ": the unbroken record must pass";
+        c.breakIt(*one[0]);
+        std::vector<CatalogueViolation> v = CheckCatalogue(one, g);
+        ASSERT_FALSE(v.empty()) << c.field << " " << c.rule;
+        bool found = false;
+        for (const CatalogueViolation& x : v) {
+            found |= x.field == c.field && x.rule.find(c.rule) != std::string::npos && x.record == 1;
+        }
+        EXPECT_TRUE(found) << "expected " << c.field << ": " << c.rule << "\n got " << FormatViolation(v[0]);
+    }
+
+    SeriesList twice;
+    twice.push_back(copyOf(kTypeHC, kStyleC, 16));
+    twice.push_back(copyOf(kTypeHC, kStyleC, 16));
+    std::vector<CatalogueViolation> v = CheckCatalogue(twice, g);
+    ASSERT_EQ(v.size(), 1u);
+    EXPECT_EQ(FormatViolation(v[0]),
+              "record 2 (HC16C): outerDiameter: repeats record 1, which is always found first");
+}
+
+TEST(CatalogueTool, CheckPrintsOneLinePerViolationAndFails) {
+    mvk::test::TempFolder dir;
+    ASSERT_EQ(run({"convert", shippedCatalogue(), dir.file("src")}).status, 0);
+    std::string hc = dir.read("src/HC_DATA.csv");
+    std::size_t at = hc.find("\n1,HC Series,HC16C,2,16,26.5,3,6.35,");
+    ASSERT_NE(at, std::string::npos) << hc.substr(0, 400);
+    hc.replace(at, 36, "\n1,HC Series,HC16C,2,16,26.5,3,7,");
+    dir.write("src/HC_DATA.csv", hc);
+    ToolRun r = run({"check", dir.file("src")});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find("record 1 (HC16C): maxBore: must be one of the standard bores, is 7\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("violations"), std::string::npos);
+    EXPECT_EQ(run({"convert", dir.file("src"), dir.file("out.DAX")}).status, 0) << "convert does not judge";
+}
+
+TEST(CatalogueSource, BadCellsAreReportedByFileLineAndColumn) {
+    mvk::test::TempFolder dir;
+    ASSERT_EQ(run({"convert", shippedCatalogue(), dir.folder()}).status, 0);
+    const std::string good = dir.read("OC_DATA.csv");
+    std::size_t secondLine = good.find('\n') + 1;
+    std::size_t thirdLine = good.find('\n', secondLine) + 1;
+    const std::string header = good.substr(0, secondLine);
+    const std::string row1 = good.substr(secondLine, thirdLine - secondLine);
+    auto withRow = [&](std::string row) { return header + row; };
+    auto replaceField = [&](std::size_t index, const std::string& text) {
+        std::string row = row1;
+        std::size_t start = 0;
+        for (std::size_t i = 0; i < index; ++i)
+            start = row.find(',', start) + 1;
+        std::size_t end = row.find_first_of(",\n", start);
+        return row.replace(start, end - start, text);
+    };
+    struct Case {
+        std::string file;
+        const char* message;
+    } cases[] = {
+        {withRow(replaceField(7, "6,35")), "line 2: 32 columns, the table has 31"},
+        {withRow(replaceField(7, "6.35mm")), "line 2, column 7 (maxBore): \"6.35mm\" is not a number"},
+        {withRow(replaceField(7, "")), "column 7 (maxBore): \"\" is not a number"},
+        {withRow(replaceField(7, "0x10")), "\"0x10\" is not a number"},
+        {withRow(replaceField(7, "inf")), "\"inf\" is not a number"},
+        {withRow(replaceField(3, "2.5")), "column 3 (hubStyle): \"2.5\" is not an integer"},
+        {withRow(replaceField(2, "OC20C")),
+         "column 2 (MODEL): \"OC20C\" does not match the row's type, size and style (OC16C)"},
+        {withRow(row1 + row1), "line 3, column 0 (ID): ID 1 appears twice"},
+        {"ID,SERIES,MODEL\n", "line 1: the header must be exactly"},
+        {"", "the file is empty"},
+        {withRow(replaceField(1, "\"OC Series")), "a quoted field is not closed"},
+    };
+    for (const Case& c : cases) {
+        dir.write("OC_DATA.csv", c.file);
+        SeriesList out;
+        std::string error;
+        EXPECT_FALSE(LoadCatalogueSource(dir.folder(), out, error)) << c.message;
+        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+        EXPECT_NE(error.find("OC_DATA.csv"), std::string::npos) << error;
+        EXPECT_TRUE(out.empty());
+    }
+    // Rows enter the catalogue by ID, whatever their order in the file.
+    std::string row2 = good.substr(thirdLine, good.find('\n', thirdLine) + 1 - thirdLine);
+    dir.write("OC_DATA.csv", header + row2 + row1);
+    SeriesList out;
+    std::string error;
+    ASSERT_TRUE(LoadCatalogueSource(dir.folder(), out, error)) << error;
+    const LCKazSeries* firstOC = nullptr;
+    for (const auto& r : out) {
+        if (r->typeCode == kTypeOC && !firstOC)
+            firstOC = r.get();
+    }
+    ASSERT_NE(firstOC, nullptr);
+    EXPECT_EQ(SeriesModelCode(*firstOC), "OC16C");
+}
+
+}  // namespace
