@@ -109,26 +109,30 @@ CatalogueResult ParseCatalogue(std::string_view fileBytes, const ZTKazGlobal& gl
     SeriesList records;
     char buffer[kMaxCatalogueValueBytes + 1];
     for (std::int32_t i = 0; i < count; ++i) {
-        const std::string where = "record " + std::to_string(i + 1) + " of " + std::to_string(count);
+        // The texts naming the place are built only for a message: this loop runs for every
+        // value of the catalogue at every start-up.
+        auto where = [&] { return "record " + std::to_string(i + 1) + " of " + std::to_string(count); };
         std::int32_t type = 0;
         if (!in.readInt(type))
-            return invalid(where + ": the file ends before its type code");
+            return invalid(where() + ": the file ends before its type code");
         std::unique_ptr<LCKazSeries> record = CreateSeries(type);
         if (!record)
-            return invalid(where + ": type code " + std::to_string(type) + " is not 0 to 3");
+            return invalid(where() + ": type code " + std::to_string(type) + " is not 0 to 3");
         std::span<const SeriesValue> values = SeriesValues(type);
         for (std::size_t k = 0; k < values.size(); ++k) {
-            const std::string value = where + " (" + SeriesTypePrefix(type) + "), value " +
-                                      std::to_string(k + 1) + " (" + values[k].name + ")";
+            auto value = [&] {
+                return where() + " (" + SeriesTypePrefix(type) + "), value " + std::to_string(k + 1) + " (" +
+                       values[k].name + ")";
+            };
             std::int32_t length = 0;
             if (!in.readInt(length))
-                return invalid(where + ": the file ends before " + value);
+                return invalid(value() + ": the file ends before its length");
             if (length < 0 || static_cast<std::uint32_t>(length) > kMaxCatalogueValueBytes) {
-                return invalid(value + ": length " + std::to_string(length) + " is not 0 to " +
+                return invalid(value() + ": length " + std::to_string(length) + " is not 0 to " +
                                std::to_string(kMaxCatalogueValueBytes));
             }
             if (!in.readText(static_cast<std::size_t>(length), buffer)) {
-                return invalid(value + ": the file ends inside its text");
+                return invalid(value() + ": the file ends inside its text");
             }
             buffer[length] = '\0';
             values[k].set(*record, values[k].isInteger ? AsciiToInt(buffer) : AsciiToDouble(buffer));

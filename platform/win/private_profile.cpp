@@ -211,23 +211,36 @@ void PrivateProfile::removeSection(std::string_view section) {
 
 namespace {
 
-// Loads the file; a missing file reads as empty. Nothing when it exists but cannot be used.
-std::optional<mvk::PrivateProfile> loadProfile(LPCSTR fileName) {
+// The file as last parsed. The add-in reads some twenty keys one call at a time at every
+// start-up; each call still reads the file, but parses it again only when its bytes changed.
+struct CachedProfile {
+    std::string path;
+    mvk::PrivateProfile profile;
+};
+thread_local std::optional<CachedProfile> t_cache;
+
+// The file's profile; a missing file reads as empty. Null when it exists but cannot be used.
+const mvk::PrivateProfile* loadProfile(LPCSTR fileName) {
+    static const mvk::PrivateProfile kEmpty;
     if (!fileName || !*fileName) {
         mvk::t_lastError = "no settings file name";
-        return std::nullopt;
+        return nullptr;
     }
     mvk::WholeFile file = mvk::ReadWholeFile(fileName, mvk::kMaxPrivateProfileBytes);
     switch (file.status) {
         case mvk::WholeFile::Status::Read:
             mvk::t_lastError.clear();
-            return mvk::PrivateProfile(std::move(file.bytes));
+            if (!t_cache || t_cache->path != fileName || t_cache->profile.text() != file.bytes) {
+                t_cache.reset();
+                t_cache.emplace(CachedProfile{fileName, mvk::PrivateProfile(std::move(file.bytes))});
+            }
+            return &t_cache->profile;
         case mvk::WholeFile::Status::Missing:
             mvk::t_lastError.clear();
-            return mvk::PrivateProfile();
+            return &kEmpty;
         default:
             mvk::t_lastError = file.error;
-            return std::nullopt;
+            return nullptr;
     }
 }
 
@@ -276,7 +289,7 @@ DWORD GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR defaultValue, 
     std::string fallback(defaultValue ? defaultValue : "");
     while (!fallback.empty() && fallback.back() == ' ')
         fallback.pop_back();
-    std::optional<mvk::PrivateProfile> profile = loadProfile(fileName);
+    const mvk::PrivateProfile* profile = loadProfile(fileName);
     if (!profile)
         return copyText(fallback, returned, size);
     if (!section)
@@ -295,21 +308,24 @@ BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR
         mvk::t_lastError = "a settings name or value holds a character the file cannot keep";
         return 0;
     }
-    std::optional<mvk::PrivateProfile> profile = loadProfile(fileName);
-    if (!profile)
+    const mvk::PrivateProfile* current = loadProfile(fileName);
+    if (!current)
         return 0;
+    mvk::PrivateProfile profile = *current;
     if (!key) {
-        profile->removeSection(section);
+        profile.removeSection(section);
     } else if (!value) {
-        profile->removeKey(section, key);
+        profile.removeKey(section, key);
     } else {
-        profile->setValue(section, key, value);
+        profile.setValue(section, key, value);
     }
     std::string error;
-    if (!mvk::WriteWholeFile(fileName, profile->text(), &error)) {
+    if (!mvk::WriteWholeFile(fileName, profile.text(), &error)) {
         mvk::t_lastError = error;
         return 0;
     }
     mvk::t_lastError.clear();
+    t_cache.reset();
+    t_cache.emplace(CachedProfile{fileName, std::move(profile)});
     return 1;
 }
