@@ -15,6 +15,9 @@ constexpr std::size_t kMaxFileSize = 1 << 20;  // linetype files are a few kilob
 constexpr std::size_t kMaxLineLength = 1024;
 constexpr std::size_t kMaxDashes = 12;  // the most a linetype record holds
 
+// The solid line needs no pattern: a file may name it with its header alone.
+bool isContinuous(const std::string& name) { return strcasecmp(name.c_str(), "CONTINUOUS") == 0; }
+
 std::string where(const std::string& file, int line) { return file + ", line " + std::to_string(line) + ": "; }
 
 }  // namespace
@@ -37,6 +40,7 @@ Acad::ErrorStatus parseLinetypeDefinition(const std::string& contents, const std
         if (text.empty() || text.substr(0, 2) == ";;") continue;
         if (text.front() == '*') {
             if (inWanted) {
+                if (isContinuous(out.name)) return Acad::eOk;
                 problem = where(fileLabel, lineNo) + "linetype " + out.name + " has no pattern line.";
                 return Acad::eInvalidLinetypeFile;
             }
@@ -93,6 +97,7 @@ Acad::ErrorStatus parseLinetypeDefinition(const std::string& contents, const std
         return Acad::eOk;
     }
     if (inWanted) {
+        if (isContinuous(out.name)) return Acad::eOk;
         problem = fileLabel + ": linetype " + out.name + " has no pattern line.";
         return Acad::eInvalidLinetypeFile;
     }
