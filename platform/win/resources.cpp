@@ -5,9 +5,11 @@
 #include <string>
 
 namespace {
+// Never destroyed: modules withdraw their tables from their own detach, which may run after
+// the static objects of this library are gone at process exit.
 std::map<HINSTANCE, std::map<UINT, std::string>>& tables() {
-    static std::map<HINSTANCE, std::map<UINT, std::string>> t;
-    return t;
+    static auto* t = new std::map<HINSTANCE, std::map<UINT, std::string>>();
+    return *t;
 }
 }  // namespace
 
