@@ -35,24 +35,32 @@ int StreamOutput::messageBox(std::string_view text, std::string_view caption, un
     return defaultMessageBoxAnswer(style);
 }
 
-TerminalFrontEnd::TerminalFrontEnd() { interactive_ = isatty(STDIN_FILENO) && isatty(STDOUT_FILENO); }
+TerminalFrontEnd::TerminalFrontEnd() {
+    interactive_ = isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
+}
 
-TerminalFrontEnd::~TerminalFrontEnd() { restoreTerminal(); }
+TerminalFrontEnd::~TerminalFrontEnd() {
+    restoreTerminal();
+}
 
 EditorFrontEnd::Input TerminalFrontEnd::readInput(std::string_view prompt) {
     print(prompt);
     if (!interactive_) {
         std::string line;
-        if (!std::getline(std::cin, line)) return {InputStatus::End, {}};
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.size() > kMaxLine) line.resize(kMaxLine);
+        if (!std::getline(std::cin, line))
+            return {InputStatus::End, {}};
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.size() > kMaxLine)
+            line.resize(kMaxLine);
         return {InputStatus::Line, line};
     }
     return readRawLine();
 }
 
 EditorFrontEnd::Input TerminalFrontEnd::readRawLine() {
-    if (tcgetattr(STDIN_FILENO, &g_saved) != 0) return {InputStatus::End, {}};
+    if (tcgetattr(STDIN_FILENO, &g_saved) != 0)
+        return {InputStatus::End, {}};
     termios raw = g_saved;
     raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG | IEXTEN);
     raw.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL);
@@ -70,7 +78,8 @@ EditorFrontEnd::Input TerminalFrontEnd::readRawLine() {
             result.status = InputStatus::End;
             break;
         }
-        if (c == '\r' || c == '\n') break;
+        if (c == '\r' || c == '\n')
+            break;
         if (c == 0x03) {  // Ctrl+C
             result.status = InputStatus::Cancel;
             break;
@@ -91,7 +100,8 @@ EditorFrontEnd::Input TerminalFrontEnd::readRawLine() {
             break;
         }
         if (c == 0x7F || c == 0x08) {
-            if (line.empty()) continue;
+            if (line.empty())
+                continue;
             // Remove one whole UTF-8 character, and its cell on the screen.
             do {
                 line.pop_back();
@@ -99,20 +109,24 @@ EditorFrontEnd::Input TerminalFrontEnd::readRawLine() {
             print("\b \b");
             continue;
         }
-        if (c < 0x20) continue;
-        if (line.size() >= kMaxLine) continue;
+        if (c < 0x20)
+            continue;
+        if (line.size() >= kMaxLine)
+            continue;
         line.push_back(static_cast<char>(c));
         std::fwrite(&c, 1, 1, stdout);
         std::fflush(stdout);
     }
     restoreTerminal();
-    if (result.status == InputStatus::Line) result.text = line;
+    if (result.status == InputStatus::Line)
+        result.text = line;
     return result;
 }
 
 ScriptFrontEnd::ScriptFrontEnd(const std::string& path, std::string& error) : in_(path, std::ios::binary) {
     error.clear();
-    if (!in_) error = "Can't open the script \"" + path + "\".";
+    if (!in_)
+        error = "Can't open the script \"" + path + "\".";
 }
 
 EditorFrontEnd::Input ScriptFrontEnd::readInput(std::string_view prompt) {
@@ -125,15 +139,21 @@ EditorFrontEnd::Input ScriptFrontEnd::readInput(std::string_view prompt) {
         bool any = false;
         while (in_.get(c)) {
             any = true;
-            if (c == '\n') break;
-            if (line.size() < kMaxLine) line.push_back(c);
+            if (c == '\n')
+                break;
+            if (line.size() < kMaxLine)
+                line.push_back(c);
         }
-        if (!any) return {InputStatus::End, {}};
+        if (!any)
+            return {InputStatus::End, {}};
         ++lineNo_;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (lineNo_ == 1 && line.size() >= 3 && line.compare(0, 3, "\xEF\xBB\xBF") == 0) line.erase(0, 3);
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (lineNo_ == 1 && line.size() >= 3 && line.compare(0, 3, "\xEF\xBB\xBF") == 0)
+            line.erase(0, 3);
         std::string_view t = trim(line);
-        if (!t.empty() && t.front() == ';') continue;
+        if (!t.empty() && t.front() == ';')
+            continue;
         if (t == "^C" || t == "<ESC>") {
             print("^C");
             return {InputStatus::Cancel, {}};

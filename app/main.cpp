@@ -52,17 +52,20 @@ int main(int argc, char** argv) {
         };
         if (a == "-s" || a == "--script") {
             const char* v = needValue("-s");
-            if (!v) return 2;
+            if (!v)
+                return 2;
             script = v;
         } else if (a == "--plugin") {
             const char* v = needValue("--plugin");
-            if (!v) return 2;
+            if (!v)
+                return 2;
             plugin = v;
         } else if (a == "--no-plugin") {
             loadPlugin = false;
         } else if (a == "--support") {
             const char* v = needValue("--support");
-            if (!v) return 2;
+            if (!v)
+                return 2;
             support.emplace_back(v);
         } else if (a == "-h" || a == "--help") {
             std::fputs(kUsage, stdout);
@@ -95,7 +98,8 @@ int main(int argc, char** argv) {
     options.repeatOnEmpty = !fromScript;
     mvk::Shell shell(*frontEnd, options);
     bool startFailed = false;
-    if (loadPlugin && !acrxDynamicLinker->loadApp(plugin)) startFailed = true;
+    if (loadPlugin && !acrxDynamicLinker->loadApp(plugin))
+        startFailed = true;
     int rc = shell.run();
     shell.shutdown();
     return startFailed ? 1 : rc;

@@ -43,7 +43,8 @@ constexpr HostCommand kHostCommands[] = {
 
 Shell::Shell(EditorFrontEnd& frontEnd, ShellOptions options) : input_(frontEnd), options_(options) {
     previous_ = setEditorFrontEnd(&input_);
-    if (!acDocManager->curDocument()) acDocManager->newDocument();
+    if (!acDocManager->curDocument())
+        acDocManager->newDocument();
 }
 
 Shell::~Shell() {
@@ -52,7 +53,8 @@ Shell::~Shell() {
 }
 
 void Shell::shutdown() {
-    if (shutDown_) return;
+    if (shutDown_)
+        return;
     shutDown_ = true;
     acrxDynamicLinker->unloadAll();
     acDocManager->closeAll();
@@ -61,17 +63,20 @@ void Shell::shutdown() {
 int Shell::run() {
     while (true) {
         auto in = input_.readInput("\nCommand: ");
-        if (in.status == EditorFrontEnd::InputStatus::End) break;
+        if (in.status == EditorFrontEnd::InputStatus::End)
+            break;
         if (in.status == EditorFrontEnd::InputStatus::Cancel) {
             input_.print("*Cancel*");
             continue;
         }
         std::string line(trim(in.text));
         if (line.empty()) {
-            if (!options_.repeatOnEmpty || lastCommand_.empty()) continue;
+            if (!options_.repeatOnEmpty || lastCommand_.empty())
+                continue;
             line = lastCommand_;
         }
-        if (!execute(line)) break;
+        if (!execute(line))
+            break;
     }
     input_.print("\n");
     return failures_ > 0 ? 1 : 0;
@@ -79,15 +84,18 @@ int Shell::run() {
 
 bool Shell::execute(const std::string& commandLine) {
     std::string_view line = trim(commandLine);
-    if (line.empty()) return true;
+    if (line.empty())
+        return true;
     std::size_t blank = line.find_first_of(" \t");
     std::string name(line.substr(0, blank));
     std::string rest = blank == std::string_view::npos ? "" : std::string(trim(line.substr(blank)));
     input_.clear();
-    if (!rest.empty()) input_.push(rest);
+    if (!rest.empty())
+        input_.push(rest);
 
     std::string upper = toUpper(name);
-    if (upper == "QUIT" || upper == "EXIT") return false;
+    if (upper == "QUIT" || upper == "EXIT")
+        return false;
     lastCommand_ = name;
     bool handled = false;
     runHostCommand(upper, handled);
@@ -139,10 +147,13 @@ void Shell::commandSave() {
     std::string prompt = "\nSave drawing as <" + fallback + ">: ";
     char answer[4096];
     int rc = acedGetString(1, prompt.c_str(), answer, sizeof answer);
-    if (rc != RTNORM) return;
+    if (rc != RTNORM)
+        return;
     std::string file(trim(answer));
-    if (file.empty()) file = fallback;
-    if (file.size() < 4 || strcasecmp(file.c_str() + file.size() - 4, ".dxf") != 0) file += ".dxf";
+    if (file.empty())
+        file = fallback;
+    if (file.size() < 4 || strcasecmp(file.c_str() + file.size() - 4, ".dxf") != 0)
+        file += ".dxf";
     if (doc->database()->dxfOut(file.c_str()) != Acad::eOk) {
         ++failures_;
         return;
@@ -168,17 +179,22 @@ void Shell::commandClose() {
 
 void Shell::commandAppLoad() {
     char path[4096];
-    if (acedGetString(1, "\nPlug-in library to load: ", path, sizeof path) != RTNORM) return;
+    if (acedGetString(1, "\nPlug-in library to load: ", path, sizeof path) != RTNORM)
+        return;
     std::string file(trim(path));
-    if (file.empty()) return;
-    if (!acrxDynamicLinker->loadApp(file)) ++failures_;
+    if (file.empty())
+        return;
+    if (!acrxDynamicLinker->loadApp(file))
+        ++failures_;
 }
 
 void Shell::commandAppUnload() {
     char name[4096];
-    if (acedGetString(1, "\nPlug-in to unload (name or path): ", name, sizeof name) != RTNORM) return;
+    if (acedGetString(1, "\nPlug-in to unload (name or path): ", name, sizeof name) != RTNORM)
+        return;
     std::string app(trim(name));
-    if (app.empty()) return;
+    if (app.empty())
+        return;
     if (acrxDynamicLinker->unloadApp(app)) {
         acutPrintf("\n%s unloaded.", app.c_str());
     } else {
@@ -188,14 +204,17 @@ void Shell::commandAppUnload() {
 
 void Shell::commandHelp() {
     acutPrintf("\nHost commands:");
-    for (const auto& c : kHostCommands) acutPrintf("\n  %-10s %s", c.name, c.help);
+    for (const auto& c : kHostCommands)
+        acutPrintf("\n  %-10s %s", c.name, c.help);
     auto cmds = acedRegCmds->commands();
     if (!cmds.empty()) {
         acutPrintf("\nPlug-in commands:");
-        for (const AcEdCommand* c : cmds) acutPrintf("\n  %-10s (group %s)", c->globalName.c_str(), c->group.c_str());
+        for (const AcEdCommand* c : cmds)
+            acutPrintf("\n  %-10s (group %s)", c->globalName.c_str(), c->group.c_str());
     }
-    acutPrintf("\nAnswers to prompts: points as x,y or x,y,z, numbers, keywords by their capital letters or in"
-               "\nfull; Enter takes the default; Esc or Ctrl+C cancels.");
+    acutPrintf(
+        "\nAnswers to prompts: points as x,y or x,y,z, numbers, keywords by their capital letters or in"
+        "\nfull; Enter takes the default; Esc or Ctrl+C cancels.");
 }
 
 }  // namespace mvk

@@ -3,10 +3,10 @@
 // figures can be held against an independent writer (bench/ezdxf_lines.py) on the same drawing.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
 #include <cmath>
 #include <cstdio>
 #include <string>
-#include <unistd.h>
 
 #include "platform/db/database.h"
 
@@ -51,7 +51,8 @@ void BM_DxfOutLinesToFile(benchmark::State& state) {
     fillLines(db, kLines);
     std::string path = "/tmp/morvek-bench-" + std::to_string(::getpid()) + ".dxf";
     for (auto _ : state) {
-        if (db.dxfOut(path.c_str()) != Acad::eOk) state.SkipWithError("save failed");
+        if (db.dxfOut(path.c_str()) != Acad::eOk)
+            state.SkipWithError("save failed");
     }
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kLines);
     std::remove(path.c_str());

@@ -13,7 +13,9 @@ HMODULE g_module = nullptr;
 HMODULE ZTModuleHandle() {
     return g_module ? g_module : ModuleHandleFromAddress(reinterpret_cast<const void*>(&ZTModuleHandle));
 }
-void ZTSetModuleHandle(HMODULE module) { g_module = module; }
+void ZTSetModuleHandle(HMODULE module) {
+    g_module = module;
+}
 
 ZTKazGlobal::ZTKazGlobal() = default;
 ZTKazGlobal::~ZTKazGlobal() = default;

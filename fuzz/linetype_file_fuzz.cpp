@@ -11,8 +11,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         mvk::db::LinetypeDefinition def;
         std::string problem;
         Acad::ErrorStatus es = mvk::db::parseLinetypeDefinition(contents, "fuzz.lin", name, def, problem);
-        if (es == Acad::eOk && !def.dashes.empty() && (def.dashes.size() < 2 || def.dashes.size() > 12)) __builtin_trap();
-        if (es == Acad::eInvalidLinetypeFile && problem.empty()) __builtin_trap();
+        if (es == Acad::eOk && !def.dashes.empty() && (def.dashes.size() < 2 || def.dashes.size() > 12))
+            __builtin_trap();
+        if (es == Acad::eInvalidLinetypeFile && problem.empty())
+            __builtin_trap();
     }
     return 0;
 }

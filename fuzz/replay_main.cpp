@@ -16,7 +16,8 @@ int main(int argc, char** argv) {
         std::vector<std::filesystem::path> paths;
         if (std::filesystem::is_directory(arg)) {
             for (const auto& e : std::filesystem::directory_iterator(arg))
-                if (e.is_regular_file()) paths.push_back(e.path());
+                if (e.is_regular_file())
+                    paths.push_back(e.path());
         } else {
             paths.push_back(arg);
         }

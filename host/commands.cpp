@@ -3,8 +3,8 @@
 #include "catalogue/kaz_global.h"
 #include "platform/win/resources.h"
 
-Acad::ErrorStatus ZTRegisterCommand(const char* group, const char* globalName, const char* localName, int flags,
-                                    AcRxFunctionPtr handler, int stringId) {
+Acad::ErrorStatus ZTRegisterCommand(const char* group, const char* globalName, const char* localName,
+                                    int flags, AcRxFunctionPtr handler, int stringId) {
     char localBuffer[64];
     const char* local = localName;
     if (stringId != -1) {
@@ -19,7 +19,9 @@ void ZTRegisterCommands() {
     ZTRegisterCommand(kZTCommandGroup, "KAZHELP", "KAZHELP", kZTCommandFlags, ZTKazHelpCommand, -1);
 }
 
-void ZTRemoveCommands() { acedRegCmds->removeGroup(kZTCommandGroup); }
+void ZTRemoveCommands() {
+    acedRegCmds->removeGroup(kZTCommandGroup);
+}
 
 // The command run (selection, generation, placement) and the help viewer are built on the
 // drawing and dialog parts of the add-in; until those are in, both commands are accepted and

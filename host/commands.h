@@ -11,8 +11,8 @@ constexpr int kZTCommandFlags = ACRX_CMD_TRANSPARENT | ACRX_CMD_USEPICKSET;
 
 // Registers one command. With stringId -1 the local name is the one given; otherwise it is
 // loaded from the add-in's string table (at most 63 characters).
-Acad::ErrorStatus ZTRegisterCommand(const char* group, const char* globalName, const char* localName, int flags,
-                                    AcRxFunctionPtr handler, int stringId);
+Acad::ErrorStatus ZTRegisterCommand(const char* group, const char* globalName, const char* localName,
+                                    int flags, AcRxFunctionPtr handler, int stringId);
 
 // Registers "MORVEK" and "KAZHELP".
 void ZTRegisterCommands();

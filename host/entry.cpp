@@ -31,8 +31,12 @@ int ZTLibraryDetach() {
 }
 
 // The loader's attach and detach of the shared library.
-__attribute__((constructor)) static void ztProcessAttach() { ZTLibraryAttach(); }
-__attribute__((destructor)) static void ztProcessDetach() { ZTLibraryDetach(); }
+__attribute__((constructor)) static void ztProcessAttach() {
+    ZTLibraryAttach();
+}
+__attribute__((destructor)) static void ztProcessDetach() {
+    ZTLibraryDetach();
+}
 
 void ZTInitApplication(void* appId) {
     acrxDynamicLinker->unlockApplication(appId);
@@ -77,4 +81,6 @@ AcRx::AppRetCode acrxEntryPoint(AcRx::AppMsgCode msg, void* appId) {
     return AcRx::kRetOK;
 }
 
-int acrxGetApiVersion() { return kMorvekHostApiVersion; }
+int acrxGetApiVersion() {
+    return kMorvekHostApiVersion;
+}

@@ -15,7 +15,8 @@ AcApDocManager::~AcApDocManager() {
 
 std::vector<AcApDocument*> AcApDocManager::documents() const {
     std::vector<AcApDocument*> out;
-    for (const auto& d : documents_) out.push_back(d.get());
+    for (const auto& d : documents_)
+        out.push_back(d.get());
     return out;
 }
 
@@ -23,7 +24,8 @@ void AcApDocManager::makeCurrent(AcApDocument* document) {
     current_ = document;
     acdbHostApplicationServices()->setWorkingDatabase(document ? document->database() : nullptr);
     if (document) {
-        for (auto* r : std::vector<AcApDocManagerReactor*>(reactors_)) r->documentBecameCurrent(document);
+        for (auto* r : std::vector<AcApDocManagerReactor*>(reactors_))
+            r->documentBecameCurrent(document);
     }
 }
 
@@ -33,20 +35,26 @@ AcApDocument* AcApDocManager::newDocument() {
     AcApDocument* raw = doc.get();
     documents_.push_back(std::move(doc));
     makeCurrent(raw);
-    for (auto* r : std::vector<AcApDocManagerReactor*>(reactors_)) r->documentCreated(raw);
+    for (auto* r : std::vector<AcApDocManagerReactor*>(reactors_))
+        r->documentCreated(raw);
     acrxDynamicLinker->sendToAll(AcRx::kLoadDwgMsg, raw);
     return raw;
 }
 
 Acad::ErrorStatus AcApDocManager::closeDocument(AcApDocument* document) {
-    auto it = std::find_if(documents_.begin(), documents_.end(), [&](const auto& d) { return d.get() == document; });
-    if (it == documents_.end()) return Acad::eInvalidInput;
+    auto it = std::find_if(documents_.begin(), documents_.end(),
+                           [&](const auto& d) { return d.get() == document; });
+    if (it == documents_.end())
+        return Acad::eInvalidInput;
     acrxDynamicLinker->sendToAll(AcRx::kUnloadDwgMsg, document);
-    for (auto* r : std::vector<AcApDocManagerReactor*>(reactors_)) r->documentToBeDestroyed(document);
+    for (auto* r : std::vector<AcApDocManagerReactor*>(reactors_))
+        r->documentToBeDestroyed(document);
     bool wasCurrent = current_ == document;
-    if (wasCurrent) makeCurrent(nullptr);
+    if (wasCurrent)
+        makeCurrent(nullptr);
     documents_.erase(it);
-    if (wasCurrent && !documents_.empty()) makeCurrent(documents_.back().get());
+    if (wasCurrent && !documents_.empty())
+        makeCurrent(documents_.back().get());
     return Acad::eOk;
 }
 
@@ -61,7 +69,8 @@ Acad::ErrorStatus AcApDocManager::setCurDocument(AcApDocument* document) {
 }
 
 void AcApDocManager::closeAll() {
-    while (!documents_.empty()) closeDocument(documents_.back().get());
+    while (!documents_.empty())
+        closeDocument(documents_.back().get());
 }
 
 void AcApDocManager::addReactor(AcApDocManagerReactor* reactor) {
@@ -78,4 +87,6 @@ AcApDocManager* acDocManagerPtr() {
     return &manager;
 }
 
-AcDbDatabase* acdbCurDwg() { return acdbHostApplicationServices()->workingDatabase(); }
+AcDbDatabase* acdbCurDwg() {
+    return acdbHostApplicationServices()->workingDatabase();
+}

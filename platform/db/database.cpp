@@ -82,7 +82,9 @@ AcDbObjectId AcDbDatabase::addObject(AcDbObject* object, AcDbObjectId owner) {
     return id;
 }
 
-void AcDbDatabase::addReactor(AcDbObjectId entity, AcDbObjectId group) { reactors_[entity.handle()].push_back(group); }
+void AcDbDatabase::addReactor(AcDbObjectId entity, AcDbObjectId group) {
+    reactors_[entity.handle()].push_back(group);
+}
 
 const std::vector<AcDbObjectId>& AcDbDatabase::reactorsOf(AcDbObjectId id) const {
     static const std::vector<AcDbObjectId> none;
@@ -92,7 +94,8 @@ const std::vector<AcDbObjectId>& AcDbDatabase::reactorsOf(AcDbObjectId id) const
 
 std::uint64_t AcDbDatabase::fixedHandle(const std::string& role) {
     auto it = fixedHandles_.find(role);
-    if (it != fixedHandles_.end()) return it->second;
+    if (it != fixedHandles_.end())
+        return it->second;
     std::uint64_t h = allocateHandle();
     fixedHandles_[role] = h;
     return h;
@@ -101,7 +104,8 @@ std::uint64_t AcDbDatabase::fixedHandle(const std::string& role) {
 int AcDbDatabase::openObjectCount() const {
     int count = 0;
     for (const auto& slot : slots_)
-        if (slot.object && slot.object->isReadEnabled()) ++count;
+        if (slot.object && slot.object->isReadEnabled())
+            ++count;
     return count;
 }
 
@@ -127,7 +131,8 @@ Acad::ErrorStatus AcDbDatabase::getNamedObjectsDictionary(AcDbDictionary*& dicti
 }
 
 Acad::ErrorStatus AcDbDatabase::loadLineTypeFile(const char* linetypeName, const char* fileName) {
-    if (!linetypeName || !*linetypeName || !fileName || !*fileName) return Acad::eInvalidInput;
+    if (!linetypeName || !*linetypeName || !fileName || !*fileName)
+        return Acad::eInvalidInput;
     std::string path;
     if (Acad::ErrorStatus es = acdbHostApplicationServices()->findFile(path, fileName); es != Acad::eOk) {
         acutPrintf("\nCan't find the linetype file \"%s\" on the support path.", fileName);
@@ -137,11 +142,13 @@ Acad::ErrorStatus AcDbDatabase::loadLineTypeFile(const char* linetypeName, const
     std::string problem;
     Acad::ErrorStatus es = mvk::db::readLinetypeDefinition(path, linetypeName, def, problem);
     if (es != Acad::eOk) {
-        if (!problem.empty()) acutPrintf("\n%s", problem.c_str());
+        if (!problem.empty())
+            acutPrintf("\n%s", problem.c_str());
         return es;
     }
     AcDbLinetypeTable* table = nullptr;
-    if ((es = getLinetypeTable(table, AcDb::kForWrite)) != Acad::eOk) return es;
+    if ((es = getLinetypeTable(table, AcDb::kForWrite)) != Acad::eOk)
+        return es;
     if (table->has(def.name.c_str())) {
         table->close();
         return Acad::eOk;
@@ -163,14 +170,16 @@ Acad::ErrorStatus AcDbDatabase::loadLineTypeFile(const char* linetypeName, const
 
 Acad::ErrorStatus AcDbHostApplicationServices::findFile(std::string& result, const char* fileName) const {
     result.clear();
-    if (!fileName || !*fileName) return Acad::eInvalidInput;
+    if (!fileName || !*fileName)
+        return Acad::eInvalidInput;
     auto isFile = [](const std::string& p) {
         struct stat st {};
         return ::stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode);
     };
     std::string name = fileName;
     if (name.find('/') != std::string::npos) {
-        if (!isFile(name)) return Acad::eFileNotFound;
+        if (!isFile(name))
+            return Acad::eFileNotFound;
         result = name;
         return Acad::eOk;
     }

@@ -23,7 +23,8 @@ constexpr double kTwoPi = 2 * M_PI;
 
 double sweepOf(double start, double end) {
     double sweep = end - start;
-    if (sweep <= 0) sweep += kTwoPi;
+    if (sweep <= 0)
+        sweep += kTwoPi;
     return sweep;
 }
 
@@ -47,7 +48,8 @@ void AcDbPolyline::dxfOutFields(Writer& out) const {
             out.real(40, std::max(0.0, v.startWidth));
             out.real(41, std::max(0.0, v.endWidth));
         }
-        if (v.bulge != 0) out.real(42, v.bulge);
+        if (v.bulge != 0)
+            out.real(42, v.bulge);
     }
 }
 
@@ -84,11 +86,14 @@ void AcDbText::dxfOutFields(Writer& out) const {
     out.point(10, position_.x, position_.y, position_.z);
     out.real(40, height_);
     out.text(1, text_);
-    if (rotation_ != 0) out.angle(50, acgeNormalizeAngle(rotation_));
-    if (widthFactor_ != 1.0) out.real(41, widthFactor_);
+    if (rotation_ != 0)
+        out.angle(50, acgeNormalizeAngle(rotation_));
+    if (widthFactor_ != 1.0)
+        out.real(41, widthFactor_);
     out.str(7, "Standard");
     int flags = (mirroredX_ ? 2 : 0) | (mirroredY_ ? 4 : 0);
-    if (flags) out.integer(71, flags);
+    if (flags)
+        out.integer(71, flags);
     out.str(100, "AcDbText");
 }
 
@@ -160,7 +165,8 @@ void AcDbHatch::dxfOutFields(Writer& out) const {
             out.point2(43, base.x, base.y);
             out.point2(45, offset.x, offset.y);
             out.integer(79, static_cast<long long>(l.dashes.size()));
-            for (double d : l.dashes) out.real(49, d * patternScale_);
+            for (double d : l.dashes)
+                out.real(49, d * patternScale_);
         }
     }
     // One seed point inside the area: the middle of the first loop's box.
@@ -201,7 +207,8 @@ void AcDbLayerTableRecord::dxfOutFields(Writer& out) const {
     out.integer(62, color_.colorIndex() >= 1 && color_.colorIndex() <= 255 ? color_.colorIndex() : 7);
     std::string ltName = "Continuous";
     if (mvk::db::ObjectSlot* slot = linetype_.slot(); slot && slot->object)
-        if (auto* lt = AcDbLinetypeTableRecord::cast(slot->object)) ltName = lt->getName();
+        if (auto* lt = AcDbLinetypeTableRecord::cast(slot->object))
+            ltName = lt->getName();
     out.str(6, ltName);
     out.integer(370, -3);
 }
@@ -210,7 +217,8 @@ void AcDbDictionary::dxfOutFields(Writer& out) const {
     out.str(100, "AcDbDictionary");
     out.integer(281, 1);
     for (const auto& [key, id] : entries_) {
-        if (id.isErased() || !id.slot()->object) continue;
+        if (id.isErased() || !id.slot()->object)
+            continue;
         out.text(3, key);
         out.handle(350, id.handle());
     }
@@ -222,7 +230,8 @@ void AcDbGroup::dxfOutFields(Writer& out) const {
     out.integer(70, anonymous_ ? 1 : 0);
     out.integer(71, selectable_ ? 1 : 0);
     for (const auto& id : ids_)
-        if (!id.isErased() && id.slot()->object) out.handle(340, id.handle());
+        if (!id.isErased() && id.slot()->object)
+            out.handle(340, id.handle());
 }
 
 // ----- the document ---------------------------------------------------------------------
@@ -250,7 +259,8 @@ struct DocumentWriter {
         out.handle(330, 0);
         out.str(100, "AcDbSymbolTable");
         out.integer(70, count);
-        if (std::strcmp(name, "DIMSTYLE") == 0) out.str(100, "AcDbDimStyleTable");
+        if (std::strcmp(name, "DIMSTYLE") == 0)
+            out.str(100, "AcDbDimStyleTable");
         records();
         out.str(0, "ENDTAB");
     }
@@ -260,11 +270,14 @@ struct DocumentWriter {
     void reactors(AcDbObjectId id, std::uint64_t owner) {
         std::vector<std::uint64_t> live;
         for (const auto& g : db.reactorsOf(id))
-            if (!g.isErased() && objectOf(g)) live.push_back(g.handle());
+            if (!g.isErased() && objectOf(g))
+                live.push_back(g.handle());
         (void)owner;
-        if (live.empty()) return;
+        if (live.empty())
+            return;
         out.str(102, "{ACAD_REACTORS");
-        for (auto r : live) out.handle(330, r);
+        for (auto r : live)
+            out.handle(330, r);
         out.str(102, "}");
     }
 
@@ -354,7 +367,8 @@ struct DocumentWriter {
         auto* tbl = static_cast<const Table*>(objectOf(tableId));
         std::vector<AcDbObjectId> live;
         for (const auto& id : tbl->recordIds())
-            if (!id.isErased() && objectOf(id)) live.push_back(id);
+            if (!id.isErased() && objectOf(id))
+                live.push_back(id);
         table(name, tableId.handle(), static_cast<int>(live.size()), [&] {
             for (const auto& id : live) {
                 AcDbObject* rec = objectOf(id);
@@ -454,13 +468,15 @@ struct DocumentWriter {
 
     void blocks() {
         beginSection("BLOCKS");
-        for (auto [space, name] : {std::pair{db.modelSpaceId(), ACDB_MODEL_SPACE}, {db.paperSpaceId(), ACDB_PAPER_SPACE}}) {
+        for (auto [space, name] :
+             {std::pair{db.modelSpaceId(), ACDB_MODEL_SPACE}, {db.paperSpaceId(), ACDB_PAPER_SPACE}}) {
             std::string role = std::string("block.") + name;
             out.str(0, "BLOCK");
             out.handle(5, h((role + ".begin").c_str()));
             out.handle(330, space.handle());
             out.str(100, "AcDbEntity");
-            if (space == db.paperSpaceId()) out.integer(67, 1);
+            if (space == db.paperSpaceId())
+                out.integer(67, 1);
             out.str(8, "0");
             out.str(100, "AcDbBlockBegin");
             out.str(2, name);
@@ -472,7 +488,8 @@ struct DocumentWriter {
             out.handle(5, h((role + ".end").c_str()));
             out.handle(330, space.handle());
             out.str(100, "AcDbEntity");
-            if (space == db.paperSpaceId()) out.integer(67, 1);
+            if (space == db.paperSpaceId())
+                out.integer(67, 1);
             out.str(8, "0");
             out.str(100, "AcDbBlockEnd");
         }
@@ -486,10 +503,14 @@ struct DocumentWriter {
         out.handle(330, owner.handle());
         out.str(100, "AcDbEntity");
         out.text(8, ent.layer());
-        if (ent.linetype() != "ByLayer") out.str(6, ent.linetype());
-        if (ent.colorIndex() != 256) out.integer(62, ent.colorIndex());
-        if (ent.linetypeScale() != 1.0) out.real(48, ent.linetypeScale());
-        if (ent.visibility() == AcDb::kInvisible) out.integer(60, 1);
+        if (ent.linetype() != "ByLayer")
+            out.str(6, ent.linetype());
+        if (ent.colorIndex() != 256)
+            out.integer(62, ent.colorIndex());
+        if (ent.linetypeScale() != 1.0)
+            out.real(48, ent.linetypeScale());
+        if (ent.visibility() == AcDb::kInvisible)
+            out.integer(60, 1);
         ent.dxfOutFields(out);
     }
 
@@ -497,8 +518,10 @@ struct DocumentWriter {
         beginSection("ENTITIES");
         auto* ms = static_cast<const AcDbBlockTableRecord*>(objectOf(db.modelSpaceId()));
         for (const auto& id : ms->entityIds()) {
-            if (id.isErased()) continue;
-            if (auto* ent = AcDbEntity::cast(objectOf(id))) entity(*ent, db.modelSpaceId());
+            if (id.isErased())
+                continue;
+            if (auto* ent = AcDbEntity::cast(objectOf(id)))
+                entity(*ent, db.modelSpaceId());
         }
         endSection();
     }
@@ -520,10 +543,12 @@ struct DocumentWriter {
         out.str(2, "none_device");
         out.str(4, "");
         out.str(6, "");
-        for (int c : {40, 41, 42, 43}) out.real(c, 0.0);
+        for (int c : {40, 41, 42, 43})
+            out.real(c, 0.0);
         out.real(44, 420.0);
         out.real(45, 297.0);
-        for (int c : {46, 47, 48, 49, 140, 141}) out.real(c, 0.0);
+        for (int c : {46, 47, 48, 49, 140, 141})
+            out.real(c, 0.0);
         out.real(142, 1.0);
         out.real(143, 1.0);
         out.integer(70, tabOrder == 0 ? 1024 : 0);
@@ -567,7 +592,8 @@ struct DocumentWriter {
             auto* named = static_cast<const AcDbDictionary*>(objectOf(rootId));
             std::vector<std::pair<std::string, std::uint64_t>> entries;
             for (const auto& [key, id] : named->entries())
-                if (!id.isErased() && objectOf(id)) entries.emplace_back(key, id.handle());
+                if (!id.isErased() && objectOf(id))
+                    entries.emplace_back(key, id.handle());
             entries.emplace_back("ACAD_LAYOUT", h("dict.layout"));
             entries.emplace_back("ACAD_MLINESTYLE", h("dict.mlinestyle"));
             entries.emplace_back("ACAD_PLOTSETTINGS", h("dict.plotsettings"));
@@ -580,7 +606,8 @@ struct DocumentWriter {
             }
             // Dictionaries and groups that belong to the drawing, in handle order.
             for (const auto& [key, id] : named->entries()) {
-                if (id.isErased() || !objectOf(id)) continue;
+                if (id.isErased() || !objectOf(id))
+                    continue;
                 writeObjectTree(id, rootId);
             }
         }
@@ -641,7 +668,8 @@ struct DocumentWriter {
         obj->dxfOutFields(out);
         if (auto* dict = AcDbDictionary::cast(obj)) {
             for (const auto& [key, child] : dict->entries())
-                if (!child.isErased() && objectOf(child)) writeObjectTree(child, id);
+                if (!child.isErased() && objectOf(child))
+                    writeObjectTree(child, id);
         }
     }
 };
@@ -650,20 +678,39 @@ struct DocumentWriter {
 
 std::string AcDbDatabase::dxfOutToString() {
     // Every handle the file needs exists before $HANDSEED is written.
-    for (const char* role :
-         {"table.vport", "vport.active", "table.style", "style.standard", "table.view", "table.ucs", "table.appid",
-          "appid.acad", "table.dimstyle", "dimstyle.standard", "block.*Model_Space.begin", "block.*Model_Space.end",
-          "block.*Paper_Space.begin", "block.*Paper_Space.end", "dict.layout", "dict.mlinestyle", "dict.plotsettings",
-          "dict.plotstylename", "placeholder.normal", "layout.model", "layout.paper", "mlinestyle.standard"})
+    for (const char* role : {"table.vport",
+                             "vport.active",
+                             "table.style",
+                             "style.standard",
+                             "table.view",
+                             "table.ucs",
+                             "table.appid",
+                             "appid.acad",
+                             "table.dimstyle",
+                             "dimstyle.standard",
+                             "block.*Model_Space.begin",
+                             "block.*Model_Space.end",
+                             "block.*Paper_Space.begin",
+                             "block.*Paper_Space.end",
+                             "dict.layout",
+                             "dict.mlinestyle",
+                             "dict.plotsettings",
+                             "dict.plotstylename",
+                             "placeholder.normal",
+                             "layout.model",
+                             "layout.paper",
+                             "mlinestyle.standard"})
         fixedHandle(role);
 
     AcDbExtents ext;
     auto* ms = static_cast<const AcDbBlockTableRecord*>(modelSpace_.slot()->object);
     for (const auto& id : ms->entityIds()) {
-        if (id.isErased() || !id.slot()->object) continue;
+        if (id.isErased() || !id.slot()->object)
+            continue;
         if (auto* ent = AcDbEntity::cast(id.slot()->object)) {
             AcDbExtents e;
-            if (ent->getGeomExtents(e) == Acad::eOk) ext.addExt(e);
+            if (ent->getGeomExtents(e) == Acad::eOk)
+                ext.addExt(e);
         }
     }
 
@@ -681,7 +728,8 @@ std::string AcDbDatabase::dxfOutToString() {
 }
 
 Acad::ErrorStatus AcDbDatabase::dxfOut(const char* fileName) {
-    if (!fileName || !*fileName) return Acad::eInvalidInput;
+    if (!fileName || !*fileName)
+        return Acad::eInvalidInput;
     std::string text = dxfOutToString();
     // Whole or nothing: write a temporary file beside the target, then rename it over.
     std::string target = fileName;

@@ -31,7 +31,8 @@ void Writer::text(int c, std::string_view utf8) {
     }
     if (ascii) {
         out_.append(utf8);
-    } else if (auto converted = utf8ToCodePage(utf8); converted && converted->find_first_of("\r\n") == std::string::npos) {
+    } else if (auto converted = utf8ToCodePage(utf8);
+               converted && converted->find_first_of("\r\n") == std::string::npos) {
         out_.append(*converted);
     } else {
         // Characters the code page lacks (and control characters, which would break the line
@@ -39,16 +40,23 @@ void Writer::text(int c, std::string_view utf8) {
         std::size_t i = 0;
         while (i < utf8.size()) {
             unsigned char c0 = static_cast<unsigned char>(utf8[i]);
-            std::size_t len = c0 < 0x80 ? 1 : (c0 >> 5) == 6 ? 2 : (c0 >> 4) == 14 ? 3 : (c0 >> 3) == 30 ? 4 : 1;
-            if (i + len > utf8.size()) len = 1;
+            std::size_t len = c0 < 0x80         ? 1
+                              : (c0 >> 5) == 6  ? 2
+                              : (c0 >> 4) == 14 ? 3
+                              : (c0 >> 3) == 30 ? 4
+                                                : 1;
+            if (i + len > utf8.size())
+                len = 1;
             std::string_view ch = utf8.substr(i, len);
             std::optional<std::string> single = c0 >= 0x20 && c0 != 0x7F ? utf8ToCodePage(ch) : std::nullopt;
             if (single) {
                 out_.append(*single);
             } else {
                 unsigned cp = c0;
-                if (len == 2) cp = ((c0 & 0x1Fu) << 6) | (utf8[i + 1] & 0x3F);
-                if (len == 3) cp = ((c0 & 0x0Fu) << 12) | ((utf8[i + 1] & 0x3Fu) << 6) | (utf8[i + 2] & 0x3F);
+                if (len == 2)
+                    cp = ((c0 & 0x1Fu) << 6) | (utf8[i + 1] & 0x3F);
+                if (len == 3)
+                    cp = ((c0 & 0x0Fu) << 12) | ((utf8[i + 1] & 0x3Fu) << 6) | (utf8[i + 2] & 0x3F);
                 if (len == 4)
                     cp = ((c0 & 0x07u) << 18) | ((utf8[i + 1] & 0x3Fu) << 12) | ((utf8[i + 2] & 0x3Fu) << 6) |
                          (utf8[i + 3] & 0x3F);
@@ -72,13 +80,16 @@ void Writer::integer(int c, long long value) {
 }
 
 std::string Writer::formatReal(double value) {
-    if (!std::isfinite(value)) value = 0.0;
-    if (value == 0.0) value = 0.0;  // no "-0.0"
+    if (!std::isfinite(value))
+        value = 0.0;
+    if (value == 0.0)
+        value = 0.0;  // no "-0.0"
     char buf[64];
     auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
     (void)ec;
     std::string s(buf, end);
-    if (s.find_first_of(".eE") == std::string::npos) s += ".0";
+    if (s.find_first_of(".eE") == std::string::npos)
+        s += ".0";
     return s;
 }
 
@@ -88,7 +99,9 @@ void Writer::real(int c, double value) {
     out_.push_back('\n');
 }
 
-void Writer::angle(int c, double radians) { real(c, radians * 180.0 / M_PI); }
+void Writer::angle(int c, double radians) {
+    real(c, radians * 180.0 / M_PI);
+}
 
 void Writer::point(int c, double x, double y, double z) {
     real(c, x);

@@ -32,7 +32,9 @@ AcGePoint2d apply(const AcGeMatrix3d& m, const AcGePoint2d& p) {
     return {q.x, q.y};
 }
 
-bool isReflection(const AcGeMatrix3d& m) { return m.det() < 0; }
+bool isReflection(const AcGeMatrix3d& m) {
+    return m.det() < 0;
+}
 
 // Transforms a counter-clockwise circular arc; a reflection keeps it counter-clockwise by
 // exchanging its ends.
@@ -41,13 +43,15 @@ void transformArc(const AcGeMatrix3d& m, AcGePoint2d& center, double& radius, do
     AcGePoint2d s = c + AcGeVector2d(std::cos(start), std::sin(start)) * radius;
     AcGePoint2d e = c + AcGeVector2d(std::cos(end), std::sin(end)) * radius;
     double sweep = end - start;
-    if (sweep <= 0) sweep += kTwoPi;
+    if (sweep <= 0)
+        sweep += kTwoPi;
     bool fullCircle = sweep >= kTwoPi - 1e-12;
     center = apply(m, c);
     radius *= m.scale();
     double ns = (apply(m, s) - center).angle();
     double ne = (apply(m, e) - center).angle();
-    if (isReflection(m)) std::swap(ns, ne);
+    if (isReflection(m))
+        std::swap(ns, ne);
     start = ns;
     end = fullCircle ? ns + kTwoPi : ne;
 }
@@ -61,13 +65,15 @@ void reflectParams(double& start, double& end) {
 
 void addArcExtents(AcDbExtents& ext, const AcGePoint3d& c, double r, double start, double end) {
     double sweep = end - start;
-    if (sweep <= 0) sweep += kTwoPi;
+    if (sweep <= 0)
+        sweep += kTwoPi;
     ext.addPoint(c + AcGeVector3d(std::cos(start), std::sin(start), 0) * r);
     ext.addPoint(c + AcGeVector3d(std::cos(start + sweep), std::sin(start + sweep), 0) * r);
     for (int k = 0; k < 8; ++k) {
         double a = k * M_PI / 2;
         double rel = acgeNormalizeAngle(a - start);
-        if (rel <= sweep) ext.addPoint(c + AcGeVector3d(std::cos(a), std::sin(a), 0) * r);
+        if (rel <= sweep)
+            ext.addPoint(c + AcGeVector3d(std::cos(a), std::sin(a), 0) * r);
     }
 }
 
@@ -95,7 +101,8 @@ void bulgeArc(const AcGePoint2d& p1, const AcGePoint2d& p2, double bulge, AcGePo
 std::size_t utf8Length(const std::string& s) {
     std::size_t n = 0;
     for (unsigned char c : s)
-        if ((c & 0xC0) != 0x80) ++n;
+        if ((c & 0xC0) != 0x80)
+            ++n;
     return n;
 }
 
@@ -104,7 +111,8 @@ std::size_t utf8Length(const std::string& s) {
 // ----- colour, extents -----------------------------------------------------------------
 
 Acad::ErrorStatus AcCmColor::setColorIndex(unsigned short index) {
-    if (index > 257) return Acad::eInvalidInput;
+    if (index > 257)
+        return Acad::eInvalidInput;
     index_ = index;
     return Acad::eOk;
 }
@@ -120,7 +128,8 @@ void AcDbExtents::addPoint(const AcGePoint3d& p) {
 }
 
 void AcDbExtents::addExt(const AcDbExtents& other) {
-    if (other.empty_) return;
+    if (other.empty_)
+        return;
     addPoint(other.min_);
     addPoint(other.max_);
 }
@@ -128,14 +137,16 @@ void AcDbExtents::addExt(const AcDbExtents& other) {
 // ----- entity -----------------------------------------------------------------------------
 
 Acad::ErrorStatus AcDbEntity::setLayer(const char* layerName) {
-    if (!layerName || !*layerName) return Acad::eInvalidInput;
+    if (!layerName || !*layerName)
+        return Acad::eInvalidInput;
     AcDbDatabase* db = database();
     if (db) {
         AcDbLayerTable* layers = nullptr;
         if (db->getLayerTable(layers, AcDb::kForRead) == Acad::eOk) {
             bool known = layers->has(layerName);
             layers->close();
-            if (!known) return Acad::eKeyNotFound;
+            if (!known)
+                return Acad::eKeyNotFound;
         }
     }
     assertWriteEnabled();
@@ -144,20 +155,23 @@ Acad::ErrorStatus AcDbEntity::setLayer(const char* layerName) {
 }
 
 Acad::ErrorStatus AcDbEntity::setColorIndex(unsigned short index) {
-    if (index > 256) return Acad::eInvalidInput;
+    if (index > 256)
+        return Acad::eInvalidInput;
     assertWriteEnabled();
     return color_.setColorIndex(index);
 }
 
 Acad::ErrorStatus AcDbEntity::setLinetype(const char* linetypeName) {
-    if (!linetypeName || !*linetypeName) return Acad::eInvalidInput;
+    if (!linetypeName || !*linetypeName)
+        return Acad::eInvalidInput;
     assertWriteEnabled();
     linetype_ = linetypeName;
     return Acad::eOk;
 }
 
 Acad::ErrorStatus AcDbEntity::setLinetypeScale(double scale) {
-    if (!(scale > 0)) return Acad::eInvalidInput;
+    if (!(scale > 0))
+        return Acad::eInvalidInput;
     assertWriteEnabled();
     linetypeScale_ = scale;
     return Acad::eOk;
@@ -191,7 +205,8 @@ Acad::ErrorStatus AcDbLine::setEndPoint(const AcGePoint3d& p) {
     return Acad::eOk;
 }
 Acad::ErrorStatus AcDbLine::transformBy(const AcGeMatrix3d& xform) {
-    if (!assertWriteEnabled()) return Acad::eNotOpenForWrite;
+    if (!assertWriteEnabled())
+        return Acad::eNotOpenForWrite;
     start_.transformBy(xform);
     end_.transformBy(xform);
     return Acad::eOk;
@@ -211,46 +226,54 @@ bool AcDbLine::worldDraw(AcGiWorldDraw* draw) const {
 
 Acad::ErrorStatus AcDbPolyline::addVertexAt(unsigned int index, const AcGePoint2d& pt, double bulge,
                                             double startWidth, double endWidth) {
-    if (index > vertices_.size()) return Acad::eInvalidIndex;
+    if (index > vertices_.size())
+        return Acad::eInvalidIndex;
     assertWriteEnabled();
     vertices_.insert(vertices_.begin() + index, Vertex{pt, bulge, startWidth, endWidth});
     return Acad::eOk;
 }
 Acad::ErrorStatus AcDbPolyline::removeVertexAt(unsigned int index) {
-    if (index >= vertices_.size()) return Acad::eInvalidIndex;
+    if (index >= vertices_.size())
+        return Acad::eInvalidIndex;
     assertWriteEnabled();
     vertices_.erase(vertices_.begin() + index);
     return Acad::eOk;
 }
 Acad::ErrorStatus AcDbPolyline::getPointAt(unsigned int index, AcGePoint2d& pt) const {
-    if (index >= vertices_.size()) return Acad::eInvalidIndex;
+    if (index >= vertices_.size())
+        return Acad::eInvalidIndex;
     pt = vertices_[index].point;
     return Acad::eOk;
 }
 Acad::ErrorStatus AcDbPolyline::getPointAt(unsigned int index, AcGePoint3d& pt) const {
-    if (index >= vertices_.size()) return Acad::eInvalidIndex;
+    if (index >= vertices_.size())
+        return Acad::eInvalidIndex;
     pt = AcGePoint3d(vertices_[index].point);
     return Acad::eOk;
 }
 Acad::ErrorStatus AcDbPolyline::setPointAt(unsigned int index, const AcGePoint2d& pt) {
-    if (index >= vertices_.size()) return Acad::eInvalidIndex;
+    if (index >= vertices_.size())
+        return Acad::eInvalidIndex;
     assertWriteEnabled();
     vertices_[index].point = pt;
     return Acad::eOk;
 }
 Acad::ErrorStatus AcDbPolyline::getBulgeAt(unsigned int index, double& bulge) const {
-    if (index >= vertices_.size()) return Acad::eInvalidIndex;
+    if (index >= vertices_.size())
+        return Acad::eInvalidIndex;
     bulge = vertices_[index].bulge;
     return Acad::eOk;
 }
 Acad::ErrorStatus AcDbPolyline::setBulgeAt(unsigned int index, double bulge) {
-    if (index >= vertices_.size()) return Acad::eInvalidIndex;
+    if (index >= vertices_.size())
+        return Acad::eInvalidIndex;
     assertWriteEnabled();
     vertices_[index].bulge = bulge;
     return Acad::eOk;
 }
 Acad::ErrorStatus AcDbPolyline::getWidthsAt(unsigned int index, double& startWidth, double& endWidth) const {
-    if (index >= vertices_.size()) return Acad::eInvalidIndex;
+    if (index >= vertices_.size())
+        return Acad::eInvalidIndex;
     startWidth = vertices_[index].startWidth;
     endWidth = vertices_[index].endWidth;
     return Acad::eOk;
@@ -260,14 +283,18 @@ void AcDbPolyline::setClosed(bool closed) {
     closed_ = closed;
 }
 Acad::ErrorStatus AcDbPolyline::transformBy(const AcGeMatrix3d& xform) {
-    if (!assertWriteEnabled()) return Acad::eNotOpenForWrite;
+    if (!assertWriteEnabled())
+        return Acad::eNotOpenForWrite;
     double s = xform.scale();
     bool reflect = isReflection(xform);
     for (auto& v : vertices_) {
         v.point = apply(xform, v.point);
-        if (reflect) v.bulge = -v.bulge;
-        if (v.startWidth > 0) v.startWidth *= s;
-        if (v.endWidth > 0) v.endWidth *= s;
+        if (reflect)
+            v.bulge = -v.bulge;
+        if (v.startWidth > 0)
+            v.startWidth *= s;
+        if (v.endWidth > 0)
+            v.endWidth *= s;
     }
     return Acad::eOk;
 }
@@ -277,7 +304,8 @@ Acad::ErrorStatus AcDbPolyline::getGeomExtents(AcDbExtents& extents) const {
     for (std::size_t i = 0; i < n; ++i) {
         extents.addPoint(AcGePoint3d(vertices_[i].point));
         bool last = i + 1 == n;
-        if (last && !closed_) break;
+        if (last && !closed_)
+            break;
         const auto& a = vertices_[i];
         const auto& b = vertices_[last ? 0 : i + 1];
         if (a.bulge != 0 && !a.point.isEqualTo(b.point)) {
@@ -291,10 +319,12 @@ Acad::ErrorStatus AcDbPolyline::getGeomExtents(AcDbExtents& extents) const {
 }
 bool AcDbPolyline::worldDraw(AcGiWorldDraw* draw) const {
     std::size_t n = vertices_.size();
-    if (n == 0) return true;
+    if (n == 0)
+        return true;
     std::vector<AcGePoint3d> run{AcGePoint3d(vertices_[0].point)};
     auto flush = [&] {
-        if (run.size() >= 2) draw->geometry().polyline(static_cast<unsigned>(run.size()), run.data());
+        if (run.size() >= 2)
+            draw->geometry().polyline(static_cast<unsigned>(run.size()), run.data());
     };
     std::size_t segments = closed_ ? n : n - 1;
     for (std::size_t i = 0; i < segments; ++i) {
@@ -309,7 +339,8 @@ bool AcDbPolyline::worldDraw(AcGiWorldDraw* draw) const {
         double r, s, e;
         bulgeArc(a.point, b.point, a.bulge, c, r, s, e);
         double sweep = e - s;
-        if (sweep <= 0) sweep += kTwoPi;
+        if (sweep <= 0)
+            sweep += kTwoPi;
         draw->geometry().circularArc(AcGePoint3d(c), r, AcGeVector3d::kZAxis,
                                      AcGeVector3d(std::cos(s), std::sin(s), 0), sweep);
         run.assign(1, AcGePoint3d(b.point));
@@ -326,22 +357,27 @@ Acad::ErrorStatus AcDbCircle::setCenter(const AcGePoint3d& p) {
     return Acad::eOk;
 }
 Acad::ErrorStatus AcDbCircle::setRadius(double r) {
-    if (!(r > 0)) return Acad::eInvalidInput;
+    if (!(r > 0))
+        return Acad::eInvalidInput;
     assertWriteEnabled();
     radius_ = r;
     return Acad::eOk;
 }
 Acad::ErrorStatus AcDbCircle::transformBy(const AcGeMatrix3d& xform) {
-    if (!assertWriteEnabled()) return Acad::eNotOpenForWrite;
+    if (!assertWriteEnabled())
+        return Acad::eNotOpenForWrite;
     center_.transformBy(xform);
     radius_ *= xform.scale();
     return Acad::eOk;
 }
 Acad::ErrorStatus AcDbCircle::getGeomExtents(AcDbExtents& extents) const {
-    extents = AcDbExtents(center_ - AcGeVector3d(radius_, radius_, 0), center_ + AcGeVector3d(radius_, radius_, 0));
+    extents =
+        AcDbExtents(center_ - AcGeVector3d(radius_, radius_, 0), center_ + AcGeVector3d(radius_, radius_, 0));
     return Acad::eOk;
 }
-bool AcDbCircle::worldDraw(AcGiWorldDraw* draw) const { return draw->geometry().circle(center_, radius_, normal_); }
+bool AcDbCircle::worldDraw(AcGiWorldDraw* draw) const {
+    return draw->geometry().circle(center_, radius_, normal_);
+}
 
 Acad::ErrorStatus AcDbArc::setStartAngle(double angle) {
     assertWriteEnabled();
@@ -353,10 +389,15 @@ Acad::ErrorStatus AcDbArc::setEndAngle(double angle) {
     end_ = angle;
     return Acad::eOk;
 }
-AcGePoint3d AcDbArc::startPoint() const { return center_ + AcGeVector3d(std::cos(start_), std::sin(start_), 0) * radius_; }
-AcGePoint3d AcDbArc::endPoint() const { return center_ + AcGeVector3d(std::cos(end_), std::sin(end_), 0) * radius_; }
+AcGePoint3d AcDbArc::startPoint() const {
+    return center_ + AcGeVector3d(std::cos(start_), std::sin(start_), 0) * radius_;
+}
+AcGePoint3d AcDbArc::endPoint() const {
+    return center_ + AcGeVector3d(std::cos(end_), std::sin(end_), 0) * radius_;
+}
 Acad::ErrorStatus AcDbArc::transformBy(const AcGeMatrix3d& xform) {
-    if (!assertWriteEnabled()) return Acad::eNotOpenForWrite;
+    if (!assertWriteEnabled())
+        return Acad::eNotOpenForWrite;
     AcGePoint2d c = center_.convert2d();
     double z = center_.z;
     transformArc(xform, c, radius_, start_, end_);
@@ -370,7 +411,8 @@ Acad::ErrorStatus AcDbArc::getGeomExtents(AcDbExtents& extents) const {
 }
 bool AcDbArc::worldDraw(AcGiWorldDraw* draw) const {
     double sweep = end_ - start_;
-    if (sweep <= 0) sweep += kTwoPi;
+    if (sweep <= 0)
+        sweep += kTwoPi;
     return draw->geometry().circularArc(center_, radius_, AcGeVector3d::kZAxis,
                                         AcGeVector3d(std::cos(start_), std::sin(start_), 0), sweep);
 }
@@ -381,7 +423,8 @@ Acad::ErrorStatus AcDbEllipse::set(const AcGePoint3d& center, const AcGeVector3d
                                    const AcGeVector3d& majorAxis, double radiusRatio, double startParam,
                                    double endParam) {
     (void)unitNormal;
-    if (majorAxis.isZeroLength() || !(radiusRatio > 0) || radiusRatio > 1.0 + 1e-12) return Acad::eInvalidInput;
+    if (majorAxis.isZeroLength() || !(radiusRatio > 0) || radiusRatio > 1.0 + 1e-12)
+        return Acad::eInvalidInput;
     assertWriteEnabled();
     center_ = center;
     major_ = majorAxis;
@@ -390,7 +433,9 @@ Acad::ErrorStatus AcDbEllipse::set(const AcGePoint3d& center, const AcGeVector3d
     end_ = endParam;
     return Acad::eOk;
 }
-AcGeVector3d AcDbEllipse::minorAxis() const { return AcGeVector3d(-major_.y, major_.x, 0) * ratio_; }
+AcGeVector3d AcDbEllipse::minorAxis() const {
+    return AcGeVector3d(-major_.y, major_.x, 0) * ratio_;
+}
 Acad::ErrorStatus AcDbEllipse::setStartParam(double param) {
     assertWriteEnabled();
     start_ = param;
@@ -414,38 +459,45 @@ AcGePoint3d AcDbEllipse::pointAtParam(double t) const {
     return center_ + major_ * std::cos(t) + minorAxis() * std::sin(t);
 }
 Acad::ErrorStatus AcDbEllipse::transformBy(const AcGeMatrix3d& xform) {
-    if (!assertWriteEnabled()) return Acad::eNotOpenForWrite;
+    if (!assertWriteEnabled())
+        return Acad::eNotOpenForWrite;
     center_.transformBy(xform);
     major_.transformBy(xform);
-    if (isReflection(xform)) reflectParams(start_, end_);
+    if (isReflection(xform))
+        reflectParams(start_, end_);
     return Acad::eOk;
 }
 Acad::ErrorStatus AcDbEllipse::getGeomExtents(AcDbExtents& extents) const {
     extents = AcDbExtents();
     double sweep = end_ - start_;
-    if (sweep <= 0) sweep += kTwoPi;
+    if (sweep <= 0)
+        sweep += kTwoPi;
     extents.addPoint(pointAtParam(start_));
     extents.addPoint(pointAtParam(start_ + sweep));
     AcGeVector3d b = minorAxis();
     double tx = std::atan2(b.x, major_.x), ty = std::atan2(b.y, major_.y);
     for (double t : {tx, tx + M_PI, ty, ty + M_PI}) {
-        if (acgeNormalizeAngle(t - start_) <= sweep) extents.addPoint(pointAtParam(t));
+        if (acgeNormalizeAngle(t - start_) <= sweep)
+            extents.addPoint(pointAtParam(t));
     }
     return Acad::eOk;
 }
 bool AcDbEllipse::worldDraw(AcGiWorldDraw* draw) const {
     double sweep = end_ - start_;
-    if (sweep <= 0) sweep += kTwoPi;
+    if (sweep <= 0)
+        sweep += kTwoPi;
     int n = std::max(8, static_cast<int>(std::ceil(sweep / kTwoPi * 96)));
     std::vector<AcGePoint3d> pts;
     pts.reserve(static_cast<std::size_t>(n) + 1);
-    for (int i = 0; i <= n; ++i) pts.push_back(pointAtParam(start_ + sweep * i / n));
+    for (int i = 0; i <= n; ++i)
+        pts.push_back(pointAtParam(start_ + sweep * i / n));
     return draw->geometry().polyline(static_cast<unsigned>(pts.size()), pts.data());
 }
 
 // ----- text -------------------------------------------------------------------------------
 
-AcDbText::AcDbText(const AcGePoint3d& position, const char* text, AcDbObjectId, double height, double rotation)
+AcDbText::AcDbText(const AcGePoint3d& position, const char* text, AcDbObjectId, double height,
+                   double rotation)
     : position_(position), text_(text ? text : ""), height_(height > 0 ? height : 2.5), rotation_(rotation) {}
 
 Acad::ErrorStatus AcDbText::setPosition(const AcGePoint3d& p) {
@@ -459,7 +511,8 @@ Acad::ErrorStatus AcDbText::setTextString(const char* text) {
     return Acad::eOk;
 }
 Acad::ErrorStatus AcDbText::setHeight(double h) {
-    if (!(h > 0)) return Acad::eInvalidInput;
+    if (!(h > 0))
+        return Acad::eInvalidInput;
     assertWriteEnabled();
     height_ = h;
     return Acad::eOk;
@@ -489,7 +542,8 @@ AcGeVector2d AcDbText::upDirection() const {
     return mirroredY_ ? -v : v;
 }
 Acad::ErrorStatus AcDbText::transformBy(const AcGeMatrix3d& xform) {
-    if (!assertWriteEnabled()) return Acad::eNotOpenForWrite;
+    if (!assertWriteEnabled())
+        return Acad::eNotOpenForWrite;
     AcGeVector2d u = applyLinear(xform, baselineDirection());
     AcGeVector2d v = applyLinear(xform, upDirection());
     height_ *= xform.scale();
@@ -509,14 +563,15 @@ Acad::ErrorStatus AcDbText::getGeomExtents(AcDbExtents& extents) const {
     AcGeVector2d u = baselineDirection() * width;
     AcGeVector2d v = upDirection() * height_;
     AcGePoint2d p = position_.convert2d();
-    for (const AcGePoint2d& q : {p, p + u, p + v, p + u + v}) extents.addPoint(AcGePoint3d(q, position_.z));
+    for (const AcGePoint2d& q : {p, p + u, p + v, p + u + v})
+        extents.addPoint(AcGePoint3d(q, position_.z));
     return Acad::eOk;
 }
 bool AcDbText::worldDraw(AcGiWorldDraw* draw) const {
     draw->subEntityTraits().setTextMirroring(mirroredX_, mirroredY_);
     AcGeVector2d u = baselineDirection();
-    bool ok = draw->geometry().text(position_, AcGeVector3d::kZAxis, AcGeVector3d(u.x, u.y, 0), height_, widthFactor_,
-                                    0.0, text_.c_str());
+    bool ok = draw->geometry().text(position_, AcGeVector3d::kZAxis, AcGeVector3d(u.x, u.y, 0), height_,
+                                    widthFactor_, 0.0, text_.c_str());
     draw->subEntityTraits().setTextMirroring(false, false);
     return ok;
 }
@@ -530,19 +585,24 @@ const std::vector<HatchPatternLine>* findHatchPattern(const std::string& name) {
     static const std::vector<HatchPatternLine> ansi31 = {{45, 0, 0, 0, 3.175, {}}};
     static const std::vector<HatchPatternLine> ansi37 = {{45, 0, 0, 0, 3.175, {}}, {135, 0, 0, 0, 3.175, {}}};
     std::string upper;
-    for (char c : name) upper.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
-    if (upper == "ANSI31") return &ansi31;
-    if (upper == "ANSI37") return &ansi37;
+    for (char c : name)
+        upper.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
+    if (upper == "ANSI31")
+        return &ansi31;
+    if (upper == "ANSI37")
+        return &ansi37;
     return nullptr;
 }
 }  // namespace mvk::db
 
 Acad::ErrorStatus AcDbHatch::setPattern(HatchPatternType type, const char* name) {
-    if (!name || (type == kPreDefined && !mvk::db::findHatchPattern(name))) return Acad::eUnknownHatchPattern;
+    if (!name || (type == kPreDefined && !mvk::db::findHatchPattern(name)))
+        return Acad::eUnknownHatchPattern;
     assertWriteEnabled();
     patternType_ = type;
     patternName_ = name;
-    for (char& c : patternName_) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (char& c : patternName_)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     evaluated_ = false;
     return Acad::eOk;
 }
@@ -552,7 +612,8 @@ Acad::ErrorStatus AcDbHatch::setPatternAngle(double angle) {
     return Acad::eOk;
 }
 Acad::ErrorStatus AcDbHatch::setPatternScale(double scale) {
-    if (!(scale > 0)) return Acad::eInvalidInput;
+    if (!(scale > 0))
+        return Acad::eInvalidInput;
     assertWriteEnabled();
     patternScale_ = scale;
     return Acad::eOk;
@@ -634,12 +695,14 @@ bool appendEdges(const AcDbEntity* ent, std::vector<Edge>& edges) {
     if (auto* pl = AcDbPolyline::cast(ent)) {
         const auto& v = pl->vertices();
         std::size_t n = v.size();
-        if (n < 2) return false;
+        if (n < 2)
+            return false;
         std::size_t segments = pl->isClosed() ? n : n - 1;
         for (std::size_t i = 0; i < segments; ++i) {
             const auto& a = v[i];
             const auto& b = v[(i + 1) % n];
-            if (a.point.isEqualTo(b.point)) continue;
+            if (a.point.isEqualTo(b.point))
+                continue;
             Edge e;
             if (a.bulge == 0) {
                 e.kind = Edge::kLine;
@@ -658,10 +721,12 @@ bool appendEdges(const AcDbEntity* ent, std::vector<Edge>& edges) {
 }
 
 bool loopCloses(const std::vector<Edge>& edges) {
-    if (edges.empty()) return false;
+    if (edges.empty())
+        return false;
     if (edges.size() == 1) {
         const Edge& e = edges.front();
-        if (e.kind == Edge::kLine) return false;
+        if (e.kind == Edge::kLine)
+            return false;
         double sweep = e.endAngle - e.startAngle;
         return sweep >= kTwoPi - 1e-9 || edgeStart(e).isEqualTo(edgeEnd(e), AcGeTol());
     }
@@ -676,24 +741,30 @@ bool loopCloses(const std::vector<Edge>& edges) {
     for (std::size_t i = 0; i < ends.size(); ++i) {
         int meets = 0;
         for (std::size_t j = 0; j < ends.size(); ++j)
-            if (j / 2 != i / 2 && ends[i].isEqualTo(ends[j], tol)) ++meets;
-        if (meets == 0) return false;
+            if (j / 2 != i / 2 && ends[i].isEqualTo(ends[j], tol))
+                ++meets;
+        if (meets == 0)
+            return false;
     }
     return true;
 }
 }  // namespace
 
 Acad::ErrorStatus AcDbHatch::appendLoop(int loopType, const AcDbObjectIdArray& boundaryIds) {
-    if (boundaryIds.empty()) return Acad::eInvalidInput;
+    if (boundaryIds.empty())
+        return Acad::eInvalidInput;
     std::vector<Edge> edges;
     for (const auto& id : boundaryIds) {
         AcDbEntity* ent = nullptr;
-        if (Acad::ErrorStatus es = acdbOpenAcDbEntity(ent, id, AcDb::kForRead); es != Acad::eOk) return es;
+        if (Acad::ErrorStatus es = acdbOpenAcDbEntity(ent, id, AcDb::kForRead); es != Acad::eOk)
+            return es;
         bool ok = appendEdges(ent, edges);
         ent->close();
-        if (!ok) return Acad::eWrongObjectType;
+        if (!ok)
+            return Acad::eWrongObjectType;
     }
-    if (!loopCloses(edges)) return Acad::eNotClosedLoop;
+    if (!loopCloses(edges))
+        return Acad::eNotClosedLoop;
     assertWriteEnabled();
     loops_.push_back(Loop{loopType, std::move(edges)});
     evaluated_ = false;
@@ -701,15 +772,18 @@ Acad::ErrorStatus AcDbHatch::appendLoop(int loopType, const AcDbObjectIdArray& b
 }
 
 Acad::ErrorStatus AcDbHatch::evaluateHatch(bool) {
-    if (loops_.empty()) return Acad::eInvalidInput;
-    if (patternName_.empty()) return Acad::eUnknownHatchPattern;
+    if (loops_.empty())
+        return Acad::eInvalidInput;
+    if (patternName_.empty())
+        return Acad::eUnknownHatchPattern;
     assertWriteEnabled();
     evaluated_ = true;
     return Acad::eOk;
 }
 
 Acad::ErrorStatus AcDbHatch::transformBy(const AcGeMatrix3d& xform) {
-    if (!assertWriteEnabled()) return Acad::eNotOpenForWrite;
+    if (!assertWriteEnabled())
+        return Acad::eNotOpenForWrite;
     bool reflect = isReflection(xform);
     double s = xform.scale();
     for (auto& loop : loops_) {
@@ -718,7 +792,8 @@ Acad::ErrorStatus AcDbHatch::transformBy(const AcGeMatrix3d& xform) {
                 case Edge::kLine:
                     e.start = apply(xform, e.start);
                     e.end = apply(xform, e.end);
-                    if (reflect) std::swap(e.start, e.end);
+                    if (reflect)
+                        std::swap(e.start, e.end);
                     break;
                 case Edge::kArc:
                     transformArc(xform, e.center, e.radius, e.startAngle, e.endAngle);
@@ -726,14 +801,17 @@ Acad::ErrorStatus AcDbHatch::transformBy(const AcGeMatrix3d& xform) {
                 case Edge::kEllipse:
                     e.center = apply(xform, e.center);
                     e.majorAxis = applyLinear(xform, e.majorAxis);
-                    if (reflect) reflectParams(e.startAngle, e.endAngle);
+                    if (reflect)
+                        reflectParams(e.startAngle, e.endAngle);
                     break;
             }
         }
         // A reflection reverses the walking direction of the loop.
-        if (reflect) std::reverse(loop.edges.begin(), loop.edges.end());
+        if (reflect)
+            std::reverse(loop.edges.begin(), loop.edges.end());
     }
-    patternAngle_ = applyLinear(xform, AcGeVector2d(std::cos(patternAngle_), std::sin(patternAngle_))).angle();
+    patternAngle_ =
+        applyLinear(xform, AcGeVector2d(std::cos(patternAngle_), std::sin(patternAngle_))).angle();
     patternScale_ *= s;
     return Acad::eOk;
 }
@@ -752,8 +830,8 @@ Acad::ErrorStatus AcDbHatch::getGeomExtents(AcDbExtents& extents) const {
                     break;
                 case Edge::kEllipse: {
                     AcDbEllipse tmp;
-                    tmp.set(AcGePoint3d(e.center), AcGeVector3d::kZAxis, AcGeVector3d(e.majorAxis.x, e.majorAxis.y, 0),
-                            e.ratio, e.startAngle, e.endAngle);
+                    tmp.set(AcGePoint3d(e.center), AcGeVector3d::kZAxis,
+                            AcGeVector3d(e.majorAxis.x, e.majorAxis.y, 0), e.ratio, e.startAngle, e.endAngle);
                     AcDbExtents ee;
                     tmp.getGeomExtents(ee);
                     extents.addExt(ee);
@@ -777,16 +855,17 @@ bool AcDbHatch::worldDraw(AcGiWorldDraw* draw) const {
                 }
                 case Edge::kArc: {
                     double sweep = e.endAngle - e.startAngle;
-                    if (sweep <= 0) sweep += kTwoPi;
-                    draw->geometry().circularArc(AcGePoint3d(e.center), e.radius, AcGeVector3d::kZAxis,
-                                                 AcGeVector3d(std::cos(e.startAngle), std::sin(e.startAngle), 0),
-                                                 sweep);
+                    if (sweep <= 0)
+                        sweep += kTwoPi;
+                    draw->geometry().circularArc(
+                        AcGePoint3d(e.center), e.radius, AcGeVector3d::kZAxis,
+                        AcGeVector3d(std::cos(e.startAngle), std::sin(e.startAngle), 0), sweep);
                     break;
                 }
                 case Edge::kEllipse: {
                     AcDbEllipse tmp;
-                    tmp.set(AcGePoint3d(e.center), AcGeVector3d::kZAxis, AcGeVector3d(e.majorAxis.x, e.majorAxis.y, 0),
-                            e.ratio, e.startAngle, e.endAngle);
+                    tmp.set(AcGePoint3d(e.center), AcGeVector3d::kZAxis,
+                            AcGeVector3d(e.majorAxis.x, e.majorAxis.y, 0), e.ratio, e.startAngle, e.endAngle);
                     tmp.worldDraw(draw);
                     break;
                 }

@@ -29,7 +29,8 @@ private:
 class AcDbExtents {
 public:
     AcDbExtents() = default;
-    AcDbExtents(const AcGePoint3d& minPt, const AcGePoint3d& maxPt) : min_(minPt), max_(maxPt), empty_(false) {}
+    AcDbExtents(const AcGePoint3d& minPt, const AcGePoint3d& maxPt)
+        : min_(minPt), max_(maxPt), empty_(false) {}
     void addPoint(const AcGePoint3d& p);
     void addExt(const AcDbExtents& other);
     bool isEmpty() const { return empty_; }
@@ -199,8 +200,9 @@ class AcDbEllipse : public AcDbEntity {
     MVK_DECLARE_RX_MEMBERS(AcDbEllipse)
 public:
     AcDbEllipse() = default;
-    Acad::ErrorStatus set(const AcGePoint3d& center, const AcGeVector3d& unitNormal, const AcGeVector3d& majorAxis,
-                          double radiusRatio, double startParam = 0.0, double endParam = 2 * M_PI);
+    Acad::ErrorStatus set(const AcGePoint3d& center, const AcGeVector3d& unitNormal,
+                          const AcGeVector3d& majorAxis, double radiusRatio, double startParam = 0.0,
+                          double endParam = 2 * M_PI);
     const AcGePoint3d& center() const { return center_; }
     const AcGeVector3d& majorAxis() const { return major_; }
     AcGeVector3d minorAxis() const;
@@ -272,7 +274,14 @@ class AcDbHatch : public AcDbEntity {
 public:
     enum HatchPatternType { kUserDefined = 0, kPreDefined = 1, kCustomDefined = 2 };
     enum HatchStyle { kNormal = 0, kOuter = 1, kIgnore = 2 };
-    enum HatchLoopType { kDefault = 0, kExternal = 1, kPolyline = 2, kDerived = 4, kTextbox = 8, kOutermost = 16 };
+    enum HatchLoopType {
+        kDefault = 0,
+        kExternal = 1,
+        kPolyline = 2,
+        kDerived = 4,
+        kTextbox = 8,
+        kOutermost = 16
+    };
 
     AcDbHatch() = default;
     Acad::ErrorStatus setPattern(HatchPatternType type, const char* name);
@@ -302,11 +311,11 @@ public:
     // Boundary geometry: a loop is a closed chain of edges.
     struct Edge {
         enum Kind { kLine, kArc, kEllipse } kind = kLine;
-        AcGePoint2d start, end;       // line
-        AcGePoint2d center;           // arc, ellipse
-        double radius = 0;            // arc
-        AcGeVector2d majorAxis;       // ellipse
-        double ratio = 1;             // ellipse
+        AcGePoint2d start, end;               // line
+        AcGePoint2d center;                   // arc, ellipse
+        double radius = 0;                    // arc
+        AcGeVector2d majorAxis;               // ellipse
+        double ratio = 1;                     // ellipse
         double startAngle = 0, endAngle = 0;  // arc: angles; ellipse: parameters; counter-clockwise
     };
     struct Loop {

@@ -16,14 +16,19 @@ constexpr std::size_t kMaxLineLength = 1024;
 constexpr std::size_t kMaxDashes = 12;  // the most a linetype record holds
 
 // The solid line needs no pattern: a file may name it with its header alone.
-bool isContinuous(const std::string& name) { return strcasecmp(name.c_str(), "CONTINUOUS") == 0; }
+bool isContinuous(const std::string& name) {
+    return strcasecmp(name.c_str(), "CONTINUOUS") == 0;
+}
 
-std::string where(const std::string& file, int line) { return file + ", line " + std::to_string(line) + ": "; }
+std::string where(const std::string& file, int line) {
+    return file + ", line " + std::to_string(line) + ": ";
+}
 
 }  // namespace
 
 Acad::ErrorStatus parseLinetypeDefinition(const std::string& contents, const std::string& fileLabel,
-                                          const std::string& name, LinetypeDefinition& out, std::string& problem) {
+                                          const std::string& name, LinetypeDefinition& out,
+                                          std::string& problem) {
     problem.clear();
     std::istringstream in(contents);
     std::string line;
@@ -31,16 +36,20 @@ Acad::ErrorStatus parseLinetypeDefinition(const std::string& contents, const std
     bool inWanted = false;
     while (std::getline(in, line)) {
         ++lineNo;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
         if (line.size() > kMaxLineLength) {
-            problem = where(fileLabel, lineNo) + "line longer than " + std::to_string(kMaxLineLength) + " characters.";
+            problem = where(fileLabel, lineNo) + "line longer than " + std::to_string(kMaxLineLength) +
+                      " characters.";
             return Acad::eInvalidLinetypeFile;
         }
         std::string_view text = trim(line);
-        if (text.empty() || text.substr(0, 2) == ";;") continue;
+        if (text.empty() || text.substr(0, 2) == ";;")
+            continue;
         if (text.front() == '*') {
             if (inWanted) {
-                if (isContinuous(out.name)) return Acad::eOk;
+                if (isContinuous(out.name))
+                    return Acad::eOk;
                 problem = where(fileLabel, lineNo) + "linetype " + out.name + " has no pattern line.";
                 return Acad::eInvalidLinetypeFile;
             }
@@ -54,18 +63,21 @@ Acad::ErrorStatus parseLinetypeDefinition(const std::string& contents, const std
             if (strncasecmp(std::string(ltName).c_str(), name.c_str(), name.size() + 1) == 0) {
                 inWanted = true;
                 out.name = std::string(ltName);
-                out.description = comma == std::string_view::npos ? "" : std::string(trim(header.substr(comma + 1)));
+                out.description =
+                    comma == std::string_view::npos ? "" : std::string(trim(header.substr(comma + 1)));
             }
             continue;
         }
-        if (!inWanted) continue;
+        if (!inWanted)
+            continue;
         // The pattern line of the wanted linetype.
         if (!(text.size() >= 2 && (text[0] == 'A' || text[0] == 'a') && text[1] == ',')) {
             problem = where(fileLabel, lineNo) + "pattern of " + out.name + " must start with \"A,\".";
             return Acad::eInvalidLinetypeFile;
         }
         if (text.find('[') != std::string_view::npos) {
-            problem = where(fileLabel, lineNo) + "linetype " + out.name + " has shapes or texts, which are not supported.";
+            problem = where(fileLabel, lineNo) + "linetype " + out.name +
+                      " has shapes or texts, which are not supported.";
             return Acad::eInvalidLinetypeFile;
         }
         std::string_view rest = text.substr(2);
@@ -73,15 +85,17 @@ Acad::ErrorStatus parseLinetypeDefinition(const std::string& contents, const std
         std::size_t pos = 0;
         while (pos <= rest.size()) {
             std::size_t comma = rest.find(',', pos);
-            std::string_view item = rest.substr(pos, comma == std::string_view::npos ? std::string_view::npos : comma - pos);
+            std::string_view item =
+                rest.substr(pos, comma == std::string_view::npos ? std::string_view::npos : comma - pos);
             auto value = parseReal(item);
             if (!value || std::fabs(*value) > 1e6) {
-                problem = where(fileLabel, lineNo) + "\"" + std::string(trim(item)) + "\" in the pattern of " +
-                          out.name + " is not a dash length.";
+                problem = where(fileLabel, lineNo) + "\"" + std::string(trim(item)) +
+                          "\" in the pattern of " + out.name + " is not a dash length.";
                 return Acad::eInvalidLinetypeFile;
             }
             dashes.push_back(*value);
-            if (comma == std::string_view::npos) break;
+            if (comma == std::string_view::npos)
+                break;
             pos = comma + 1;
         }
         if (dashes.size() < 2 || dashes.size() > kMaxDashes) {
@@ -90,22 +104,24 @@ Acad::ErrorStatus parseLinetypeDefinition(const std::string& contents, const std
             return Acad::eInvalidLinetypeFile;
         }
         if (dashes.front() < 0) {
-            problem = where(fileLabel, lineNo) + "pattern of " + out.name + " must begin with a dash or a dot.";
+            problem =
+                where(fileLabel, lineNo) + "pattern of " + out.name + " must begin with a dash or a dot.";
             return Acad::eInvalidLinetypeFile;
         }
         out.dashes = std::move(dashes);
         return Acad::eOk;
     }
     if (inWanted) {
-        if (isContinuous(out.name)) return Acad::eOk;
+        if (isContinuous(out.name))
+            return Acad::eOk;
         problem = fileLabel + ": linetype " + out.name + " has no pattern line.";
         return Acad::eInvalidLinetypeFile;
     }
     return Acad::eUndefinedLineType;
 }
 
-Acad::ErrorStatus readLinetypeDefinition(const std::string& path, const std::string& name, LinetypeDefinition& out,
-                                         std::string& problem) {
+Acad::ErrorStatus readLinetypeDefinition(const std::string& path, const std::string& name,
+                                         LinetypeDefinition& out, std::string& problem) {
     std::ifstream file(path, std::ios::binary);
     if (!file) {
         problem = "Can't read the linetype file " + path + ".";

@@ -19,11 +19,12 @@ struct LinetypeDefinition {
 // cannot be read, eInvalidLinetypeFile when the file (or that definition) is malformed,
 // eUndefinedLineType when the file holds no such linetype. `problem` says what is wrong, with
 // the file name and line, whenever the file itself is at fault.
-Acad::ErrorStatus readLinetypeDefinition(const std::string& path, const std::string& name, LinetypeDefinition& out,
-                                         std::string& problem);
+Acad::ErrorStatus readLinetypeDefinition(const std::string& path, const std::string& name,
+                                         LinetypeDefinition& out, std::string& problem);
 
 // Parses file contents (for tests and fuzzing). `fileLabel` names the file in messages.
 Acad::ErrorStatus parseLinetypeDefinition(const std::string& contents, const std::string& fileLabel,
-                                          const std::string& name, LinetypeDefinition& out, std::string& problem);
+                                          const std::string& name, LinetypeDefinition& out,
+                                          std::string& problem);
 
 }  // namespace mvk::db

@@ -6,7 +6,8 @@ const AcDbObjectId AcDbObjectId::kNull;
 
 bool AcRxClass::isDerivedFrom(const AcRxClass* other) const {
     for (const AcRxClass* c = this; c; c = c->parent_)
-        if (c == other) return true;
+        if (c == other)
+            return true;
     return false;
 }
 
@@ -18,20 +19,25 @@ const AcRxClass* AcDbObject::desc() {
 AcDbObject::~AcDbObject() = default;
 
 bool AcDbObject::assertWriteEnabled() const {
-    if (isWriteEnabled()) return true;
-    if (AcDbDatabase* db = database()) db->noteProtocolViolation(isA()->name());
+    if (isWriteEnabled())
+        return true;
+    if (AcDbDatabase* db = database())
+        db->noteProtocolViolation(isA()->name());
     return false;
 }
 
 Acad::ErrorStatus AcDbObject::erase(bool erasing) {
-    if (id_.isNull()) return Acad::eNotInDatabase;
-    if (!writer_) return Acad::eNotOpenForWrite;
+    if (id_.isNull())
+        return Acad::eNotInDatabase;
+    if (!writer_)
+        return Acad::eNotOpenForWrite;
     id_.slot()->erased = erasing;
     return Acad::eOk;
 }
 
 Acad::ErrorStatus AcDbObject::close() {
-    if (id_.isNull()) return Acad::eNotInDatabase;
+    if (id_.isNull())
+        return Acad::eNotInDatabase;
     if (writer_) {
         writer_ = false;
         return Acad::eOk;
@@ -44,15 +50,18 @@ Acad::ErrorStatus AcDbObject::close() {
 }
 
 Acad::ErrorStatus AcDbObject::upgradeOpen() {
-    if (writer_) return Acad::eOk;
-    if (readers_ != 1) return readers_ == 0 ? Acad::eNotOpenForRead : Acad::eWasOpenedForRead;
+    if (writer_)
+        return Acad::eOk;
+    if (readers_ != 1)
+        return readers_ == 0 ? Acad::eNotOpenForRead : Acad::eWasOpenedForRead;
     readers_ = 0;
     writer_ = true;
     return Acad::eOk;
 }
 
 Acad::ErrorStatus AcDbObject::downgradeOpen() {
-    if (!writer_) return Acad::eNotOpenForWrite;
+    if (!writer_)
+        return Acad::eNotOpenForWrite;
     writer_ = false;
     readers_ = 1;
     return Acad::eOk;
@@ -60,14 +69,19 @@ Acad::ErrorStatus AcDbObject::downgradeOpen() {
 
 Acad::ErrorStatus acdbOpenObject(AcDbObject*& object, AcDbObjectId id, AcDb::OpenMode mode, bool openErased) {
     object = nullptr;
-    if (id.isNull()) return Acad::eNullObjectId;
+    if (id.isNull())
+        return Acad::eNullObjectId;
     mvk::db::ObjectSlot* slot = id.slot();
-    if (!slot->object) return Acad::eWasErased;
-    if (slot->erased && !openErased) return Acad::eWasErased;
+    if (!slot->object)
+        return Acad::eWasErased;
+    if (slot->erased && !openErased)
+        return Acad::eWasErased;
     AcDbObject* obj = slot->object;
-    if (obj->writer_) return Acad::eWasOpenedForWrite;
+    if (obj->writer_)
+        return Acad::eWasOpenedForWrite;
     if (mode == AcDb::kForWrite) {
-        if (obj->readers_ > 0) return Acad::eWasOpenedForRead;
+        if (obj->readers_ > 0)
+            return Acad::eWasOpenedForRead;
         obj->writer_ = true;
     } else {
         ++obj->readers_;
@@ -76,11 +90,13 @@ Acad::ErrorStatus acdbOpenObject(AcDbObject*& object, AcDbObjectId id, AcDb::Ope
     return Acad::eOk;
 }
 
-Acad::ErrorStatus acdbOpenAcDbObject(AcDbObject*& object, AcDbObjectId id, AcDb::OpenMode mode, bool openErased) {
+Acad::ErrorStatus acdbOpenAcDbObject(AcDbObject*& object, AcDbObjectId id, AcDb::OpenMode mode,
+                                     bool openErased) {
     return acdbOpenObject(object, id, mode, openErased);
 }
 
-Acad::ErrorStatus acdbOpenAcDbEntity(AcDbEntity*& entity, AcDbObjectId id, AcDb::OpenMode mode, bool openErased) {
+Acad::ErrorStatus acdbOpenAcDbEntity(AcDbEntity*& entity, AcDbObjectId id, AcDb::OpenMode mode,
+                                     bool openErased) {
     return acdbOpenObject(entity, id, mode, openErased);
 }
 

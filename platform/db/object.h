@@ -66,21 +66,23 @@ private:
     const AcRxClass* parent_;
 };
 
-#define MVK_DECLARE_RX_MEMBERS(ClassName)                                                        \
-public:                                                                                          \
-    static const AcRxClass* desc();                                                              \
-    const AcRxClass* isA() const override { return desc(); }                                     \
-    static ClassName* cast(AcDbObject* object) {                                                 \
-        return object && object->isKindOf(desc()) ? static_cast<ClassName*>(object) : nullptr;   \
-    }                                                                                            \
-    static const ClassName* cast(const AcDbObject* object) {                                     \
+#define MVK_DECLARE_RX_MEMBERS(ClassName)                                                            \
+public:                                                                                              \
+    static const AcRxClass* desc();                                                                  \
+    const AcRxClass* isA() const override {                                                          \
+        return desc();                                                                               \
+    }                                                                                                \
+    static ClassName* cast(AcDbObject* object) {                                                     \
+        return object && object->isKindOf(desc()) ? static_cast<ClassName*>(object) : nullptr;       \
+    }                                                                                                \
+    static const ClassName* cast(const AcDbObject* object) {                                         \
         return object && object->isKindOf(desc()) ? static_cast<const ClassName*>(object) : nullptr; \
     }
 
-#define MVK_DEFINE_RX_MEMBERS(ClassName, ParentName)                  \
-    const AcRxClass* ClassName::desc() {                              \
-        static const AcRxClass cls(#ClassName, ParentName::desc());   \
-        return &cls;                                                  \
+#define MVK_DEFINE_RX_MEMBERS(ClassName, ParentName)                \
+    const AcRxClass* ClassName::desc() {                            \
+        static const AcRxClass cls(#ClassName, ParentName::desc()); \
+        return &cls;                                                \
     }
 
 namespace mvk::dxf {
@@ -145,7 +147,8 @@ Acad::ErrorStatus acdbOpenObject(T*& object, AcDbObjectId id, AcDb::OpenMode mod
     object = nullptr;
     AcDbObject* raw = nullptr;
     Acad::ErrorStatus es = acdbOpenObject(raw, id, mode, openErased);
-    if (es != Acad::eOk) return es;
+    if (es != Acad::eOk)
+        return es;
     T* typed = T::cast(raw);
     if (!typed) {
         raw->close();

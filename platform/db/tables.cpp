@@ -23,16 +23,19 @@ bool mvk::db::NoCaseLess::operator()(const std::string& a, const std::string& b)
 
 namespace {
 bool validSymbolName(const char* name) {
-    if (!name || !*name || std::strlen(name) > 255) return false;
+    if (!name || !*name || std::strlen(name) > 255)
+        return false;
     for (const char* p = name; *p; ++p) {
-        if (std::strchr("<>/\\\":;?,=`|", *p) || static_cast<unsigned char>(*p) < 0x20) return false;
+        if (std::strchr("<>/\\\":;?,=`|", *p) || static_cast<unsigned char>(*p) < 0x20)
+            return false;
     }
     return true;
 }
 }  // namespace
 
 Acad::ErrorStatus AcDbSymbolTableRecord::setName(const char* name) {
-    if (!validSymbolName(name) && !(name && name[0] == '*')) return Acad::eInvalidSymbolTableName;
+    if (!validSymbolName(name) && !(name && name[0] == '*'))
+        return Acad::eInvalidSymbolTableName;
     assertWriteEnabled();
     name_ = name;
     return Acad::eOk;
@@ -40,9 +43,11 @@ Acad::ErrorStatus AcDbSymbolTableRecord::setName(const char* name) {
 
 Acad::ErrorStatus AcDbSymbolTable::getAt(const char* name, AcDbObjectId& id, bool getErasedRecord) const {
     id = AcDbObjectId::kNull;
-    if (!name) return Acad::eInvalidInput;
+    if (!name)
+        return Acad::eInvalidInput;
     auto it = byName_.find(name);
-    if (it == byName_.end()) return Acad::eKeyNotFound;
+    if (it == byName_.end())
+        return Acad::eKeyNotFound;
     // The live record wins; an erased one only when asked for.
     for (auto rit = it->second.rbegin(); rit != it->second.rend(); ++rit) {
         if (!rit->isErased()) {
@@ -64,13 +69,19 @@ bool AcDbSymbolTable::has(const char* name) const {
 
 Acad::ErrorStatus AcDbSymbolTable::add(AcDbObjectId& id, AcDbSymbolTableRecord* record) {
     id = AcDbObjectId::kNull;
-    if (!record) return Acad::eNullObjectPointer;
-    if (isNewObject()) return Acad::eNotInDatabase;
-    if (!isWriteEnabled()) return Acad::eNotOpenForWrite;
-    if (!record->isNewObject()) return Acad::eAlreadyInDb;
+    if (!record)
+        return Acad::eNullObjectPointer;
+    if (isNewObject())
+        return Acad::eNotInDatabase;
+    if (!isWriteEnabled())
+        return Acad::eNotOpenForWrite;
+    if (!record->isNewObject())
+        return Acad::eAlreadyInDb;
     const std::string& name = record->getName();
-    if (name.empty()) return Acad::eInvalidSymbolTableName;
-    if (has(name.c_str())) return Acad::eDuplicateKey;
+    if (name.empty())
+        return Acad::eInvalidSymbolTableName;
+    if (has(name.c_str()))
+        return Acad::eDuplicateKey;
     id = database()->addObject(record, objectId());
     byName_[name].push_back(id);
     order_.push_back(id);
@@ -79,21 +90,29 @@ Acad::ErrorStatus AcDbSymbolTable::add(AcDbObjectId& id, AcDbSymbolTableRecord* 
 
 Acad::ErrorStatus AcDbBlockTableRecord::appendAcDbEntity(AcDbObjectId& id, AcDbEntity* entity) {
     id = AcDbObjectId::kNull;
-    if (!entity) return Acad::eNullObjectPointer;
-    if (isNewObject()) return Acad::eNotInDatabase;
-    if (!isWriteEnabled()) return Acad::eNotOpenForWrite;
-    if (!entity->isNewObject()) return Acad::eAlreadyInDb;
+    if (!entity)
+        return Acad::eNullObjectPointer;
+    if (isNewObject())
+        return Acad::eNotInDatabase;
+    if (!isWriteEnabled())
+        return Acad::eNotOpenForWrite;
+    if (!entity->isNewObject())
+        return Acad::eAlreadyInDb;
     AcDbDatabase* db = database();
     AcDbLayerTable* layers = nullptr;
-    if (Acad::ErrorStatus es = db->getLayerTable(layers, AcDb::kForRead); es != Acad::eOk) return es;
+    if (Acad::ErrorStatus es = db->getLayerTable(layers, AcDb::kForRead); es != Acad::eOk)
+        return es;
     bool layerKnown = layers->has(entity->layer().c_str());
     layers->close();
-    if (!layerKnown) return Acad::eKeyNotFound;
+    if (!layerKnown)
+        return Acad::eKeyNotFound;
     AcDbLinetypeTable* linetypes = nullptr;
-    if (Acad::ErrorStatus es = db->getLinetypeTable(linetypes, AcDb::kForRead); es != Acad::eOk) return es;
+    if (Acad::ErrorStatus es = db->getLinetypeTable(linetypes, AcDb::kForRead); es != Acad::eOk)
+        return es;
     bool linetypeKnown = linetypes->has(entity->linetype().c_str());
     linetypes->close();
-    if (!linetypeKnown) return Acad::eUndefinedLineType;
+    if (!linetypeKnown)
+        return Acad::eUndefinedLineType;
     id = db->addObject(entity, objectId());
     entities_.push_back(id);
     return Acad::eOk;
@@ -113,7 +132,8 @@ Acad::ErrorStatus AcDbLinetypeTableRecord::setDashes(const std::vector<double>& 
 
 double AcDbLinetypeTableRecord::patternLength() const {
     double total = 0;
-    for (double d : dashes_) total += d < 0 ? -d : d;
+    for (double d : dashes_)
+        total += d < 0 ? -d : d;
     return total;
 }
 
@@ -124,7 +144,8 @@ Acad::ErrorStatus AcDbLayerTableRecord::setColor(const AcCmColor& color) {
 }
 
 Acad::ErrorStatus AcDbLayerTableRecord::setLinetypeObjectId(AcDbObjectId id) {
-    if (id.isNull()) return Acad::eNullObjectId;
+    if (id.isNull())
+        return Acad::eNullObjectId;
     assertWriteEnabled();
     linetype_ = id;
     return Acad::eOk;
@@ -132,17 +153,24 @@ Acad::ErrorStatus AcDbLayerTableRecord::setLinetypeObjectId(AcDbObjectId id) {
 
 Acad::ErrorStatus AcDbDictionary::setAt(const char* key, AcDbObject* object, AcDbObjectId& id) {
     id = AcDbObjectId::kNull;
-    if (!key || !*key) return Acad::eInvalidInput;
-    if (!object) return Acad::eNullObjectPointer;
-    if (isNewObject()) return Acad::eNotInDatabase;
-    if (!isWriteEnabled()) return Acad::eNotOpenForWrite;
-    if (!object->isNewObject() && object->database() != database()) return Acad::eWrongDatabase;
+    if (!key || !*key)
+        return Acad::eInvalidInput;
+    if (!object)
+        return Acad::eNullObjectPointer;
+    if (isNewObject())
+        return Acad::eNotInDatabase;
+    if (!isWriteEnabled())
+        return Acad::eNotOpenForWrite;
+    if (!object->isNewObject() && object->database() != database())
+        return Acad::eWrongDatabase;
     std::string name = key;
-    if (name == "*") name = "*A" + std::to_string(++anonymousCounter_);
+    if (name == "*")
+        name = "*A" + std::to_string(++anonymousCounter_);
     auto existing = entries_.find(name);
     if (existing != entries_.end()) {
         // The key now names the new object; the one it named before is erased.
-        if (existing->second.slot()) existing->second.slot()->erased = true;
+        if (existing->second.slot())
+            existing->second.slot()->erased = true;
         entries_.erase(existing);
     }
     id = object->isNewObject() ? database()->addObject(object, objectId()) : object->objectId();
@@ -152,9 +180,11 @@ Acad::ErrorStatus AcDbDictionary::setAt(const char* key, AcDbObject* object, AcD
 
 Acad::ErrorStatus AcDbDictionary::getAt(const char* key, AcDbObjectId& id) const {
     id = AcDbObjectId::kNull;
-    if (!key) return Acad::eInvalidInput;
+    if (!key)
+        return Acad::eInvalidInput;
     auto it = entries_.find(key);
-    if (it == entries_.end() || it->second.isErased()) return Acad::eKeyNotFound;
+    if (it == entries_.end() || it->second.isErased())
+        return Acad::eKeyNotFound;
     id = it->second;
     return Acad::eOk;
 }
@@ -165,8 +195,10 @@ bool AcDbDictionary::has(const char* key) const {
 }
 
 Acad::ErrorStatus AcDbDictionary::remove(const char* key) {
-    if (!isWriteEnabled()) return Acad::eNotOpenForWrite;
-    if (!key || entries_.erase(key) == 0) return Acad::eKeyNotFound;
+    if (!isWriteEnabled())
+        return Acad::eNotOpenForWrite;
+    if (!key || entries_.erase(key) == 0)
+        return Acad::eKeyNotFound;
     return Acad::eOk;
 }
 
@@ -176,14 +208,17 @@ std::vector<std::pair<std::string, AcDbObjectId>> AcDbDictionary::entries() cons
 
 std::string AcDbDictionary::keyOf(AcDbObjectId id) const {
     for (const auto& [key, value] : entries_)
-        if (value == id) return key;
+        if (value == id)
+            return key;
     return {};
 }
 
 std::string AcDbDictionary::makeAnonymousKey(AcDbObjectId id) {
     std::string old = keyOf(id);
-    if (old.empty()) return {};
-    if (old.size() > 2 && old[0] == '*' && (old[1] == 'A' || old[1] == 'a')) return old;
+    if (old.empty())
+        return {};
+    if (old.size() > 2 && old[0] == '*' && (old[1] == 'A' || old[1] == 'a'))
+        return old;
     entries_.erase(old);
     std::string name;
     do {
@@ -203,26 +238,35 @@ Acad::ErrorStatus AcDbGroup::setDescription(const char* description) {
 }
 
 Acad::ErrorStatus AcDbGroup::setAnonymous() {
-    if (isNewObject()) return Acad::eNotInDatabase;
-    if (!isWriteEnabled()) return Acad::eNotOpenForWrite;
+    if (isNewObject())
+        return Acad::eNotInDatabase;
+    if (!isWriteEnabled())
+        return Acad::eNotOpenForWrite;
     // The group dictionary renames its entry itself: that is bookkeeping of the drawing, not
     // an edit the caller has to open the dictionary for.
     mvk::db::ObjectSlot* ownerSlot = ownerId().slot();
     AcDbDictionary* dict = ownerSlot ? AcDbDictionary::cast(ownerSlot->object) : nullptr;
-    if (!dict) return Acad::eNotInDatabase;
+    if (!dict)
+        return Acad::eNotInDatabase;
     dict->makeAnonymousKey(objectId());
     anonymous_ = true;
     return Acad::eOk;
 }
 
 Acad::ErrorStatus AcDbGroup::append(AcDbObjectId id) {
-    if (id.isNull()) return Acad::eNullObjectId;
-    if (isNewObject()) return Acad::eNotInDatabase;
-    if (!isWriteEnabled()) return Acad::eNotOpenForWrite;
-    if (id.database() != database()) return Acad::eWrongDatabase;
-    if (!id.slot()->object || !AcDbEntity::cast(id.slot()->object)) return Acad::eWrongObjectType;
+    if (id.isNull())
+        return Acad::eNullObjectId;
+    if (isNewObject())
+        return Acad::eNotInDatabase;
+    if (!isWriteEnabled())
+        return Acad::eNotOpenForWrite;
+    if (id.database() != database())
+        return Acad::eWrongDatabase;
+    if (!id.slot()->object || !AcDbEntity::cast(id.slot()->object))
+        return Acad::eWrongObjectType;
     for (const auto& existing : ids_)
-        if (existing == id) return Acad::eAlreadyInDb;
+        if (existing == id)
+            return Acad::eAlreadyInDb;
     ids_.push_back(id);
     database()->addReactor(id, objectId());
     return Acad::eOk;

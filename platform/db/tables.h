@@ -59,7 +59,8 @@ protected:
         record = nullptr;
         AcDbObjectId id;
         Acad::ErrorStatus es = getAt(name, id, openErased);
-        if (es != Acad::eOk) return es;
+        if (es != Acad::eOk)
+            return es;
         return acdbOpenObject(record, id, mode, openErased);
     }
 

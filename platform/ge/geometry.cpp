@@ -15,11 +15,14 @@ const AcGeMatrix3d AcGeMatrix3d::kIdentity;
 
 double acgeNormalizeAngle(double angle) {
     double a = std::fmod(angle, 2 * M_PI);
-    if (a < 0) a += 2 * M_PI;
+    if (a < 0)
+        a += 2 * M_PI;
     return a;
 }
 
-double AcGeVector2d::angle() const { return acgeNormalizeAngle(std::atan2(y, x)); }
+double AcGeVector2d::angle() const {
+    return acgeNormalizeAngle(std::atan2(y, x));
+}
 
 AcGeVector2d AcGeVector2d::normal() const {
     double len = length();
@@ -46,14 +49,16 @@ AcGeVector3d& AcGeVector3d::transformBy(const AcGeMatrix3d& m) {
 
 AcGePoint3d& AcGePoint3d::transformBy(const AcGeMatrix3d& m) {
     const auto& e = m.entry;
-    *this = {e[0][0] * x + e[0][1] * y + e[0][2] * z + e[0][3], e[1][0] * x + e[1][1] * y + e[1][2] * z + e[1][3],
+    *this = {e[0][0] * x + e[0][1] * y + e[0][2] * z + e[0][3],
+             e[1][0] * x + e[1][1] * y + e[1][2] * z + e[1][3],
              e[2][0] * x + e[2][1] * y + e[2][2] * z + e[2][3]};
     return *this;
 }
 
 AcGeMatrix3d::AcGeMatrix3d() {
     for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 4; ++c) entry[r][c] = r == c ? 1.0 : 0.0;
+        for (int c = 0; c < 4; ++c)
+            entry[r][c] = r == c ? 1.0 : 0.0;
 }
 
 AcGeMatrix3d AcGeMatrix3d::translation(const AcGeVector3d& v) {
@@ -86,11 +91,13 @@ AcGeMatrix3d AcGeMatrix3d::mirroring(const AcGeLine3d& line) {
     // by 90 degrees in the XY plane.
     AcGeVector3d d = line.direction();
     AcGeVector3d n = AcGeVector3d(-d.y, d.x, 0).normal();
-    if (n.isZeroLength()) n = AcGeVector3d::kXAxis;
+    if (n.isZeroLength())
+        n = AcGeVector3d::kXAxis;
     AcGeMatrix3d r;
     const double v[3] = {n.x, n.y, n.z};
     for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) r.entry[i][j] = (i == j ? 1.0 : 0.0) - 2 * v[i] * v[j];
+        for (int j = 0; j < 3; ++j)
+            r.entry[i][j] = (i == j ? 1.0 : 0.0) - 2 * v[i] * v[j];
     const AcGePoint3d& p = line.pointOnLine();
     AcGeVector3d toPoint(p.x, p.y, p.z);
     return translation(toPoint) * r * translation(-toPoint);
@@ -98,7 +105,8 @@ AcGeMatrix3d AcGeMatrix3d::mirroring(const AcGeLine3d& line) {
 
 AcGeMatrix3d AcGeMatrix3d::scaling(double factor, const AcGePoint3d& center) {
     AcGeMatrix3d s;
-    for (int i = 0; i < 3; ++i) s.entry[i][i] = factor;
+    for (int i = 0; i < 3; ++i)
+        s.entry[i][i] = factor;
     AcGeVector3d toCenter(center.x, center.y, center.z);
     return translation(toCenter) * s * translation(-toCenter);
 }
@@ -108,7 +116,8 @@ AcGeMatrix3d AcGeMatrix3d::operator*(const AcGeMatrix3d& m) const {
     for (int r = 0; r < 4; ++r)
         for (int c = 0; c < 4; ++c) {
             double sum = 0;
-            for (int k = 0; k < 4; ++k) sum += entry[r][k] * m.entry[k][c];
+            for (int k = 0; k < 4; ++k)
+                sum += entry[r][k] * m.entry[k][c];
             out.entry[r][c] = sum;
         }
     return out;
@@ -116,23 +125,28 @@ AcGeMatrix3d AcGeMatrix3d::operator*(const AcGeMatrix3d& m) const {
 
 double AcGeMatrix3d::det() const {
     const auto& e = entry;
-    return e[0][0] * (e[1][1] * e[2][2] - e[1][2] * e[2][1]) - e[0][1] * (e[1][0] * e[2][2] - e[1][2] * e[2][0]) +
+    return e[0][0] * (e[1][1] * e[2][2] - e[1][2] * e[2][1]) -
+           e[0][1] * (e[1][0] * e[2][2] - e[1][2] * e[2][0]) +
            e[0][2] * (e[1][0] * e[2][1] - e[1][1] * e[2][0]);
 }
 
-double AcGeMatrix3d::scale() const { return std::cbrt(std::fabs(det())); }
+double AcGeMatrix3d::scale() const {
+    return std::cbrt(std::fabs(det()));
+}
 
 bool AcGeMatrix3d::isIdentity(const AcGeTol& tol) const {
     for (int r = 0; r < 4; ++r)
         for (int c = 0; c < 4; ++c)
-            if (std::fabs(entry[r][c] - (r == c ? 1.0 : 0.0)) > tol.equalVector()) return false;
+            if (std::fabs(entry[r][c] - (r == c ? 1.0 : 0.0)) > tol.equalVector())
+                return false;
     return true;
 }
 
 bool AcGeLine2d::intersectWith(const AcGeLine2d& other, AcGePoint2d& result, const AcGeTol& tol) const {
     double denom = direction_.crossProduct(other.direction_);
     double scaleRef = direction_.length() * other.direction_.length();
-    if (scaleRef == 0 || std::fabs(denom) <= tol.equalVector() * scaleRef) return false;
+    if (scaleRef == 0 || std::fabs(denom) <= tol.equalVector() * scaleRef)
+        return false;
     double t = (other.point_ - point_).crossProduct(other.direction_) / denom;
     result = point_ + direction_ * t;
     return true;
@@ -140,7 +154,8 @@ bool AcGeLine2d::intersectWith(const AcGeLine2d& other, AcGePoint2d& result, con
 
 bool AcGeLineSeg2d::intersectWith(const AcGeLineSeg2d& other, AcGePoint2d& result, const AcGeTol& tol) const {
     AcGePoint2d p;
-    if (!line().intersectWith(other.line(), p, tol)) return false;
+    if (!line().intersectWith(other.line(), p, tol))
+        return false;
     auto within = [&](const AcGeLineSeg2d& s) {
         AcGeVector2d d = s.end_ - s.start_;
         double len2 = d.dotProduct(d);
@@ -148,12 +163,15 @@ bool AcGeLineSeg2d::intersectWith(const AcGeLineSeg2d& other, AcGePoint2d& resul
         double slack = len2 > 0 ? tol.equalPoint() / std::sqrt(len2) : 0;
         return t >= -slack && t <= 1 + slack;
     };
-    if (!within(*this) || !within(other)) return false;
+    if (!within(*this) || !within(other))
+        return false;
     result = p;
     return true;
 }
 
-bool AcGeCircArc2d::isClosed() const { return std::fabs(end_ - start_) >= 2 * M_PI - 1e-12; }
+bool AcGeCircArc2d::isClosed() const {
+    return std::fabs(end_ - start_) >= 2 * M_PI - 1e-12;
+}
 
 AcGePoint2d AcGeCircArc2d::pointAtAngle(double angle) const {
     AcGeVector2d r = ref_.normal() * radius_;
@@ -162,13 +180,16 @@ AcGePoint2d AcGeCircArc2d::pointAtAngle(double angle) const {
 }
 
 bool AcGeCircArc2d::containsAngleOf(const AcGePoint2d& p, const AcGeTol& tol) const {
-    if (isClosed()) return true;
+    if (isClosed())
+        return true;
     AcGeVector2d v = p - center_;
     double a = std::atan2(ref_.crossProduct(v), ref_.dotProduct(v));  // from refVec, CCW
-    if (cw_) a = -a;
+    if (cw_)
+        a = -a;
     double start = acgeNormalizeAngle(start_);
     double sweep = end_ - start_;
-    if (sweep < 0) sweep = acgeNormalizeAngle(sweep);
+    if (sweep < 0)
+        sweep = acgeNormalizeAngle(sweep);
     double rel = acgeNormalizeAngle(a - start);
     double angTol = radius_ > 0 ? tol.equalPoint() / radius_ : 0;
     return rel <= sweep + angTol || rel >= 2 * M_PI - angTol;
@@ -178,7 +199,8 @@ bool AcGeCircArc2d::intersectWith(const AcGeLine2d& line, int& count, AcGePoint2
                                   const AcGeTol& tol) const {
     count = 0;
     AcGeVector2d d = line.direction().normal();
-    if (d.isZeroLength()) return false;
+    if (d.isZeroLength())
+        return false;
     AcGeVector2d f = line.pointOnLine() - center_;
     double b = f.dotProduct(d);
     double c = f.dotProduct(f) - radius_ * radius_;
@@ -188,14 +210,17 @@ bool AcGeCircArc2d::intersectWith(const AcGeLine2d& line, int& count, AcGePoint2
     if (disc < 0) {
         // A line that misses by less than the tolerance touches the circle.
         AcGePoint2d foot = line.pointOnLine() + d * (-b);
-        if (std::fabs(foot.distanceTo(center_) - radius_) <= tol.equalPoint()) candidates[n++] = foot;
+        if (std::fabs(foot.distanceTo(center_) - radius_) <= tol.equalPoint())
+            candidates[n++] = foot;
     } else {
         double root = std::sqrt(disc);
         candidates[n++] = line.pointOnLine() + d * (-b - root);
-        if (root > tol.equalPoint()) candidates[n++] = line.pointOnLine() + d * (-b + root);
+        if (root > tol.equalPoint())
+            candidates[n++] = line.pointOnLine() + d * (-b + root);
     }
     for (int i = 0; i < n; ++i) {
-        if (!containsAngleOf(candidates[i], tol)) continue;
+        if (!containsAngleOf(candidates[i], tol))
+            continue;
         (count == 0 ? p1 : p2) = candidates[i];
         ++count;
     }
@@ -207,14 +232,16 @@ bool AcGeCircArc2d::intersectWith(const AcGeLineSeg2d& seg, int& count, AcGePoin
     AcGePoint2d a, b;
     int n = 0;
     count = 0;
-    if (!intersectWith(seg.line(), n, a, b, tol)) return false;
+    if (!intersectWith(seg.line(), n, a, b, tol))
+        return false;
     AcGePoint2d found[2] = {a, b};
     AcGeVector2d d = seg.endPoint() - seg.startPoint();
     double len2 = d.dotProduct(d);
     for (int i = 0; i < n; ++i) {
         double t = len2 > 0 ? (found[i] - seg.startPoint()).dotProduct(d) / len2 : 0;
         double slack = len2 > 0 ? tol.equalPoint() / std::sqrt(len2) : 0;
-        if (t < -slack || t > 1 + slack) continue;
+        if (t < -slack || t > 1 + slack)
+            continue;
         (count == 0 ? p1 : p2) = found[i];
         ++count;
     }

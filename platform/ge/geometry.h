@@ -215,7 +215,12 @@ public:
         : center_(center), radius_(radius), start_(0), end_(2 * M_PI) {}
     AcGeCircArc2d(const AcGePoint2d& center, double radius, double startAngle, double endAngle,
                   const AcGeVector2d& refVec = AcGeVector2d::kXAxis, bool isClockWise = false)
-        : center_(center), radius_(radius), start_(startAngle), end_(endAngle), ref_(refVec), cw_(isClockWise) {}
+        : center_(center),
+          radius_(radius),
+          start_(startAngle),
+          end_(endAngle),
+          ref_(refVec),
+          cw_(isClockWise) {}
 
     const AcGePoint2d& center() const { return center_; }
     double radius() const { return radius_; }

@@ -12,16 +12,22 @@
 // ----- command stack ----------------------------------------------------------------------
 
 namespace {
-bool sameName(const std::string& a, const char* b) { return b && strcasecmp(a.c_str(), b) == 0; }
+bool sameName(const std::string& a, const char* b) {
+    return b && strcasecmp(a.c_str(), b) == 0;
+}
 }  // namespace
 
-Acad::ErrorStatus AcEdCommandStack::addCommand(const char* group, const char* globalName, const char* localName,
-                                               int flags, AcRxFunctionPtr function, AcEdUIContext*, int functionCode,
-                                               void*, AcEdCommand** commandOut) {
-    if (!group || !*group || !globalName || !*globalName || !function) return Acad::eInvalidInput;
-    if (!localName || !*localName) localName = globalName;
+Acad::ErrorStatus AcEdCommandStack::addCommand(const char* group, const char* globalName,
+                                               const char* localName, int flags, AcRxFunctionPtr function,
+                                               AcEdUIContext*, int functionCode, void*,
+                                               AcEdCommand** commandOut) {
+    if (!group || !*group || !globalName || !*globalName || !function)
+        return Acad::eInvalidInput;
+    if (!localName || !*localName)
+        localName = globalName;
     for (const auto& c : commands_) {
-        if (sameName(c->group, group) && (sameName(c->globalName, globalName) || sameName(c->localName, localName)))
+        if (sameName(c->group, group) &&
+            (sameName(c->globalName, globalName) || sameName(c->localName, localName)))
             return Acad::eDuplicateKey;
     }
     auto cmd = std::make_unique<AcEdCommand>();
@@ -31,7 +37,8 @@ Acad::ErrorStatus AcEdCommandStack::addCommand(const char* group, const char* gl
     cmd->flags = flags;
     cmd->function = function;
     cmd->functionCode = functionCode;
-    if (commandOut) *commandOut = cmd.get();
+    if (commandOut)
+        *commandOut = cmd.get();
     // The newest registration of a name wins the look-up, as on a stack.
     commands_.insert(commands_.begin(), std::move(cmd));
     return Acad::eOk;
@@ -41,7 +48,8 @@ Acad::ErrorStatus AcEdCommandStack::removeCmd(const char* group, const char* glo
     auto it = std::find_if(commands_.begin(), commands_.end(), [&](const auto& c) {
         return sameName(c->group, group) && sameName(c->globalName, globalName);
     });
-    if (it == commands_.end()) return Acad::eKeyNotFound;
+    if (it == commands_.end())
+        return Acad::eKeyNotFound;
     commands_.erase(it);
     return Acad::eOk;
 }
@@ -55,29 +63,37 @@ Acad::ErrorStatus AcEdCommandStack::removeGroup(const char* group) {
 }
 
 const AcEdCommand* AcEdCommandStack::lookupGlobalCmd(const char* name) const {
-    if (!name) return nullptr;
-    if (name[0] == '_') ++name;
+    if (!name)
+        return nullptr;
+    if (name[0] == '_')
+        ++name;
     for (const auto& c : commands_)
-        if (sameName(c->globalName, name)) return c.get();
+        if (sameName(c->globalName, name))
+            return c.get();
     return nullptr;
 }
 
 const AcEdCommand* AcEdCommandStack::lookupLocalCmd(const char* name) const {
     for (const auto& c : commands_)
-        if (sameName(c->localName, name)) return c.get();
+        if (sameName(c->localName, name))
+            return c.get();
     return nullptr;
 }
 
 const AcEdCommand* AcEdCommandStack::lookupCmd(const char* name) const {
-    if (!name || !*name) return nullptr;
-    if (name[0] == '_') return lookupGlobalCmd(name);
-    if (const AcEdCommand* c = lookupLocalCmd(name)) return c;
+    if (!name || !*name)
+        return nullptr;
+    if (name[0] == '_')
+        return lookupGlobalCmd(name);
+    if (const AcEdCommand* c = lookupLocalCmd(name))
+        return c;
     return lookupGlobalCmd(name);
 }
 
 std::vector<const AcEdCommand*> AcEdCommandStack::commands() const {
     std::vector<const AcEdCommand*> out;
-    for (const auto& c : commands_) out.push_back(c.get());
+    for (const auto& c : commands_)
+        out.push_back(c.get());
     std::stable_sort(out.begin(), out.end(), [](const AcEdCommand* a, const AcEdCommand* b) {
         int g = strcasecmp(a->group.c_str(), b->group.c_str());
         return g != 0 ? g < 0 : strcasecmp(a->globalName.c_str(), b->globalName.c_str()) < 0;
@@ -87,9 +103,10 @@ std::vector<const AcEdCommand*> AcEdCommandStack::commands() const {
 
 int AcEdCommandStack::removeCommandsOfModule(const void*, const std::function<bool(const void*)>& inModule) {
     auto before = commands_.size();
-    commands_.erase(std::remove_if(commands_.begin(), commands_.end(),
-                                   [&](const auto& c) { return inModule(reinterpret_cast<const void*>(c->function)); }),
-                    commands_.end());
+    commands_.erase(
+        std::remove_if(commands_.begin(), commands_.end(),
+                       [&](const auto& c) { return inModule(reinterpret_cast<const void*>(c->function)); }),
+        commands_.end());
     return static_cast<int>(before - commands_.size());
 }
 
@@ -110,31 +127,36 @@ std::string baseName(const std::string& path) {
 
 AcRxDynamicLinker::App* AcRxDynamicLinker::find(const std::string& nameOrPath) {
     for (auto& a : apps_)
-        if (a->path == nameOrPath || strcasecmp(a->name.c_str(), baseName(nameOrPath).c_str()) == 0) return a.get();
+        if (a->path == nameOrPath || strcasecmp(a->name.c_str(), baseName(nameOrPath).c_str()) == 0)
+            return a.get();
     return nullptr;
 }
 
 AcRxDynamicLinker::App* AcRxDynamicLinker::findById(void* appId) {
     for (auto& a : apps_)
-        if (a.get() == appId) return a.get();
+        if (a.get() == appId)
+            return a.get();
     return nullptr;
 }
 
 bool AcRxDynamicLinker::loadApp(const std::string& path, bool printErrors) {
     if (App* existing = find(path)) {
-        if (printErrors) acutPrintf("\n%s is already loaded.", existing->name.c_str());
+        if (printErrors)
+            acutPrintf("\n%s is already loaded.", existing->name.c_str());
         return false;
     }
     void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle) {
         const char* why = ::dlerror();
-        if (printErrors) acutPrintf("\nCan't load the application %s: %s", path.c_str(), why ? why : "unknown error");
+        if (printErrors)
+            acutPrintf("\nCan't load the application %s: %s", path.c_str(), why ? why : "unknown error");
         return false;
     }
     void* symbol = ::dlsym(handle, "acrxEntryPoint");
     if (!symbol) {
         if (printErrors)
-            acutPrintf("\nCan't load the application %s: it has no entry point acrxEntryPoint.", path.c_str());
+            acutPrintf("\nCan't load the application %s: it has no entry point acrxEntryPoint.",
+                       path.c_str());
         ::dlclose(handle);
         return false;
     }
@@ -146,30 +168,36 @@ bool AcRxDynamicLinker::loadApp(const std::string& path, bool printErrors) {
     App* raw = app.get();
     apps_.push_back(std::move(app));
     raw->entry(AcRx::kInitAppMsg, raw);
-    if (AcApDocument* doc = acDocManager->curDocument()) raw->entry(AcRx::kLoadDwgMsg, doc);
+    if (AcApDocument* doc = acDocManager->curDocument())
+        raw->entry(AcRx::kLoadDwgMsg, doc);
     return true;
 }
 
 bool AcRxDynamicLinker::unloadApp(const std::string& nameOrPath, bool printErrors) {
     App* app = find(nameOrPath);
     if (!app) {
-        if (printErrors) acutPrintf("\n%s is not loaded.", nameOrPath.c_str());
+        if (printErrors)
+            acutPrintf("\n%s is not loaded.", nameOrPath.c_str());
         return false;
     }
     if (app->locked) {
-        if (printErrors) acutPrintf("\n%s is locked and can't be unloaded.", app->name.c_str());
+        if (printErrors)
+            acutPrintf("\n%s is locked and can't be unloaded.", app->name.c_str());
         return false;
     }
-    for (AcApDocument* doc : acDocManager->documents()) app->entry(AcRx::kUnloadDwgMsg, doc);
+    for (AcApDocument* doc : acDocManager->documents())
+        app->entry(AcRx::kUnloadDwgMsg, doc);
     app->entry(AcRx::kUnloadAppMsg, app);
     // A plug-in that left commands behind would leave the command line pointing into freed
     // code: drop them with a warning before the library goes.
     int dropped = acedRegCmds->removeCommandsOfModule(app->handle, [&](const void* fn) {
         Dl_info info{};
-        if (!::dladdr(fn, &info)) return false;
+        if (!::dladdr(fn, &info))
+            return false;
         void* h = ::dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD);
         bool same = h == app->handle;
-        if (h) ::dlclose(h);
+        if (h)
+            ::dlclose(h);
         return same;
     });
     if (dropped > 0)
@@ -182,48 +210,56 @@ bool AcRxDynamicLinker::unloadApp(const std::string& nameOrPath, bool printError
 
 bool AcRxDynamicLinker::unlockApplication(void* appId) {
     App* app = findById(appId);
-    if (!app) return false;
+    if (!app)
+        return false;
     app->locked = false;
     return true;
 }
 
 bool AcRxDynamicLinker::lockApplication(void* appId) {
     App* app = findById(appId);
-    if (!app) return false;
+    if (!app)
+        return false;
     app->locked = true;
     return true;
 }
 
 bool AcRxDynamicLinker::registerAppMDIAware(void* appId) {
     App* app = findById(appId);
-    if (!app) return false;
+    if (!app)
+        return false;
     app->mdiAware = true;
     return true;
 }
 
 bool AcRxDynamicLinker::isApplicationLocked(const std::string& nameOrPath) const {
     for (const auto& a : apps_)
-        if (a->path == nameOrPath || strcasecmp(a->name.c_str(), baseName(nameOrPath).c_str()) == 0) return a->locked;
+        if (a->path == nameOrPath || strcasecmp(a->name.c_str(), baseName(nameOrPath).c_str()) == 0)
+            return a->locked;
     return false;
 }
 
 bool AcRxDynamicLinker::isAppMDIAware(void* appId) const {
     for (const auto& a : apps_)
-        if (a.get() == appId) return a->mdiAware;
+        if (a.get() == appId)
+            return a->mdiAware;
     return false;
 }
 
 void AcRxDynamicLinker::sendToAll(AcRx::AppMsgCode msg, void* data) {
     // A copy: a handler may load or unload applications.
     std::vector<App*> apps;
-    for (auto& a : apps_) apps.push_back(a.get());
+    for (auto& a : apps_)
+        apps.push_back(a.get());
     for (App* a : apps)
-        if (findById(a)) a->entry(msg, data);
+        if (findById(a))
+            a->entry(msg, data);
 }
 
 std::vector<std::string> AcRxDynamicLinker::loadedApps() const {
     std::vector<std::string> out;
-    for (const auto& a : apps_) out.push_back(a->path);
+    for (const auto& a : apps_)
+        out.push_back(a->path);
     return out;
 }
 

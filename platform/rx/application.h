@@ -48,8 +48,9 @@ class AcEdCommandStack {
 public:
     // eDuplicateKey when the group already has a command of that global or local name.
     Acad::ErrorStatus addCommand(const char* group, const char* globalName, const char* localName, int flags,
-                                 AcRxFunctionPtr function, AcEdUIContext* context = nullptr, int functionCode = -1,
-                                 void* resourceHandle = nullptr, AcEdCommand** commandOut = nullptr);
+                                 AcRxFunctionPtr function, AcEdUIContext* context = nullptr,
+                                 int functionCode = -1, void* resourceHandle = nullptr,
+                                 AcEdCommand** commandOut = nullptr);
     Acad::ErrorStatus removeCmd(const char* group, const char* globalName);
     Acad::ErrorStatus removeGroup(const char* group);
     // Finds a command by name, without regard to letter case; global names are found with a

@@ -25,10 +25,12 @@ struct RunResult {
 RunResult morvek(const std::string& args) {
     RunResult r;
     FILE* p = popen((bin() + "/morvek " + args + " 2>&1 </dev/null").c_str(), "r");
-    if (!p) return r;
+    if (!p)
+        return r;
     std::array<char, 4096> buf;
     std::size_t n;
-    while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0) r.output.append(buf.data(), n);
+    while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0)
+        r.output.append(buf.data(), n);
     int status = pclose(p);
     r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return r;
@@ -48,13 +50,14 @@ protected:
 
 int countOf(const std::string& text, const std::string& part) {
     int n = 0;
-    for (std::size_t pos = text.find(part); pos != std::string::npos; pos = text.find(part, pos + 1)) ++n;
+    for (std::size_t pos = text.find(part); pos != std::string::npos; pos = text.find(part, pos + 1))
+        ++n;
     return n;
 }
 
 TEST_F(Script, SavesADrawingThatPassesTheAudit) {
-    RunResult r = runScript("; comment lines are skipped\nsave " + dir + "/a.dxf\nMORVEK\nkazhelp\nSAVE\n" + dir +
-                      "/b\nQUIT\nSAVE " + dir + "/never.dxf\n");
+    RunResult r = runScript("; comment lines are skipped\nsave " + dir + "/a.dxf\nMORVEK\nkazhelp\nSAVE\n" +
+                            dir + "/b\nQUIT\nSAVE " + dir + "/never.dxf\n");
     EXPECT_EQ(r.exitCode, 0) << r.output;
     EXPECT_EQ(countOf(r.output, ">>KAZ Coupling Library Program ..."), 1) << r.output;
     EXPECT_EQ(r.output.find("comment lines"), std::string::npos);
@@ -68,7 +71,8 @@ TEST_F(Script, SavesADrawingThatPassesTheAudit) {
 TEST_F(Script, UnknownCommandsAndFailuresAreReportedAndTheScriptGoesOn) {
     RunResult r = runScript("FROBNICATE\nSAVE " + dir + "/no/such/dir/x.dxf\nSAVE " + dir + "/ok.dxf\n");
     EXPECT_EQ(r.exitCode, 1) << r.output;
-    EXPECT_NE(r.output.find("Unknown command \"FROBNICATE\".  Type HELP for a list of commands."), std::string::npos)
+    EXPECT_NE(r.output.find("Unknown command \"FROBNICATE\".  Type HELP for a list of commands."),
+              std::string::npos)
         << r.output;
     EXPECT_NE(r.output.find("Can't save"), std::string::npos);
     EXPECT_TRUE(std::filesystem::exists(dir + "/ok.dxf"));
@@ -77,7 +81,8 @@ TEST_F(Script, UnknownCommandsAndFailuresAreReportedAndTheScriptGoesOn) {
 TEST_F(Script, HelpListsHostAndPlugInCommands) {
     RunResult r = runScript("HELP\n");
     EXPECT_EQ(r.exitCode, 0) << r.output;
-    for (const char* part : {"NEW", "SAVE", "QUIT", "APPLOAD", "APPUNLOAD", "MORVEK", "KAZHELP", "(group ZTZT_APP)"})
+    for (const char* part :
+         {"NEW", "SAVE", "QUIT", "APPLOAD", "APPUNLOAD", "MORVEK", "KAZHELP", "(group ZTZT_APP)"})
         EXPECT_NE(r.output.find(part), std::string::npos) << part;
 }
 

@@ -28,19 +28,23 @@ public:
             kill(pid_, SIGKILL);
             waitpid(pid_, nullptr, 0);
         }
-        if (fd_ >= 0) close(fd_);
+        if (fd_ >= 0)
+            close(fd_);
     }
     void type(const std::string& keys) { (void)!write(fd_, keys.data(), keys.size()); }
     // Reads until the text appears (or 10 s pass); returns everything read so far.
     bool waitFor(const std::string& text) {
         auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (screen_.find(text, seen_) == std::string::npos) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
             pollfd p{fd_, POLLIN, 0};
-            if (poll(&p, 1, 100) <= 0) continue;
+            if (poll(&p, 1, 100) <= 0)
+                continue;
             char buf[1024];
             ssize_t n = read(fd_, buf, sizeof buf);
-            if (n <= 0) return false;
+            if (n <= 0)
+                return false;
             screen_.append(buf, static_cast<std::size_t>(n));
         }
         seen_ = screen_.find(text, seen_) + text.size();

@@ -19,14 +19,16 @@ std::string binFolder() {
 
 int countOf(const std::string& text, const std::string& part) {
     int n = 0;
-    for (std::size_t pos = text.find(part); pos != std::string::npos; pos = text.find(part, pos + 1)) ++n;
+    for (std::size_t pos = text.find(part); pos != std::string::npos; pos = text.find(part, pos + 1))
+        ++n;
     return n;
 }
 
 class PluginHost : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!acDocManager->curDocument()) acDocManager->newDocument();
+        if (!acDocManager->curDocument())
+            acDocManager->newDocument();
     }
     void TearDown() override {
         acrxDynamicLinker->unloadAll();
@@ -39,7 +41,8 @@ protected:
 TEST_F(PluginHost, LoadRegistersBothCommandsAndPrintsTheBannerOnce) {
     ASSERT_TRUE(acrxDynamicLinker->loadApp(plugin)) << frontEnd.output();
     EXPECT_EQ(countOf(frontEnd.output(), ">>KAZ Coupling Library Program ..."), 1);
-    EXPECT_EQ(frontEnd.output().find("\n>>KAZ Coupling Library Program ..."), 0u) << "the banner starts a new line";
+    EXPECT_EQ(frontEnd.output().find("\n>>KAZ Coupling Library Program ..."), 0u)
+        << "the banner starts a new line";
     for (const char* name : {"MORVEK", "morvek", "KAZHELP", "_KazHelp"}) {
         const AcEdCommand* cmd = acedRegCmds->lookupCmd(name);
         ASSERT_NE(cmd, nullptr) << name;

@@ -25,7 +25,8 @@ protected:
         bt->close();
     }
     void TearDown() override {
-        if (ms) ms->close();
+        if (ms)
+            ms->close();
         EXPECT_EQ(db.openObjectCount(), 0) << "an object was left open";
         EXPECT_EQ(db.protocolViolations(), 0);
     }
@@ -33,7 +34,8 @@ protected:
         AcDbObjectId id;
         Acad::ErrorStatus es = ms->appendAcDbEntity(id, e);
         EXPECT_EQ(es, Acad::eOk) << acadErrorStatusText(es);
-        if (es == Acad::eOk) e->close();
+        if (es == Acad::eOk)
+            e->close();
         return id;
     }
     void addLayer(const char* name, unsigned short color) {
@@ -297,7 +299,8 @@ TEST(LinetypeFile, ReadsDefinitionsAndSaysWhatIsWrong) {
     for (const auto& c : cases) {
         mvk::db::LinetypeDefinition def;
         std::string problem;
-        EXPECT_EQ(mvk::db::parseLinetypeDefinition(file, "test.lin", c.name, def, problem), c.status) << c.name;
+        EXPECT_EQ(mvk::db::parseLinetypeDefinition(file, "test.lin", c.name, def, problem), c.status)
+            << c.name;
         if (c.problemPart) {
             EXPECT_NE(problem.find(c.problemPart), std::string::npos) << c.name << ": " << problem;
         } else {
@@ -423,7 +426,8 @@ TEST_F(Drawing, SaveIsWholeOrNothing) {
     ASSERT_EQ(db.dxfOut(path.c_str()), Acad::eOk);
     // No temporary files are left behind.
     int files = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(dir)) files += entry.is_regular_file();
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+        files += entry.is_regular_file();
     EXPECT_EQ(files, 1);
     std::filesystem::remove_all(dir);
 }

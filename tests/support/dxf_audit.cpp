@@ -10,14 +10,17 @@ namespace mvk::test {
 
 AuditResult auditDxf(const std::string& path, bool summary) {
     std::string cmd = "/usr/bin/python3 " MORVEK_SOURCE_DIR "/tests/tools/dxf_audit.py ";
-    if (summary) cmd += "--summary ";
+    if (summary)
+        cmd += "--summary ";
     cmd += "'" + path + "' 2>&1";
     AuditResult r;
     FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
+    if (!p)
+        return r;
     std::array<char, 4096> buf;
     std::size_t n;
-    while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0) r.output.append(buf.data(), n);
+    while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0)
+        r.output.append(buf.data(), n);
     int status = pclose(p);
     r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return r;

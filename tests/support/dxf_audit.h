@@ -6,8 +6,8 @@
 namespace mvk::test {
 
 struct AuditResult {
-    int exitCode = -1;    // 0 clean, 1 errors or fixes, 2 cannot load
-    std::string output;   // what the audit printed (problems, and the summary when asked)
+    int exitCode = -1;   // 0 clean, 1 errors or fixes, 2 cannot load
+    std::string output;  // what the audit printed (problems, and the summary when asked)
 };
 
 AuditResult auditDxf(const std::string& path, bool summary = false);
