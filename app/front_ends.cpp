@@ -4,6 +4,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <iostream>
 
 #include "platform/ed/input.h"
@@ -18,7 +19,7 @@ bool g_rawActive = false;
 
 void restoreTerminal() {
     if (g_rawActive) {
-        tcsetattr(STDIN_FILENO, TCSAFLUSH, &g_saved);
+        tcsetattr(STDIN_FILENO, TCSANOW, &g_saved);
         g_rawActive = false;
     }
 }
@@ -35,8 +36,22 @@ int StreamOutput::messageBox(std::string_view text, std::string_view caption, un
     return defaultMessageBoxAnswer(style);
 }
 
+// The terminal stays in raw mode for the whole session: switching modes around every prompt
+// would lose or garble keys typed ahead of a prompt (the cooked mode echoes and buffers them).
 TerminalFrontEnd::TerminalFrontEnd() {
     interactive_ = isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
+    if (!interactive_ || tcgetattr(STDIN_FILENO, &g_saved) != 0) {
+        interactive_ = false;
+        return;
+    }
+    termios raw = g_saved;
+    raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG | IEXTEN);
+    raw.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL);
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+    g_rawActive = true;
+    std::atexit(restoreTerminal);
 }
 
 TerminalFrontEnd::~TerminalFrontEnd() {
@@ -59,16 +74,6 @@ EditorFrontEnd::Input TerminalFrontEnd::readInput(std::string_view prompt) {
 }
 
 EditorFrontEnd::Input TerminalFrontEnd::readRawLine() {
-    if (tcgetattr(STDIN_FILENO, &g_saved) != 0)
-        return {InputStatus::End, {}};
-    termios raw = g_saved;
-    raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG | IEXTEN);
-    raw.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL);
-    raw.c_cc[VMIN] = 1;
-    raw.c_cc[VTIME] = 0;
-    tcsetattr(STDIN_FILENO, TCSAFLUSH, &raw);
-    g_rawActive = true;
-
     std::string line;
     Input result{InputStatus::Line, {}};
     while (true) {
@@ -117,7 +122,6 @@ EditorFrontEnd::Input TerminalFrontEnd::readRawLine() {
         std::fwrite(&c, 1, 1, stdout);
         std::fflush(stdout);
     }
-    restoreTerminal();
     if (result.status == InputStatus::Line)
         result.text = line;
     return result;

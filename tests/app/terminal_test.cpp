@@ -33,8 +33,8 @@ public:
     }
     void type(const std::string& keys) { (void)!write(fd_, keys.data(), keys.size()); }
     // Reads until the text appears (or 10 s pass); returns everything read so far.
-    bool waitFor(const std::string& text) {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    bool waitFor(const std::string& text, std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+        auto deadline = std::chrono::steady_clock::now() + limit;
         while (screen_.find(text, seen_) == std::string::npos) {
             if (std::chrono::steady_clock::now() > deadline)
                 return false;
@@ -50,11 +50,20 @@ public:
         seen_ = screen_.find(text, seen_) + text.size();
         return true;
     }
+    // The exit code, or -1 when the program has not ended within 10 s (it is killed then).
     int exitCode() {
         int status = 0;
-        waitpid(pid_, &status, 0);
-        pid_ = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        for (int i = 0; i < 100; ++i) {
+            pid_t done = waitpid(pid_, &status, WNOHANG);
+            if (done == pid_) {
+                pid_ = -1;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            }
+            // Keep reading the terminal so that the program never blocks on its output.
+            if (!waitFor("\x01never", std::chrono::milliseconds(100)))
+                usleep(100000);
+        }
+        return -1;
     }
     const std::string& screen() const { return screen_; }
 
