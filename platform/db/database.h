@@ -44,7 +44,7 @@ public:
     // path. Loading a name the table already has replaces nothing and succeeds.
     Acad::ErrorStatus loadLineTypeFile(const char* linetypeName, const char* fileName);
 
-    // Writes the drawing as ASCII DXF (AutoCAD 2000 format). The file is written whole or not
+    // Writes the drawing as ASCII DXF R2000 (AC1015). The file is written whole or not
     // at all: a failure leaves any existing file as it was and prints why.
     Acad::ErrorStatus dxfOut(const char* fileName);
     // The same text in memory (tests, benchmarks).

@@ -1,4 +1,4 @@
-// DXF output of the drawing: AutoCAD 2000 (AC1015) ASCII, section by section, every handle from
+// DXF output of the drawing: R2000 (AC1015) ASCII, section by section, every handle from
 // the drawing's one allocator. Tables and objects that no code of ours opens (viewport, text
 // and dimension styles, layouts, ...) are written with their standard contents.
 #include <sys/stat.h>
