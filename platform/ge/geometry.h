@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cmath>
+#include <vector>
 
 // Tolerances of point and vector comparisons.
 class AcGeTol {
@@ -67,6 +68,8 @@ public:
 
     double x = 0, y = 0;
 };
+
+using AcGePoint2dArray = std::vector<AcGePoint2d>;
 
 class AcGeMatrix3d;
 
