@@ -15,15 +15,12 @@
 #include "catalogue/catalogue_file.h"
 #include "catalogue/fastener_tables.h"
 #include "catalogue/kaz_global.h"
-#include "platform/win/module.h"
 
 namespace {
 
-// The folder of this program: the build's runtime folder, where MORVEK.DAX is installed.
+// The build's runtime folder, where MORVEK.DAX is installed beside the plug-in.
 std::string runtimeFolder() {
-    char path[4096];
-    DWORD n = GetModuleFileNameA(nullptr, path, sizeof path);
-    return ModuleFolderOf(std::string(path, n));
+    return std::string(MORVEK_RUNTIME_DIR) + "/";
 }
 
 // A settings folder of its own, with a copy of the installed catalogue and a full settings file.

@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/db/object.h"
+#include "platform/ge/geometry.h"
+
 struct tagBOLT;
 struct tagBORING;
 struct tagTAP;
@@ -36,12 +39,6 @@ const char* HubStyleCode(int hubStyle);
 const char* SeriesTypePrefix(int typeCode);
 // "Heli.-Coupling", "Jaw-Coupling", "Disk-Coupling", "Oldham-Coupling"; null outside 0..3.
 const char* SeriesTypeName(int typeCode);
-
-// A point of the drawing plane, in drawing units.
-struct SeriesPoint {
-    double x = 0.0;
-    double y = 0.0;
-};
 
 class LCKazSeries {
 public:
@@ -101,8 +98,8 @@ public:
     double boreLeft = 3.0;  // chosen in the selection dialog
     double boreRight = 3.0;
     int drawFromRight = 0;
-    SeriesPoint leftPoint;
-    SeriesPoint rightPoint;
+    AcGePoint2d leftPoint;
+    AcGePoint2d rightPoint;
     double cornerRadius = 0.0;
     double dim08Plus = 0.0;
     double screwAngle = 0.0;                     // degrees
@@ -125,12 +122,12 @@ class LCJCSeries : public LCKazSeries {
 public:
     LCJCSeries();
     ~LCJCSeries() override;
-    double jc24 = 0.0;                   // left hub body length
-    double jc25 = 0.0;                   // right hub body length
-    double jc26 = 0.0;                   // jaw length beyond the hub body
-    double jc27 = 0.0;                   // jaw width
-    int jcCount = 0;                     // jaws per hub
-    std::vector<SeriesPoint> jawPoints;  // jaw-tip corners handed from the hubs to the element
+    double jc24 = 0.0;           // left hub body length
+    double jc25 = 0.0;           // right hub body length
+    double jc26 = 0.0;           // jaw length beyond the hub body
+    double jc27 = 0.0;           // jaw width
+    int jcCount = 0;             // jaws per hub
+    AcGePoint2dArray jawPoints;  // jaw-tip corners handed from the hubs to the element
 };
 
 class LCDCSeries : public LCKazSeries {

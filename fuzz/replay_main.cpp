@@ -1,39 +1,33 @@
-// Runs a fuzz target over files and folders of inputs, for builds without libFuzzer: the seed
-// corpus and any crash reproducer become plain test runs.
+// Runs a fuzz target over every file of its corpus folder (or the files named), so that the
+// targets build and run everywhere, not only under libFuzzer.
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <string>
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
 
-namespace {
-void runFile(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
-    LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
-}
-}  // namespace
-
 int main(int argc, char** argv) {
-    std::size_t count = 0;
+    int files = 0;
     for (int i = 1; i < argc; ++i) {
-        std::filesystem::path p(argv[i]);
-        if (std::filesystem::is_directory(p)) {
-            for (const auto& e : std::filesystem::recursive_directory_iterator(p)) {
-                if (e.is_regular_file()) {
-                    runFile(e.path());
-                    ++count;
-                }
-            }
+        std::filesystem::path arg(argv[i]);
+        std::vector<std::filesystem::path> paths;
+        if (std::filesystem::is_directory(arg)) {
+            for (const auto& e : std::filesystem::directory_iterator(arg))
+                if (e.is_regular_file())
+                    paths.push_back(e.path());
         } else {
-            runFile(p);
-            ++count;
+            paths.push_back(arg);
+        }
+        for (const auto& p : paths) {
+            std::ifstream in(p, std::ios::binary);
+            std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
+            LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+            ++files;
         }
     }
-    std::printf("%zu inputs replayed\n", count);
-    return count > 0 ? 0 : 1;
+    std::printf("replayed %d input(s)\n", files);
+    return files > 0 ? 0 : 1;
 }

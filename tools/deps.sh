@@ -10,6 +10,9 @@ packages=(
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     # the independent DXF reader that audits every drawing we write
     python3 python3-ezdxf
+    # the Windows setup programs: cross compiler, and for their test Wine on a virtual display
+    # with Korean fonts and the Korean locale's sources
+    mingw-w64 wine wine64 xvfb xauth fonts-nanum locales
 )
 if [ "${MORVEK_EXTRA_PACKAGES:-}" != "" ]; then
     # shellcheck disable=SC2206

@@ -38,7 +38,8 @@ struct PromptSetup {
 };
 
 void copyOut(const std::string& text, char* out, std::size_t size) {
-    if (!out || size == 0) return;
+    if (!out || size == 0)
+        return;
     std::size_t n = std::min(text.size(), size - 1);
     std::memcpy(out, text.data(), n);
     out[n] = '\0';
@@ -67,15 +68,19 @@ int runPrompt(const char* prompt, const PromptSetup& setup, const char* retryMes
             state().lastKeyword = setup.keywords.fullName(*kw);
             return RTKWORD;
         }
-        if (int rc = interpret(answer); rc != 0) return rc;
+        if (int rc = interpret(answer); rc != 0)
+            return rc;
         frontEnd.print(retryMessage);
-        if (!setup.keywords.empty()) frontEnd.print("\nor one of the keywords of the prompt.");
+        if (!setup.keywords.empty())
+            frontEnd.print("\nor one of the keywords of the prompt.");
     }
 }
 
 bool numberAllowed(int flags, double value) {
-    if ((flags & RSG_NOZERO) && value == 0.0) return false;
-    if ((flags & RSG_NONEG) && value < 0.0) return false;
+    if ((flags & RSG_NOZERO) && value == 0.0)
+        return false;
+    if ((flags & RSG_NONEG) && value < 0.0)
+        return false;
     return true;
 }
 
@@ -109,10 +114,12 @@ int acedInitGet(int flags, const char* keywords) {
 int acedGetPoint(const ads_point basePoint, const char* prompt, ads_point result) {
     PromptSetup setup;
     mvk::Point3 base;
-    if (basePoint) base = {basePoint[0], basePoint[1], basePoint[2]};
+    if (basePoint)
+        base = {basePoint[0], basePoint[1], basePoint[2]};
     return runPrompt(prompt, setup, "\nInvalid point: enter x,y or x,y,z.", [&](const std::string& answer) {
         auto p = mvk::parsePoint(answer, basePoint ? &base : nullptr);
-        if (!p) return 0;
+        if (!p)
+            return 0;
         result[0] = p->x;
         result[1] = p->y;
         result[2] = p->z;
@@ -129,20 +136,24 @@ int acedGetAngle(const ads_point basePoint, const char* prompt, ads_real* result
                                return RTNORM;
                            }
                            mvk::Point3 base;
-                           if (basePoint) base = {basePoint[0], basePoint[1], basePoint[2]};
+                           if (basePoint)
+                               base = {basePoint[0], basePoint[1], basePoint[2]};
                            auto p = mvk::parsePoint(answer, basePoint ? &base : nullptr);
-                           if (!p) return 0;
+                           if (!p)
+                               return 0;
                            if (!basePoint) {
                                // A first point: the angle runs from it to a second one.
                                ads_point first = {p->x, p->y, p->z};
                                ads_point second;
                                int rc2 = acedGetPoint(first, "\nSpecify second point: ", second);
-                               if (rc2 != RTNORM) return rc2 == RTNONE ? RTCAN : rc2;
+                               if (rc2 != RTNORM)
+                                   return rc2 == RTNONE ? RTCAN : rc2;
                                base = *p;
                                p = mvk::Point3{second[0], second[1], second[2]};
                            }
                            double a = std::atan2(p->y - base.y, p->x - base.x);
-                           if (a < 0) a += 2 * M_PI;
+                           if (a < 0)
+                               a += 2 * M_PI;
                            *result = a;
                            return RTNORM;
                        });
@@ -153,7 +164,8 @@ int acedGetReal(const char* prompt, ads_real* result) {
     PromptSetup setup;
     return runPrompt(prompt, setup, "\nRequires a number.", [&](const std::string& answer) {
         auto v = mvk::parseReal(answer);
-        if (!v || !numberAllowed(setup.flags, *v)) return 0;
+        if (!v || !numberAllowed(setup.flags, *v))
+            return 0;
         *result = *v;
         return RTNORM;
     });
@@ -163,7 +175,8 @@ int acedGetInt(const char* prompt, int* result) {
     PromptSetup setup;
     return runPrompt(prompt, setup, "\nRequires an integer.", [&](const std::string& answer) {
         auto v = mvk::parseInt(answer);
-        if (!v || !numberAllowed(setup.flags, *v)) return 0;
+        if (!v || !numberAllowed(setup.flags, *v))
+            return 0;
         *result = *v;
         return RTNORM;
     });
@@ -191,11 +204,17 @@ int acedGetInput(char* result, std::size_t resultSize) {
     return RTNORM;
 }
 
-int acedGetFunCode() { return state().funCode; }
-int acedRetVoid() { return RTNORM; }
+int acedGetFunCode() {
+    return state().funCode;
+}
+int acedRetVoid() {
+    return RTNORM;
+}
 void acedUpdateDisplay() {}
 
 namespace mvk {
 // Set by the dynamic linker around an external-function invocation.
-void setCurrentFunCode(int code) { state().funCode = code; }
+void setCurrentFunCode(int code) {
+    state().funCode = code;
+}
 }  // namespace mvk

@@ -8,12 +8,12 @@ using ads_real = double;
 using ads_point = ads_real[3];
 
 // Result codes of the prompt functions.
-constexpr int RTNORM = 5100;   // a valid answer
-constexpr int RTNONE = 5000;   // Enter alone
-constexpr int RTERROR = -5001; // the call failed
-constexpr int RTCAN = -5002;   // cancelled (Esc, Ctrl+C, end of input)
-constexpr int RTREJ = -5003;   // the request was rejected
-constexpr int RTKWORD = -5005; // a keyword was entered; acedGetInput returns it
+constexpr int RTNORM = 5100;    // a valid answer
+constexpr int RTNONE = 5000;    // Enter alone
+constexpr int RTERROR = -5001;  // the call failed
+constexpr int RTCAN = -5002;    // cancelled (Esc, Ctrl+C, end of input)
+constexpr int RTREJ = -5003;    // the request was rejected
+constexpr int RTKWORD = -5005;  // a keyword was entered; acedGetInput returns it
 
 // Flags of acedInitGet.
 constexpr int RSG_NONULL = 0x0001;  // Enter alone is not an answer

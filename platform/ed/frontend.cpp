@@ -35,7 +35,9 @@ EditorFrontEnd* installed = nullptr;
 
 }  // namespace
 
-EditorFrontEnd& editorFrontEnd() { return installed ? *installed : stdoutFrontEnd(); }
+EditorFrontEnd& editorFrontEnd() {
+    return installed ? *installed : stdoutFrontEnd();
+}
 
 EditorFrontEnd* setEditorFrontEnd(EditorFrontEnd* frontEnd) {
     EditorFrontEnd* previous = installed;

@@ -9,6 +9,12 @@ char frameToken;
 char viewToken;
 }  // namespace
 
-HWND acedGetAcadFrame() { return reinterpret_cast<HWND>(&frameToken); }
-HWND acedGetAcadDwgView() { return reinterpret_cast<HWND>(&viewToken); }
-HINSTANCE acedGetAcadResourceInstance() { return ModuleHandleFromAddress(reinterpret_cast<const void*>(&acedGetAcadFrame)); }
+HWND acedGetAcadFrame() {
+    return reinterpret_cast<HWND>(&frameToken);
+}
+HWND acedGetAcadDwgView() {
+    return reinterpret_cast<HWND>(&viewToken);
+}
+HINSTANCE acedGetAcadResourceInstance() {
+    return ModuleHandleFromAddress(reinterpret_cast<const void*>(&acedGetAcadFrame));
+}

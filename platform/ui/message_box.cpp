@@ -21,4 +21,6 @@ int AfxMessageBox(const char* text, UINT style) {
     return MessageBox(nullptr, text, afxCaption().c_str(), style);
 }
 
-void SetAfxMessageBoxCaption(const char* caption) { afxCaption() = caption ? caption : ""; }
+void SetAfxMessageBoxCaption(const char* caption) {
+    afxCaption() = caption ? caption : "";
+}

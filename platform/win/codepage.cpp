@@ -24,9 +24,11 @@ const char* iconvName(int codePage) {
 }
 
 std::optional<std::string> convert(std::string_view in, const char* from, const char* to) {
-    if (!from || !to) return std::nullopt;
+    if (!from || !to)
+        return std::nullopt;
     iconv_t cd = iconv_open(to, from);
-    if (cd == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
+    if (cd == reinterpret_cast<iconv_t>(-1))
+        return std::nullopt;
     std::string out;
     out.resize(in.size() * 2 + 16);
     char* inPtr = const_cast<char*>(in.data());
@@ -48,7 +50,8 @@ std::optional<std::string> convert(std::string_view in, const char* from, const 
         }
     }
     iconv_close(cd);
-    if (!ok) return std::nullopt;
+    if (!ok)
+        return std::nullopt;
     out.resize(used);
     return out;
 }

@@ -23,7 +23,7 @@ TEST(SeriesRecord, ConstructorValues) {
     }
     LCJCSeries jc;
     ASSERT_EQ(jc.jawPoints.size(), 4u);
-    for (const SeriesPoint& p : jc.jawPoints)
+    for (const AcGePoint2d& p : jc.jawPoints)
         EXPECT_TRUE(p.x == 0 && p.y == 0);
     EXPECT_EQ(CreateSeries(4), nullptr);
     EXPECT_EQ(CreateSeries(-1), nullptr);

@@ -14,8 +14,8 @@ TEST(KeywordList, MatchesCapitalsOrFullWordInAnyCase) {
     struct Case {
         const char* answer;
         int expected;  // -1: no match
-    } cases[] = {{"S", 0}, {"s", 0}, {"setting", 0}, {"SETTING", 0}, {"X", 1},
-                 {"exit", 1}, {"E", -1}, {"Set", -1}, {"", -1}, {"  x ", 1}};
+    } cases[] = {{"S", 0},    {"s", 0},  {"setting", 0}, {"SETTING", 0}, {"X", 1},
+                 {"exit", 1}, {"E", -1}, {"Set", -1},    {"", -1},       {"  x ", 1}};
     for (const auto& c : cases) {
         auto m = list.match(c.answer);
         if (c.expected < 0) {

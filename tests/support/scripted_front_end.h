@@ -25,10 +25,12 @@ public:
     Input readInput(std::string_view prompt) override {
         output_ += prompt;
         prompts_.emplace_back(prompt);
-        if (answers_.empty()) return {InputStatus::End, {}};
+        if (answers_.empty())
+            return {InputStatus::End, {}};
         std::string a = answers_.front();
         answers_.pop_front();
-        if (a == "<CANCEL>") return {InputStatus::Cancel, {}};
+        if (a == "<CANCEL>")
+            return {InputStatus::Cancel, {}};
         return {InputStatus::Line, a};
     }
     int messageBox(std::string_view text, std::string_view caption, unsigned style) override {
@@ -41,7 +43,9 @@ public:
         unsigned style;
     };
     void answerBoxesWith(int button) { boxAnswer_ = button; }
-    void addAnswers(const std::vector<std::string>& more) { answers_.insert(answers_.end(), more.begin(), more.end()); }
+    void addAnswers(const std::vector<std::string>& more) {
+        answers_.insert(answers_.end(), more.begin(), more.end());
+    }
     const std::string& output() const { return output_; }
     void clearOutput() { output_.clear(); }
     const std::vector<Box>& boxes() const { return boxes_; }

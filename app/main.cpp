@@ -1,0 +1,106 @@
+// morvek: a small CAD host for the coupling add-in. It loads the plug-in, gives the user a
+// command line (a terminal or a script) and saves drawings as DXF.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/front_ends.h"
+#include "app/shell.h"
+#include "platform/ap/documents.h"
+#include "platform/db/database.h"
+#include "platform/ed/editor.h"
+#include "platform/rx/application.h"
+#include "platform/win/module.h"
+
+namespace {
+
+const char* kUsage =
+    "usage: morvek [-s SCRIPT.scr] [--plugin PATH | --no-plugin] [--support DIR]...\n"
+    "\n"
+    "  (no -s)          interactive command line: \"Command: \" prompt, HELP lists the commands\n"
+    "  -s SCRIPT.scr    run a script (one input per line, \";\" starts a comment line), then quit\n"
+    "  --plugin PATH    the plug-in to load at start (default: ZTMorvek.so beside morvek)\n"
+    "  --no-plugin      start without a plug-in (load one later with APPLOAD)\n"
+    "  --support DIR    look for support files (acadiso.lin) in DIR first\n"
+    "\n"
+    "Exit status: 0, or 1 when a command of a script failed or the start-up could not be done.\n";
+
+std::string programFolder() {
+    char path[4096];
+    DWORD n = GetModuleFileNameA(nullptr, path, sizeof path);
+    std::string file(path, n);
+    return file.substr(0, file.find_last_of('/') + 1);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string script, plugin = programFolder() + "ZTMorvek.so";
+    bool loadPlugin = true;
+    std::vector<std::string> support;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto needValue = [&](const char* what) -> const char* {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "morvek: %s needs a value\n%s", what, kUsage);
+                return nullptr;
+            }
+            return argv[++i];
+        };
+        if (a == "-s" || a == "--script") {
+            const char* v = needValue("-s");
+            if (!v)
+                return 2;
+            script = v;
+        } else if (a == "--plugin") {
+            const char* v = needValue("--plugin");
+            if (!v)
+                return 2;
+            plugin = v;
+        } else if (a == "--no-plugin") {
+            loadPlugin = false;
+        } else if (a == "--support") {
+            const char* v = needValue("--support");
+            if (!v)
+                return 2;
+            support.emplace_back(v);
+        } else if (a == "-h" || a == "--help") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        } else {
+            std::fprintf(stderr, "morvek: unknown argument \"%s\"\n%s", a.c_str(), kUsage);
+            return 2;
+        }
+    }
+    // The host's support path: what the user named, then the program's own folder.
+    support.push_back(programFolder());
+    support.push_back(programFolder() + "support/");
+    acdbHostApplicationServices()->setSupportPath(support);
+
+    std::unique_ptr<mvk::EditorFrontEnd> frontEnd;
+    bool fromScript = !script.empty();
+    if (fromScript) {
+        std::string error;
+        auto sfe = std::make_unique<mvk::ScriptFrontEnd>(script, error);
+        if (!error.empty()) {
+            std::fprintf(stderr, "morvek: %s\n", error.c_str());
+            return 1;
+        }
+        frontEnd = std::move(sfe);
+    } else {
+        frontEnd = std::make_unique<mvk::TerminalFrontEnd>();
+    }
+
+    mvk::ShellOptions options;
+    options.repeatOnEmpty = !fromScript;
+    mvk::Shell shell(*frontEnd, options);
+    bool startFailed = false;
+    if (loadPlugin && !acrxDynamicLinker->loadApp(plugin))
+        startFailed = true;
+    int rc = shell.run();
+    shell.shutdown();
+    return startFailed ? 1 : rc;
+}

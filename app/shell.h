@@ -1,0 +1,68 @@
+// The host's command line: reads commands from the installed front end, runs the host's own
+// commands and those the plug-ins registered, until QUIT or the end of input.
+#pragma once
+
+#include <deque>
+#include <string>
+
+#include "platform/ed/frontend.h"
+
+namespace mvk {
+
+// Gives the rest of a command line ("SAVE out.dxf") to the command's first prompt, as the
+// host's command line treats a blank after the command name like Enter.
+class PendingInputFrontEnd : public EditorFrontEnd {
+public:
+    explicit PendingInputFrontEnd(EditorFrontEnd& inner) : inner_(inner) {}
+    void push(std::string answer) { pending_.push_back(std::move(answer)); }
+    void clear() { pending_.clear(); }
+    void print(std::string_view text) override { inner_.print(text); }
+    Input readInput(std::string_view prompt) override;
+    int messageBox(std::string_view text, std::string_view caption, unsigned style) override {
+        return inner_.messageBox(text, caption, style);
+    }
+
+private:
+    EditorFrontEnd& inner_;
+    std::deque<std::string> pending_;
+};
+
+struct ShellOptions {
+    // Enter alone at "Command: " repeats the last command (at a terminal); scripts ignore it.
+    bool repeatOnEmpty = false;
+};
+
+class Shell {
+public:
+    explicit Shell(EditorFrontEnd& frontEnd, ShellOptions options = {});
+    ~Shell();
+    Shell(const Shell&) = delete;
+    Shell& operator=(const Shell&) = delete;
+
+    // Runs commands until QUIT or the end of input. Returns the process exit code: 0, or 1 when
+    // a host command failed in a script (the run still goes on to the end).
+    int run();
+    // Runs one command line ("SAVE out.dxf"); false for QUIT.
+    bool execute(const std::string& line);
+    // Ends the session: every plug-in is told to unload, every drawing is closed.
+    void shutdown();
+    int failures() const { return failures_; }
+
+private:
+    bool runHostCommand(const std::string& name, bool& handled);
+    void commandNew();
+    void commandSave();
+    void commandClose();
+    void commandAppLoad();
+    void commandAppUnload();
+    void commandHelp();
+
+    PendingInputFrontEnd input_;
+    EditorFrontEnd* previous_ = nullptr;
+    ShellOptions options_;
+    std::string lastCommand_;
+    int failures_ = 0;
+    bool shutDown_ = false;
+};
+
+}  // namespace mvk

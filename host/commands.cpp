@@ -1,0 +1,30 @@
+#include "host/commands.h"
+
+#include "catalogue/kaz_global.h"
+#include "platform/win/resources.h"
+
+Acad::ErrorStatus ZTRegisterCommand(const char* group, const char* globalName, const char* localName,
+                                    int flags, AcRxFunctionPtr handler, int stringId) {
+    char localBuffer[64];
+    const char* local = localName;
+    if (stringId != -1) {
+        LoadStringA(ZTModuleHandle(), static_cast<UINT>(stringId), localBuffer, sizeof localBuffer);
+        local = localBuffer;
+    }
+    return acedRegCmds->addCommand(group, globalName, local, flags, handler, nullptr, -1, nullptr, nullptr);
+}
+
+void ZTRegisterCommands() {
+    ZTRegisterCommand(kZTCommandGroup, "MORVEK", "MORVEK", kZTCommandFlags, ZTMorvekCommand, -1);
+    ZTRegisterCommand(kZTCommandGroup, "KAZHELP", "KAZHELP", kZTCommandFlags, ZTKazHelpCommand, -1);
+}
+
+void ZTRemoveCommands() {
+    acedRegCmds->removeGroup(kZTCommandGroup);
+}
+
+// The command run (selection, generation, placement) and the help viewer are built on the
+// drawing and dialog parts of the add-in; until those are in, both commands are accepted and
+// do nothing.
+void ZTMorvekCommand() {}
+void ZTKazHelpCommand() {}

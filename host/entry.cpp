@@ -1,0 +1,86 @@
+#include "host/entry.h"
+
+#include "catalogue/kaz_global.h"
+#include "host/commands.h"
+#include "host/resource_strings.h"
+#include "platform/ed/editor.h"
+#include "platform/win/module.h"
+#include "platform/win/resources.h"
+
+namespace {
+// The extension-module record: whether the add-in's resources are registered.
+bool g_extensionModuleReady = false;
+}  // namespace
+
+int ZTLibraryAttach() {
+    ZTSetModuleHandle(ModuleHandleFromAddress(reinterpret_cast<const void*>(&ZTLibraryAttach)));
+    if (!g_extensionModuleReady) {
+        ZTRegisterStringResources(ZTModuleHandle());
+        g_extensionModuleReady = true;
+    }
+    InitAcUiDLL();
+    return 1;
+}
+
+int ZTLibraryDetach() {
+    if (g_extensionModuleReady) {
+        mvk::UnregisterStringResources(ZTModuleHandle());
+        g_extensionModuleReady = false;
+    }
+    return 1;
+}
+
+// The loader's attach and detach of the shared library.
+__attribute__((constructor)) static void ztProcessAttach() {
+    ZTLibraryAttach();
+}
+__attribute__((destructor)) static void ztProcessDetach() {
+    ZTLibraryDetach();
+}
+
+void ZTInitApplication(void* appId) {
+    acrxDynamicLinker->unlockApplication(appId);
+    acrxDynamicLinker->registerAppMDIAware(appId);
+    ZTRegisterCommands();
+    g_pKazGlobal = new ZTKazGlobal();
+    g_pKazGlobal->Startup();
+    acutPrintf("\n>>KAZ Coupling Library Program ...");
+}
+
+void ZTUnloadApplication() {
+    ZTRemoveCommands();
+    if (g_pKazGlobal) {
+        g_pKazGlobal->Shutdown();
+        delete g_pKazGlobal;
+        g_pKazGlobal = nullptr;
+    }
+}
+
+int ZTInvokeSubroutine() {
+    acedRetVoid();
+    (void)acedGetFunCode();
+    return RTERROR;
+}
+
+AcRx::AppRetCode acrxEntryPoint(AcRx::AppMsgCode msg, void* appId) {
+    switch (msg) {
+        case AcRx::kInitAppMsg:
+            ZTInitApplication(appId);
+            break;
+        case AcRx::kUnloadAppMsg:
+            ZTUnloadApplication();
+            break;
+        case AcRx::kInvkSubrMsg:
+            ZTInvokeSubroutine();
+            break;
+        case AcRx::kLoadDwgMsg:
+        case AcRx::kUnloadDwgMsg:
+        default:
+            break;
+    }
+    return AcRx::kRetOK;
+}
+
+int acrxGetApiVersion() {
+    return kMorvekHostApiVersion;
+}

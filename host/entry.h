@@ -1,0 +1,18 @@
+// The plug-in's entry: application messages from the host, and library attach/detach.
+#pragma once
+
+#include "host/export.h"
+#include "platform/rx/application.h"
+
+ZT_EXPORT_C AcRx::AppRetCode acrxEntryPoint(AcRx::AppMsgCode msg, void* appId);
+ZT_EXPORT_C int acrxGetApiVersion();
+
+// The steps of the messages, callable on their own.
+void ZTInitApplication(void* appId);
+void ZTUnloadApplication();
+// The answer to an external-function call: the add-in defines none.
+int ZTInvokeSubroutine();
+
+// The library's attach and detach (run by the loader when the library comes and goes).
+int ZTLibraryAttach();
+int ZTLibraryDetach();

@@ -1,0 +1,6 @@
+// The add-in's string table, registered with its module when the library is attached.
+#pragma once
+
+#include "platform/win/types.h"
+
+void ZTRegisterStringResources(HINSTANCE module);

@@ -1,0 +1,70 @@
+// Open drawings (documents), the document manager and its reactors.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/db/database.h"
+
+class AcApDocument {
+public:
+    AcApDocument();
+    ~AcApDocument();
+    AcApDocument(const AcApDocument&) = delete;
+    AcApDocument& operator=(const AcApDocument&) = delete;
+
+    AcDbDatabase* database() const { return database_.get(); }
+    // Where the drawing was last saved; empty for a new drawing.
+    const std::string& fileName() const { return fileName_; }
+    void setFileName(const std::string& name) { fileName_ = name; }
+    // "Drawing1", "Drawing2", ... until saved, then the file's name.
+    const std::string& docTitle() const { return title_; }
+    void setDocTitle(const std::string& title) { title_ = title; }
+
+private:
+    std::unique_ptr<AcDbDatabase> database_;
+    std::string fileName_;
+    std::string title_;
+};
+
+class AcApDocManagerReactor {
+public:
+    virtual ~AcApDocManagerReactor() = default;
+    virtual void documentCreated(AcApDocument*) {}
+    virtual void documentToBeDestroyed(AcApDocument*) {}
+    virtual void documentBecameCurrent(AcApDocument*) {}
+};
+
+class AcApDocManager {
+public:
+    AcApDocManager() = default;
+    ~AcApDocManager();
+    AcApDocument* curDocument() const { return current_; }
+    AcApDocument* mdiActiveDocument() const { return current_; }
+    int documentCount() const { return static_cast<int>(documents_.size()); }
+    std::vector<AcApDocument*> documents() const;
+
+    // Opens a new, empty drawing and makes it current (its database becomes the working one).
+    AcApDocument* newDocument();
+    // Closes a drawing: reactors hear of it first; the next drawing (if any) becomes current.
+    Acad::ErrorStatus closeDocument(AcApDocument* document);
+    Acad::ErrorStatus setCurDocument(AcApDocument* document);
+    void closeAll();
+
+    void addReactor(AcApDocManagerReactor* reactor);
+    void removeReactor(AcApDocManagerReactor* reactor);
+
+private:
+    void makeCurrent(AcApDocument* document);
+    std::vector<std::unique_ptr<AcApDocument>> documents_;
+    std::vector<AcApDocManagerReactor*> reactors_;
+    AcApDocument* current_ = nullptr;
+    int counter_ = 0;
+};
+
+AcApDocManager* acDocManagerPtr();
+#define acDocManager acDocManagerPtr()
+
+// The current drawing's database (the working database).
+AcDbDatabase* acdbCurDwg();

@@ -1,0 +1,199 @@
+#include "platform/db/database.h"
+
+#include <sys/stat.h>
+
+#include <cctype>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "platform/db/linetype_file.h"
+#include "platform/ed/editor.h"
+
+namespace {
+template <class T>
+T* newResident(AcDbDatabase& db, AcDbObjectId owner, AcDbObjectId& id) {
+    T* object = new T();
+    id = db.addObject(object, owner);
+    return object;
+}
+}  // namespace
+
+AcDbDatabase::AcDbDatabase() {
+    // The tables exist before anything else, as in every drawing.
+    auto* blocks = newResident<AcDbBlockTable>(*this, {}, blockTable_);
+    auto* layers = newResident<AcDbLayerTable>(*this, {}, layerTable_);
+    auto* linetypes = newResident<AcDbLinetypeTable>(*this, {}, linetypeTable_);
+    auto* named = newResident<AcDbDictionary>(*this, {}, namedObjects_);
+
+    auto addLinetype = [&](const char* name, AcDbObjectId& id) {
+        auto* rec = new AcDbLinetypeTableRecord();
+        rec->setName(name);
+        linetypes->add(id, rec);
+        rec->close();
+    };
+    addLinetype("ByBlock", byBlock_);
+    addLinetype("ByLayer", byLayer_);
+    addLinetype("Continuous", continuous_);
+
+    auto* zero = new AcDbLayerTableRecord();
+    zero->setName("0");
+    AcCmColor white;
+    white.setColorIndex(7);
+    zero->setColor(white);
+    zero->setLinetypeObjectId(continuous_);
+    layers->add(layerZero_, zero);
+    zero->close();
+
+    auto addBlock = [&](const char* name, AcDbObjectId& id) {
+        auto* rec = new AcDbBlockTableRecord();
+        rec->setName(name);
+        blocks->add(id, rec);
+        rec->close();
+    };
+    addBlock(ACDB_MODEL_SPACE, modelSpace_);
+    addBlock(ACDB_PAPER_SPACE, paperSpace_);
+
+    auto* groups = new AcDbDictionary();
+    named->setAt("ACAD_GROUP", groups, groupDictionary_);
+    groups->close();
+
+    textStyle_ = AcDbObjectId::kNull;
+    blocks->close();
+    layers->close();
+    linetypes->close();
+    named->close();
+}
+
+AcDbDatabase::~AcDbDatabase() {
+    for (auto& slot : slots_) {
+        delete slot.object;
+        slot.object = nullptr;
+    }
+}
+
+AcDbObjectId AcDbDatabase::addObject(AcDbObject* object, AcDbObjectId owner) {
+    slots_.push_back(mvk::db::ObjectSlot{this, allocateHandle(), object, false});
+    AcDbObjectId id(&slots_.back());
+    object->id_ = id;
+    object->owner_ = owner;
+    object->writer_ = true;  // a new resident object is open for write until its creator closes it
+    object->readers_ = 0;
+    return id;
+}
+
+void AcDbDatabase::addReactor(AcDbObjectId entity, AcDbObjectId group) {
+    reactors_[entity.handle()].push_back(group);
+}
+
+const std::vector<AcDbObjectId>& AcDbDatabase::reactorsOf(AcDbObjectId id) const {
+    static const std::vector<AcDbObjectId> none;
+    auto it = reactors_.find(id.handle());
+    return it == reactors_.end() ? none : it->second;
+}
+
+std::uint64_t AcDbDatabase::fixedHandle(const std::string& role) {
+    auto it = fixedHandles_.find(role);
+    if (it != fixedHandles_.end())
+        return it->second;
+    std::uint64_t h = allocateHandle();
+    fixedHandles_[role] = h;
+    return h;
+}
+
+int AcDbDatabase::openObjectCount() const {
+    int count = 0;
+    for (const auto& slot : slots_)
+        if (slot.object && slot.object->isReadEnabled())
+            ++count;
+    return count;
+}
+
+void AcDbDatabase::noteProtocolViolation(const char* what) {
+    if (violations_++ == 0)
+        acutPrintf("\nINTERNAL ERROR : a %s was changed without being open for write.", what);
+}
+
+Acad::ErrorStatus AcDbDatabase::getBlockTable(AcDbBlockTable*& table, AcDb::OpenMode mode) {
+    return acdbOpenObject(table, blockTable_, mode);
+}
+Acad::ErrorStatus AcDbDatabase::getLayerTable(AcDbLayerTable*& table, AcDb::OpenMode mode) {
+    return acdbOpenObject(table, layerTable_, mode);
+}
+Acad::ErrorStatus AcDbDatabase::getLinetypeTable(AcDbLinetypeTable*& table, AcDb::OpenMode mode) {
+    return acdbOpenObject(table, linetypeTable_, mode);
+}
+Acad::ErrorStatus AcDbDatabase::getGroupDictionary(AcDbDictionary*& dictionary, AcDb::OpenMode mode) {
+    return acdbOpenObject(dictionary, groupDictionary_, mode);
+}
+Acad::ErrorStatus AcDbDatabase::getNamedObjectsDictionary(AcDbDictionary*& dictionary, AcDb::OpenMode mode) {
+    return acdbOpenObject(dictionary, namedObjects_, mode);
+}
+
+Acad::ErrorStatus AcDbDatabase::loadLineTypeFile(const char* linetypeName, const char* fileName) {
+    if (!linetypeName || !*linetypeName || !fileName || !*fileName)
+        return Acad::eInvalidInput;
+    std::string path;
+    if (Acad::ErrorStatus es = acdbHostApplicationServices()->findFile(path, fileName); es != Acad::eOk) {
+        acutPrintf("\nCan't find the linetype file \"%s\" on the support path.", fileName);
+        return es;
+    }
+    mvk::db::LinetypeDefinition def;
+    std::string problem;
+    Acad::ErrorStatus es = mvk::db::readLinetypeDefinition(path, linetypeName, def, problem);
+    if (es != Acad::eOk) {
+        if (!problem.empty())
+            acutPrintf("\n%s", problem.c_str());
+        return es;
+    }
+    AcDbLinetypeTable* table = nullptr;
+    if ((es = getLinetypeTable(table, AcDb::kForWrite)) != Acad::eOk)
+        return es;
+    if (table->has(def.name.c_str())) {
+        table->close();
+        return Acad::eOk;
+    }
+    auto* rec = new AcDbLinetypeTableRecord();
+    rec->setName(def.name.c_str());
+    rec->setComments(def.description.c_str());
+    rec->setDashes(def.dashes);
+    AcDbObjectId id;
+    es = table->add(id, rec);
+    if (es == Acad::eOk) {
+        rec->close();
+    } else {
+        delete rec;
+    }
+    table->close();
+    return es;
+}
+
+Acad::ErrorStatus AcDbHostApplicationServices::findFile(std::string& result, const char* fileName) const {
+    result.clear();
+    if (!fileName || !*fileName)
+        return Acad::eInvalidInput;
+    auto isFile = [](const std::string& p) {
+        struct stat st {};
+        return ::stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    };
+    std::string name = fileName;
+    if (name.find('/') != std::string::npos) {
+        if (!isFile(name))
+            return Acad::eFileNotFound;
+        result = name;
+        return Acad::eOk;
+    }
+    for (const auto& folder : supportPath_) {
+        std::string candidate = folder.empty() || folder.back() == '/' ? folder + name : folder + "/" + name;
+        if (isFile(candidate)) {
+            result = candidate;
+            return Acad::eOk;
+        }
+    }
+    return Acad::eFileNotFound;
+}
+
+AcDbHostApplicationServices* acdbHostApplicationServices() {
+    static AcDbHostApplicationServices services;
+    return &services;
+}

@@ -1,0 +1,100 @@
+// The drawing database: the objects of one drawing, its symbol tables and dictionaries, and
+// its DXF output.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/db/entities.h"
+#include "platform/db/object.h"
+#include "platform/db/tables.h"
+
+class AcDbDatabase {
+public:
+    // A new drawing: model and paper space, layer "0", linetypes ByBlock, ByLayer and
+    // Continuous, the text style Standard and an empty group dictionary.
+    AcDbDatabase();
+    ~AcDbDatabase();
+    AcDbDatabase(const AcDbDatabase&) = delete;
+    AcDbDatabase& operator=(const AcDbDatabase&) = delete;
+
+    Acad::ErrorStatus getBlockTable(AcDbBlockTable*& table, AcDb::OpenMode mode);
+    Acad::ErrorStatus getLayerTable(AcDbLayerTable*& table, AcDb::OpenMode mode);
+    Acad::ErrorStatus getLinetypeTable(AcDbLinetypeTable*& table, AcDb::OpenMode mode);
+    Acad::ErrorStatus getGroupDictionary(AcDbDictionary*& dictionary, AcDb::OpenMode mode);
+    Acad::ErrorStatus getNamedObjectsDictionary(AcDbDictionary*& dictionary, AcDb::OpenMode mode);
+
+    AcDbObjectId blockTableId() const { return blockTable_; }
+    AcDbObjectId layerTableId() const { return layerTable_; }
+    AcDbObjectId linetypeTableId() const { return linetypeTable_; }
+    AcDbObjectId groupDictionaryId() const { return groupDictionary_; }
+    AcDbObjectId modelSpaceId() const { return modelSpace_; }
+    AcDbObjectId paperSpaceId() const { return paperSpace_; }
+    AcDbObjectId byLayerLinetype() const { return byLayer_; }
+    AcDbObjectId byBlockLinetype() const { return byBlock_; }
+    AcDbObjectId continuousLinetype() const { return continuous_; }
+    AcDbObjectId layerZero() const { return layerZero_; }
+    AcDbObjectId textStyleStandard() const { return textStyle_; }
+
+    // Loads one linetype definition by name from a linetype file, found on the host's support
+    // path. Loading a name the table already has replaces nothing and succeeds.
+    Acad::ErrorStatus loadLineTypeFile(const char* linetypeName, const char* fileName);
+
+    // Writes the drawing as ASCII DXF R2000 (AC1015). The file is written whole or not
+    // at all: a failure leaves any existing file as it was and prints why.
+    Acad::ErrorStatus dxfOut(const char* fileName);
+    // The same text in memory (tests, benchmarks).
+    std::string dxfOutToString();
+
+    // Bookkeeping the stand-in offers for tests: objects currently open, and modifications of
+    // resident objects that were not open for write.
+    int openObjectCount() const;
+    int protocolViolations() const { return violations_; }
+    void noteProtocolViolation(const char* what);
+
+    // Groups an entity belongs to (their persistent reactors).
+    const std::vector<AcDbObjectId>& reactorsOf(AcDbObjectId id) const;
+
+    // The internal side of ids and ownership: used by tables, blocks and dictionaries.
+    AcDbObjectId addObject(AcDbObject* object, AcDbObjectId owner);
+    void addReactor(AcDbObjectId entity, AcDbObjectId group);
+    std::uint64_t handseed() const { return nextHandle_; }
+    std::uint64_t allocateHandle() { return nextHandle_++; }
+    // Handles of the records the DXF output writes but no code opens (viewport, styles,
+    // layouts, ...), allocated once per drawing.
+    std::uint64_t fixedHandle(const std::string& role);
+
+private:
+    std::deque<mvk::db::ObjectSlot> slots_;
+    std::map<std::uint64_t, std::vector<AcDbObjectId>> reactors_;
+    std::map<std::string, std::uint64_t> fixedHandles_;
+    std::uint64_t nextHandle_ = 1;
+    int violations_ = 0;
+    AcDbObjectId blockTable_, layerTable_, linetypeTable_, namedObjects_, groupDictionary_;
+    AcDbObjectId modelSpace_, paperSpace_, byLayer_, byBlock_, continuous_, layerZero_, textStyle_;
+};
+
+// Services of the host application that the database relies on.
+class AcDbHostApplicationServices {
+public:
+    AcDbDatabase* workingDatabase() const { return working_; }
+    void setWorkingDatabase(AcDbDatabase* db) { working_ = db; }
+    // Looks a support file up on the support path; eFileNotFound when it is nowhere.
+    Acad::ErrorStatus findFile(std::string& result, const char* fileName) const;
+    void setSupportPath(std::vector<std::string> folders) { supportPath_ = std::move(folders); }
+    const std::vector<std::string>& supportPath() const { return supportPath_; }
+
+private:
+    AcDbDatabase* working_ = nullptr;
+    std::vector<std::string> supportPath_;
+};
+
+AcDbHostApplicationServices* acdbHostApplicationServices();
+
+// Opens an entity (refusing other objects).
+Acad::ErrorStatus acdbOpenAcDbEntity(AcDbEntity*& entity, AcDbObjectId id, AcDb::OpenMode mode,
+                                     bool openErased = false);

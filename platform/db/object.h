@@ -1,0 +1,159 @@
+// Object ids, the object base class and the open/close protocol of the drawing database.
+//
+// The database owns every object added to it. Callers reach an object by opening its id for
+// read or for write; they get the resident object itself and must close it again. One writer
+// or any number of readers at a time: an object open for write cannot be opened again, an
+// object open for read cannot be opened for write. Objects that were never added to a database
+// are plain heap objects owned by whoever created them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/db/status.h"
+
+class AcDbDatabase;
+class AcDbObject;
+
+namespace AcDb {
+enum OpenMode { kForRead = 0, kForWrite = 1, kForNotify = 2 };
+}
+
+namespace mvk::db {
+// One per object ever added to a database; lives as long as the database.
+struct ObjectSlot {
+    AcDbDatabase* database = nullptr;
+    std::uint64_t handle = 0;
+    AcDbObject* object = nullptr;  // owned by the database
+    bool erased = false;
+};
+}  // namespace mvk::db
+
+class AcDbObjectId {
+public:
+    AcDbObjectId() = default;
+    explicit AcDbObjectId(mvk::db::ObjectSlot* slot) : slot_(slot) {}
+    static const AcDbObjectId kNull;
+
+    bool isNull() const { return slot_ == nullptr; }
+    bool isValid() const { return slot_ != nullptr; }
+    bool isErased() const { return slot_ && slot_->erased; }
+    AcDbDatabase* database() const { return slot_ ? slot_->database : nullptr; }
+    std::uint64_t handle() const { return slot_ ? slot_->handle : 0; }
+    mvk::db::ObjectSlot* slot() const { return slot_; }
+
+    bool operator==(const AcDbObjectId& other) const { return slot_ == other.slot_; }
+    bool operator!=(const AcDbObjectId& other) const { return slot_ != other.slot_; }
+    bool operator<(const AcDbObjectId& other) const { return handle() < other.handle(); }
+
+private:
+    mvk::db::ObjectSlot* slot_ = nullptr;
+};
+
+using AcDbObjectIdArray = std::vector<AcDbObjectId>;
+
+// Run-time class information, enough for isKindOf and cast.
+class AcRxClass {
+public:
+    AcRxClass(const char* name, const AcRxClass* parent) : name_(name), parent_(parent) {}
+    const char* name() const { return name_; }
+    const AcRxClass* myParent() const { return parent_; }
+    bool isDerivedFrom(const AcRxClass* other) const;
+
+private:
+    const char* name_;
+    const AcRxClass* parent_;
+};
+
+#define MVK_DECLARE_RX_MEMBERS(ClassName)                                                            \
+public:                                                                                              \
+    static const AcRxClass* desc();                                                                  \
+    const AcRxClass* isA() const override {                                                          \
+        return desc();                                                                               \
+    }                                                                                                \
+    static ClassName* cast(AcDbObject* object) {                                                     \
+        return object && object->isKindOf(desc()) ? static_cast<ClassName*>(object) : nullptr;       \
+    }                                                                                                \
+    static const ClassName* cast(const AcDbObject* object) {                                         \
+        return object && object->isKindOf(desc()) ? static_cast<const ClassName*>(object) : nullptr; \
+    }
+
+#define MVK_DEFINE_RX_MEMBERS(ClassName, ParentName)                \
+    const AcRxClass* ClassName::desc() {                            \
+        static const AcRxClass cls(#ClassName, ParentName::desc()); \
+        return &cls;                                                \
+    }
+
+namespace mvk::dxf {
+class Writer;
+}
+
+class AcDbObject {
+public:
+    AcDbObject() = default;
+    virtual ~AcDbObject();
+    static const AcRxClass* desc();
+    virtual const AcRxClass* isA() const { return desc(); }
+    bool isKindOf(const AcRxClass* cls) const { return isA()->isDerivedFrom(cls); }
+
+    AcDbObjectId objectId() const { return id_; }
+    AcDbObjectId ownerId() const { return owner_; }
+    AcDbDatabase* database() const { return id_.database(); }
+    bool isNewObject() const { return id_.isNull(); }
+    bool isErased() const { return id_.isErased(); }
+    bool isReadEnabled() const { return readers_ > 0 || writer_; }
+    bool isWriteEnabled() const { return writer_ || id_.isNull(); }
+
+    // Erases (or un-erases) the object; it must be open for write.
+    Acad::ErrorStatus erase(bool erasing = true);
+    // Ends the caller's open. Closing an object that was never added to a database is an error
+    // (such objects are deleted by their owner instead).
+    Acad::ErrorStatus close();
+    Acad::ErrorStatus upgradeOpen();
+    Acad::ErrorStatus downgradeOpen();
+
+    // A copy that belongs to no database, with this object's properties.
+    virtual AcDbObject* clone() const = 0;
+
+    // Written by the DXF writer of the database (only the subclass data: the writer emits the
+    // common header).
+    virtual const char* dxfName() const = 0;
+    virtual void dxfOutFields(mvk::dxf::Writer& out) const = 0;
+
+protected:
+    AcDbObject(const AcDbObject& other) : owner_() { (void)other; }
+    AcDbObject& operator=(const AcDbObject&) = delete;
+    // Modifiers call this: a resident object must be open for write.
+    bool assertWriteEnabled() const;
+
+private:
+    friend class AcDbDatabase;
+    friend Acad::ErrorStatus acdbOpenObject(AcDbObject*&, AcDbObjectId, AcDb::OpenMode, bool);
+    AcDbObjectId id_;
+    AcDbObjectId owner_;
+    int readers_ = 0;
+    bool writer_ = false;
+};
+
+Acad::ErrorStatus acdbOpenObject(AcDbObject*& object, AcDbObjectId id, AcDb::OpenMode mode,
+                                 bool openErased = false);
+Acad::ErrorStatus acdbOpenAcDbObject(AcDbObject*& object, AcDbObjectId id, AcDb::OpenMode mode,
+                                     bool openErased = false);
+
+// Opens and checks the class; the wrong class is refused (and the object stays closed).
+template <class T>
+Acad::ErrorStatus acdbOpenObject(T*& object, AcDbObjectId id, AcDb::OpenMode mode, bool openErased = false) {
+    object = nullptr;
+    AcDbObject* raw = nullptr;
+    Acad::ErrorStatus es = acdbOpenObject(raw, id, mode, openErased);
+    if (es != Acad::eOk)
+        return es;
+    T* typed = T::cast(raw);
+    if (!typed) {
+        raw->close();
+        return Acad::eWrongObjectType;
+    }
+    object = typed;
+    return Acad::eOk;
+}

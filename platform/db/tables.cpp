@@ -1,0 +1,273 @@
+#include "platform/db/tables.h"
+
+#include <strings.h>
+
+#include <cstring>
+
+#include "platform/db/database.h"
+
+MVK_DEFINE_RX_MEMBERS(AcDbSymbolTableRecord, AcDbObject)
+MVK_DEFINE_RX_MEMBERS(AcDbSymbolTable, AcDbObject)
+MVK_DEFINE_RX_MEMBERS(AcDbBlockTableRecord, AcDbSymbolTableRecord)
+MVK_DEFINE_RX_MEMBERS(AcDbBlockTable, AcDbSymbolTable)
+MVK_DEFINE_RX_MEMBERS(AcDbLinetypeTableRecord, AcDbSymbolTableRecord)
+MVK_DEFINE_RX_MEMBERS(AcDbLinetypeTable, AcDbSymbolTable)
+MVK_DEFINE_RX_MEMBERS(AcDbLayerTableRecord, AcDbSymbolTableRecord)
+MVK_DEFINE_RX_MEMBERS(AcDbLayerTable, AcDbSymbolTable)
+MVK_DEFINE_RX_MEMBERS(AcDbDictionary, AcDbObject)
+MVK_DEFINE_RX_MEMBERS(AcDbGroup, AcDbObject)
+
+bool mvk::db::NoCaseLess::operator()(const std::string& a, const std::string& b) const {
+    return strcasecmp(a.c_str(), b.c_str()) < 0;
+}
+
+namespace {
+bool validSymbolName(const char* name) {
+    if (!name || !*name || std::strlen(name) > 255)
+        return false;
+    for (const char* p = name; *p; ++p) {
+        if (std::strchr("<>/\\\":;?,=`|", *p) || static_cast<unsigned char>(*p) < 0x20)
+            return false;
+    }
+    return true;
+}
+}  // namespace
+
+Acad::ErrorStatus AcDbSymbolTableRecord::setName(const char* name) {
+    if (!validSymbolName(name) && !(name && name[0] == '*'))
+        return Acad::eInvalidSymbolTableName;
+    assertWriteEnabled();
+    name_ = name;
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbSymbolTable::getAt(const char* name, AcDbObjectId& id, bool getErasedRecord) const {
+    id = AcDbObjectId::kNull;
+    if (!name)
+        return Acad::eInvalidInput;
+    auto it = byName_.find(name);
+    if (it == byName_.end())
+        return Acad::eKeyNotFound;
+    // The live record wins; an erased one only when asked for.
+    for (auto rit = it->second.rbegin(); rit != it->second.rend(); ++rit) {
+        if (!rit->isErased()) {
+            id = *rit;
+            return Acad::eOk;
+        }
+    }
+    if (getErasedRecord && !it->second.empty()) {
+        id = it->second.back();
+        return Acad::eOk;
+    }
+    return Acad::eKeyNotFound;
+}
+
+bool AcDbSymbolTable::has(const char* name) const {
+    AcDbObjectId id;
+    return getAt(name, id) == Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbSymbolTable::add(AcDbObjectId& id, AcDbSymbolTableRecord* record) {
+    id = AcDbObjectId::kNull;
+    if (!record)
+        return Acad::eNullObjectPointer;
+    if (isNewObject())
+        return Acad::eNotInDatabase;
+    if (!isWriteEnabled())
+        return Acad::eNotOpenForWrite;
+    if (!record->isNewObject())
+        return Acad::eAlreadyInDb;
+    const std::string& name = record->getName();
+    if (name.empty())
+        return Acad::eInvalidSymbolTableName;
+    if (has(name.c_str()))
+        return Acad::eDuplicateKey;
+    id = database()->addObject(record, objectId());
+    byName_[name].push_back(id);
+    order_.push_back(id);
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbBlockTableRecord::appendAcDbEntity(AcDbObjectId& id, AcDbEntity* entity) {
+    id = AcDbObjectId::kNull;
+    if (!entity)
+        return Acad::eNullObjectPointer;
+    if (isNewObject())
+        return Acad::eNotInDatabase;
+    if (!isWriteEnabled())
+        return Acad::eNotOpenForWrite;
+    if (!entity->isNewObject())
+        return Acad::eAlreadyInDb;
+    AcDbDatabase* db = database();
+    AcDbLayerTable* layers = nullptr;
+    if (Acad::ErrorStatus es = db->getLayerTable(layers, AcDb::kForRead); es != Acad::eOk)
+        return es;
+    bool layerKnown = layers->has(entity->layer().c_str());
+    layers->close();
+    if (!layerKnown)
+        return Acad::eKeyNotFound;
+    AcDbLinetypeTable* linetypes = nullptr;
+    if (Acad::ErrorStatus es = db->getLinetypeTable(linetypes, AcDb::kForRead); es != Acad::eOk)
+        return es;
+    bool linetypeKnown = linetypes->has(entity->linetype().c_str());
+    linetypes->close();
+    if (!linetypeKnown)
+        return Acad::eUndefinedLineType;
+    id = db->addObject(entity, objectId());
+    entities_.push_back(id);
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbLinetypeTableRecord::setComments(const char* text) {
+    assertWriteEnabled();
+    comments_ = text ? text : "";
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbLinetypeTableRecord::setDashes(const std::vector<double>& dashes) {
+    assertWriteEnabled();
+    dashes_ = dashes;
+    return Acad::eOk;
+}
+
+double AcDbLinetypeTableRecord::patternLength() const {
+    double total = 0;
+    for (double d : dashes_)
+        total += d < 0 ? -d : d;
+    return total;
+}
+
+Acad::ErrorStatus AcDbLayerTableRecord::setColor(const AcCmColor& color) {
+    assertWriteEnabled();
+    color_ = color;
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbLayerTableRecord::setLinetypeObjectId(AcDbObjectId id) {
+    if (id.isNull())
+        return Acad::eNullObjectId;
+    assertWriteEnabled();
+    linetype_ = id;
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbDictionary::setAt(const char* key, AcDbObject* object, AcDbObjectId& id) {
+    id = AcDbObjectId::kNull;
+    if (!key || !*key)
+        return Acad::eInvalidInput;
+    if (!object)
+        return Acad::eNullObjectPointer;
+    if (isNewObject())
+        return Acad::eNotInDatabase;
+    if (!isWriteEnabled())
+        return Acad::eNotOpenForWrite;
+    if (!object->isNewObject() && object->database() != database())
+        return Acad::eWrongDatabase;
+    std::string name = key;
+    if (name == "*")
+        name = "*A" + std::to_string(++anonymousCounter_);
+    auto existing = entries_.find(name);
+    if (existing != entries_.end()) {
+        // The key now names the new object; the one it named before is erased.
+        if (existing->second.slot())
+            existing->second.slot()->erased = true;
+        entries_.erase(existing);
+    }
+    id = object->isNewObject() ? database()->addObject(object, objectId()) : object->objectId();
+    entries_[name] = id;
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbDictionary::getAt(const char* key, AcDbObjectId& id) const {
+    id = AcDbObjectId::kNull;
+    if (!key)
+        return Acad::eInvalidInput;
+    auto it = entries_.find(key);
+    if (it == entries_.end() || it->second.isErased())
+        return Acad::eKeyNotFound;
+    id = it->second;
+    return Acad::eOk;
+}
+
+bool AcDbDictionary::has(const char* key) const {
+    AcDbObjectId id;
+    return getAt(key, id) == Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbDictionary::remove(const char* key) {
+    if (!isWriteEnabled())
+        return Acad::eNotOpenForWrite;
+    if (!key || entries_.erase(key) == 0)
+        return Acad::eKeyNotFound;
+    return Acad::eOk;
+}
+
+std::vector<std::pair<std::string, AcDbObjectId>> AcDbDictionary::entries() const {
+    return {entries_.begin(), entries_.end()};
+}
+
+std::string AcDbDictionary::keyOf(AcDbObjectId id) const {
+    for (const auto& [key, value] : entries_)
+        if (value == id)
+            return key;
+    return {};
+}
+
+std::string AcDbDictionary::makeAnonymousKey(AcDbObjectId id) {
+    std::string old = keyOf(id);
+    if (old.empty())
+        return {};
+    if (old.size() > 2 && old[0] == '*' && (old[1] == 'A' || old[1] == 'a'))
+        return old;
+    entries_.erase(old);
+    std::string name;
+    do {
+        name = "*A" + std::to_string(++anonymousCounter_);
+    } while (entries_.count(name));
+    entries_[name] = id;
+    return name;
+}
+
+AcDbGroup::AcDbGroup(const char* description, bool selectable)
+    : description_(description ? description : ""), selectable_(selectable) {}
+
+Acad::ErrorStatus AcDbGroup::setDescription(const char* description) {
+    assertWriteEnabled();
+    description_ = description ? description : "";
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbGroup::setAnonymous() {
+    if (isNewObject())
+        return Acad::eNotInDatabase;
+    if (!isWriteEnabled())
+        return Acad::eNotOpenForWrite;
+    // The group dictionary renames its entry itself: that is bookkeeping of the drawing, not
+    // an edit the caller has to open the dictionary for.
+    mvk::db::ObjectSlot* ownerSlot = ownerId().slot();
+    AcDbDictionary* dict = ownerSlot ? AcDbDictionary::cast(ownerSlot->object) : nullptr;
+    if (!dict)
+        return Acad::eNotInDatabase;
+    dict->makeAnonymousKey(objectId());
+    anonymous_ = true;
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcDbGroup::append(AcDbObjectId id) {
+    if (id.isNull())
+        return Acad::eNullObjectId;
+    if (isNewObject())
+        return Acad::eNotInDatabase;
+    if (!isWriteEnabled())
+        return Acad::eNotOpenForWrite;
+    if (id.database() != database())
+        return Acad::eWrongDatabase;
+    if (!id.slot()->object || !AcDbEntity::cast(id.slot()->object))
+        return Acad::eWrongObjectType;
+    for (const auto& existing : ids_)
+        if (existing == id)
+            return Acad::eAlreadyInDb;
+    ids_.push_back(id);
+    database()->addReactor(id, objectId());
+    return Acad::eOk;
+}

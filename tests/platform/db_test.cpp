@@ -1,0 +1,435 @@
+// The drawing database stand-in: the open/close protocol, tables, appending, transforms, groups,
+// linetype files and the DXF output (audited by an independent reader).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/db/database.h"
+#include "platform/db/linetype_file.h"
+#include "tests/support/dxf_audit.h"
+#include "tests/support/scripted_front_end.h"
+
+namespace {
+
+constexpr double kTol = 1e-9;
+
+class Drawing : public ::testing::Test {
+protected:
+    void SetUp() override {
+        AcDbBlockTable* bt = nullptr;
+        ASSERT_EQ(db.getBlockTable(bt, AcDb::kForRead), Acad::eOk);
+        ASSERT_EQ(bt->getAt(ACDB_MODEL_SPACE, ms, AcDb::kForWrite), Acad::eOk);
+        bt->close();
+    }
+    void TearDown() override {
+        if (ms)
+            ms->close();
+        EXPECT_EQ(db.openObjectCount(), 0) << "an object was left open";
+        EXPECT_EQ(db.protocolViolations(), 0);
+    }
+    AcDbObjectId add(AcDbEntity* e) {
+        AcDbObjectId id;
+        Acad::ErrorStatus es = ms->appendAcDbEntity(id, e);
+        EXPECT_EQ(es, Acad::eOk) << acadErrorStatusText(es);
+        if (es == Acad::eOk)
+            e->close();
+        return id;
+    }
+    void addLayer(const char* name, unsigned short color) {
+        AcDbLayerTable* lt = nullptr;
+        ASSERT_EQ(db.getLayerTable(lt, AcDb::kForWrite), Acad::eOk);
+        auto* rec = new AcDbLayerTableRecord();
+        rec->setName(name);
+        AcCmColor c;
+        c.setColorIndex(color);
+        rec->setColor(c);
+        rec->setLinetypeObjectId(db.continuousLinetype());
+        ASSERT_EQ(lt->add(rec), Acad::eOk);
+        rec->close();
+        lt->close();
+    }
+    template <class T>
+    void transform(AcDbObjectId id, const AcGeMatrix3d& m) {
+        T* e = nullptr;
+        ASSERT_EQ(acdbOpenObject(e, id, AcDb::kForWrite), Acad::eOk);
+        ASSERT_EQ(e->transformBy(m), Acad::eOk);
+        e->close();
+    }
+
+    mvk::test::ScriptedFrontEnd frontEnd;
+    AcDbDatabase db;
+    AcDbBlockTableRecord* ms = nullptr;
+};
+
+TEST_F(Drawing, OpenProtocolRefusesASecondWriterAndCountsReaders) {
+    AcDbObjectId id = add(new AcDbLine({0, 0, 0}, {1, 0, 0}));
+    AcDbEntity *w = nullptr, *again = nullptr;
+    ASSERT_EQ(acdbOpenAcDbEntity(w, id, AcDb::kForWrite), Acad::eOk);
+    EXPECT_EQ(acdbOpenAcDbEntity(again, id, AcDb::kForWrite), Acad::eWasOpenedForWrite);
+    EXPECT_EQ(acdbOpenAcDbEntity(again, id, AcDb::kForRead), Acad::eWasOpenedForWrite);
+    EXPECT_EQ(again, nullptr);
+    w->close();
+
+    AcDbEntity *r1 = nullptr, *r2 = nullptr;
+    ASSERT_EQ(acdbOpenAcDbEntity(r1, id, AcDb::kForRead), Acad::eOk);
+    ASSERT_EQ(acdbOpenAcDbEntity(r2, id, AcDb::kForRead), Acad::eOk);
+    EXPECT_EQ(acdbOpenAcDbEntity(again, id, AcDb::kForWrite), Acad::eWasOpenedForRead);
+    EXPECT_EQ(db.openObjectCount(), 2);  // model space and the line
+    r1->close();
+    r2->close();
+
+    // Wrong class: refused and left closed.
+    AcDbCircle* circle = nullptr;
+    EXPECT_EQ(acdbOpenObject(circle, id, AcDb::kForRead), Acad::eWrongObjectType);
+    // Erased objects open only on request.
+    ASSERT_EQ(acdbOpenAcDbEntity(w, id, AcDb::kForWrite), Acad::eOk);
+    ASSERT_EQ(w->erase(), Acad::eOk);
+    w->close();
+    EXPECT_EQ(acdbOpenAcDbEntity(w, id, AcDb::kForRead), Acad::eWasErased);
+    ASSERT_EQ(acdbOpenAcDbEntity(w, id, AcDb::kForRead, true), Acad::eOk);
+    w->close();
+    EXPECT_EQ(acdbOpenAcDbEntity(w, AcDbObjectId::kNull, AcDb::kForRead), Acad::eNullObjectId);
+}
+
+TEST_F(Drawing, AppendChecksLayerAndLinetypeAndOpenState) {
+    auto* line = new AcDbLine({0, 0, 0}, {1, 1, 0});
+    line->setLayer("NO_SUCH_LAYER");
+    AcDbObjectId id;
+    EXPECT_EQ(ms->appendAcDbEntity(id, line), Acad::eKeyNotFound);
+    EXPECT_TRUE(id.isNull());
+    line->setLayer("0");
+    line->setLinetype("NOPE");
+    EXPECT_EQ(ms->appendAcDbEntity(id, line), Acad::eUndefinedLineType);
+    line->setLinetype("ByLayer");
+    ASSERT_EQ(ms->appendAcDbEntity(id, line), Acad::eOk);
+    EXPECT_TRUE(line->isWriteEnabled());
+    AcDbObjectId again;
+    EXPECT_EQ(ms->appendAcDbEntity(again, line), Acad::eAlreadyInDb);
+    line->close();
+    // A resident entity checks its new layer at once.
+    AcDbEntity* e = nullptr;
+    ASSERT_EQ(acdbOpenAcDbEntity(e, id, AcDb::kForWrite), Acad::eOk);
+    EXPECT_EQ(e->setLayer("MISSING"), Acad::eKeyNotFound);
+    EXPECT_EQ(e->layer(), "0");
+    e->close();
+
+    // Model space open for read cannot take entities.
+    ms->close();
+    AcDbBlockTable* bt = nullptr;
+    ASSERT_EQ(db.getBlockTable(bt, AcDb::kForRead), Acad::eOk);
+    AcDbBlockTableRecord* readOnly = nullptr;
+    ASSERT_EQ(bt->getAt(ACDB_MODEL_SPACE, readOnly, AcDb::kForRead), Acad::eOk);
+    bt->close();
+    auto* other = new AcDbLine();
+    EXPECT_EQ(readOnly->appendAcDbEntity(id, other), Acad::eNotOpenForWrite);
+    delete other;
+    readOnly->close();
+    ms = nullptr;
+}
+
+TEST_F(Drawing, SymbolTablesFindNamesWithoutCaseAndErasedRecordsOnRequest) {
+    addLayer("CENTER", 1);
+    AcDbLayerTable* lt = nullptr;
+    ASSERT_EQ(db.getLayerTable(lt, AcDb::kForWrite), Acad::eOk);
+    EXPECT_TRUE(lt->has("center"));
+    auto* dup = new AcDbLayerTableRecord();
+    dup->setName("Center");
+    EXPECT_EQ(lt->add(dup), Acad::eDuplicateKey);
+    delete dup;
+    auto* bad = new AcDbLayerTableRecord();
+    EXPECT_EQ(bad->setName("a/b"), Acad::eInvalidSymbolTableName);
+    delete bad;
+    AcDbLayerTableRecord* rec = nullptr;
+    ASSERT_EQ(lt->getAt("CENTER", rec, AcDb::kForWrite), Acad::eOk);
+    rec->erase();
+    rec->close();
+    AcDbObjectId id;
+    EXPECT_EQ(lt->getAt("CENTER", id), Acad::eKeyNotFound);
+    EXPECT_EQ(lt->getAt("CENTER", id, true), Acad::eOk);
+    lt->close();
+}
+
+TEST_F(Drawing, TransformsKeepEveryCurveTheSameCurve) {
+    AcDbObjectId line = add(new AcDbLine({0, 0, 0}, {1, 0, 0}));
+    transform<AcDbLine>(line, AcGeMatrix3d::rotation(M_PI / 2, AcGeVector3d(0, 0, 0.1), {0, 0, 0}));
+    AcDbLine* l = nullptr;
+    ASSERT_EQ(acdbOpenObject(l, line, AcDb::kForRead), Acad::eOk);
+    EXPECT_NEAR(l->endPoint().x, 0, kTol);
+    EXPECT_NEAR(l->endPoint().y, 1, kTol);
+    l->close();
+
+    // Mirror in the vertical through x = 1: a quarter arc from 0 to 90 degrees about (2, 0)
+    // becomes the arc about (0, 0) from 90 to 180 degrees, still counter-clockwise.
+    AcGeMatrix3d mirror = AcGeMatrix3d::mirroring(AcGeLine3d({1, 0, 0}, {1, 1, 0}));
+    AcDbObjectId arc = add(new AcDbArc({2, 0, 0}, 1, 0, M_PI / 2));
+    transform<AcDbArc>(arc, mirror);
+    AcDbArc* a = nullptr;
+    ASSERT_EQ(acdbOpenObject(a, arc, AcDb::kForRead), Acad::eOk);
+    EXPECT_NEAR(a->center().x, 0, kTol);
+    EXPECT_NEAR(a->startAngle(), M_PI / 2, kTol);
+    EXPECT_NEAR(a->endAngle(), M_PI, kTol);
+    a->close();
+
+    // A polyline's bulges change sign so that each arc bends the same way as the mirrored curve.
+    auto* pl = new AcDbPolyline();
+    pl->addVertexAt(0, {2, 0}, 1.0);  // half circle from (2,0) to (4,0) below the chord
+    pl->addVertexAt(1, {4, 0});
+    AcDbObjectId plId = add(pl);
+    transform<AcDbPolyline>(plId, mirror);
+    AcDbPolyline* p = nullptr;
+    ASSERT_EQ(acdbOpenObject(p, plId, AcDb::kForRead), Acad::eOk);
+    double bulge = 0;
+    p->getBulgeAt(0, bulge);
+    EXPECT_DOUBLE_EQ(bulge, -1.0);
+    AcDbExtents ext;
+    p->getGeomExtents(ext);
+    EXPECT_NEAR(ext.minPoint().y, -1, kTol);  // still below the chord
+    EXPECT_NEAR(ext.minPoint().x, -2, kTol);
+    p->close();
+
+    // Ellipse: the upper half about (3, 0) mirrored stays the upper half about (-1, 0).
+    auto* el = new AcDbEllipse();
+    ASSERT_EQ(el->set({3, 0, 0}, {0, 0, 1}, {2, 0, 0}, 0.5, 0, M_PI), Acad::eOk);
+    AcDbObjectId elId = add(el);
+    transform<AcDbEllipse>(elId, mirror);
+    AcDbEllipse* e = nullptr;
+    ASSERT_EQ(acdbOpenObject(e, elId, AcDb::kForRead), Acad::eOk);
+    AcGePoint3d mid = e->pointAtParam((e->startParam() + e->endParam()) / 2);
+    EXPECT_NEAR(mid.x, -1, kTol);
+    EXPECT_NEAR(mid.y, 1, kTol);
+    e->getGeomExtents(ext);
+    EXPECT_NEAR(ext.minPoint().y, 0, kTol);
+    e->close();
+
+    // A text created mirrored in X reads normally after the final mirror.
+    auto* t = new AcDbText({5, 0, 0}, "HC16C8-10", AcDbObjectId::kNull, 0.16, 0);
+    t->mirrorInX(true);
+    AcDbObjectId tId = add(t);
+    transform<AcDbText>(tId, mirror);
+    AcDbText* tx = nullptr;
+    ASSERT_EQ(acdbOpenObject(tx, tId, AcDb::kForRead), Acad::eOk);
+    EXPECT_FALSE(tx->isMirroredInX());
+    EXPECT_NEAR(tx->rotation(), 0, kTol);
+    EXPECT_NEAR(tx->position().x, -3, kTol);
+    tx->close();
+}
+
+TEST_F(Drawing, EllipseRefusesARatioAboveOneAndHatchNeedsAClosedLoop) {
+    AcDbEllipse el;
+    EXPECT_EQ(el.set({0, 0, 0}, {0, 0, 1}, {1, 0, 0}, 1.5), Acad::eInvalidInput);
+    EXPECT_EQ(el.set({0, 0, 0}, {0, 0, 1}, {0, 0, 0}, 0.5), Acad::eInvalidInput);
+
+    AcDbObjectId open = add(new AcDbLine({0, 0, 0}, {1, 0, 0}));
+    AcDbHatch hatch;
+    EXPECT_EQ(hatch.setPattern(AcDbHatch::kPreDefined, "NO_PATTERN"), Acad::eUnknownHatchPattern);
+    ASSERT_EQ(hatch.setPattern(AcDbHatch::kPreDefined, "ANSI37"), Acad::eOk);
+    EXPECT_EQ(hatch.appendLoop(AcDbHatch::kExternal, {open}), Acad::eNotClosedLoop);
+    EXPECT_EQ(hatch.evaluateHatch(), Acad::eInvalidInput);
+    // A boundary still open for write by someone else cannot be read.
+    AcDbObjectId circle = add(new AcDbCircle({0, 0, 0}, {0, 0, 1}, 2));
+    AcDbEntity* busy = nullptr;
+    ASSERT_EQ(acdbOpenAcDbEntity(busy, circle, AcDb::kForWrite), Acad::eOk);
+    EXPECT_EQ(hatch.appendLoop(AcDbHatch::kExternal, {circle}), Acad::eWasOpenedForWrite);
+    busy->close();
+    EXPECT_EQ(hatch.appendLoop(AcDbHatch::kExternal, {circle}), Acad::eOk);
+    EXPECT_EQ(hatch.evaluateHatch(), Acad::eOk);
+}
+
+TEST_F(Drawing, AnonymousGroupsGetTheirOwnKeysAndSkipErasedMembers) {
+    AcDbObjectId a = add(new AcDbLine({0, 0, 0}, {1, 0, 0}));
+    AcDbObjectId b = add(new AcDbCircle({0, 0, 0}, {0, 0, 1}, 1));
+    for (int i = 0; i < 2; ++i) {
+        AcDbDictionary* dict = nullptr;
+        ASSERT_EQ(db.getGroupDictionary(dict, AcDb::kForWrite), Acad::eOk);
+        auto* group = new AcDbGroup();
+        AcDbObjectId gid;
+        ASSERT_EQ(dict->setAt("Anonymous", group, gid), Acad::eOk);
+        dict->close();
+        ASSERT_EQ(group->setAnonymous(), Acad::eOk);
+        group->setDescription("Heli.-Coupling  HC16C8-10");
+        EXPECT_EQ(group->append(a), Acad::eOk);
+        EXPECT_EQ(group->append(b), Acad::eOk);
+        EXPECT_EQ(group->append(a), Acad::eAlreadyInDb);
+        group->close();
+    }
+    AcDbDictionary* dict = nullptr;
+    ASSERT_EQ(db.getGroupDictionary(dict, AcDb::kForRead), Acad::eOk);
+    auto entries = dict->entries();
+    dict->close();
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].first, "*A1");
+    EXPECT_EQ(entries[1].first, "*A2");
+    EXPECT_EQ(db.reactorsOf(a).size(), 2u);
+
+    AcDbEntity* e = nullptr;
+    ASSERT_EQ(acdbOpenAcDbEntity(e, b, AcDb::kForWrite), Acad::eOk);
+    e->erase();
+    e->close();
+    ms->close();
+    ms = nullptr;
+    std::string dxf = db.dxfOutToString();
+    // The erased circle is neither written nor referenced by the groups.
+    EXPECT_EQ(dxf.find("\nCIRCLE\n"), std::string::npos);
+    std::ostringstream handle;
+    handle << std::hex << std::uppercase << b.handle();
+    EXPECT_EQ(dxf.find("340\n" + handle.str() + "\n"), std::string::npos);
+}
+
+TEST(LinetypeFile, ReadsDefinitionsAndSaysWhatIsWrong) {
+    const std::string file =
+        ";; test file\n*CENTER,Centre ____ . ____\nA,24,-3,0,-3\n*CONTINUOUS,Solid\n*BROKEN,Bad\nA,12,x\n"
+        "*NOPAT,No pattern\n*SHAPE,Shape\nA,1,-1,[\"T\",STANDARD]\n*GAPFIRST,Gap\nA,-1,1\n";
+    struct Case {
+        const char* name;
+        Acad::ErrorStatus status;
+        const char* problemPart;  // nullptr: no problem text
+        std::size_t dashes;
+    } cases[] = {
+        {"center", Acad::eOk, nullptr, 4},
+        {"CONTINUOUS", Acad::eOk, nullptr, 0},
+        {"BROKEN", Acad::eInvalidLinetypeFile, "line 6: \"x\"", 0},
+        {"NOPAT", Acad::eInvalidLinetypeFile, "has no pattern line", 0},
+        {"SHAPE", Acad::eInvalidLinetypeFile, "not supported", 0},
+        {"GAPFIRST", Acad::eInvalidLinetypeFile, "must begin with a dash", 0},
+        {"MISSING", Acad::eUndefinedLineType, nullptr, 0},
+    };
+    for (const auto& c : cases) {
+        mvk::db::LinetypeDefinition def;
+        std::string problem;
+        EXPECT_EQ(mvk::db::parseLinetypeDefinition(file, "test.lin", c.name, def, problem), c.status)
+            << c.name;
+        if (c.problemPart) {
+            EXPECT_NE(problem.find(c.problemPart), std::string::npos) << c.name << ": " << problem;
+        } else {
+            EXPECT_TRUE(problem.empty()) << problem;
+        }
+        if (c.status == Acad::eOk) {
+            EXPECT_EQ(def.dashes.size(), c.dashes) << c.name;
+        }
+    }
+}
+
+TEST_F(Drawing, LoadsLinetypesFromTheSupportPathOnce) {
+    std::string dir = mvk::test::makeTempDir("lin");
+    {
+        std::ofstream(dir + "/acadiso.lin") << "*HIDDEN,Hidden __ __\nA,12,-3\n*BAD,Bad\nA,zz\n";
+        std::ofstream(dir + "/binary.lin") << std::string("*X,y\0\0", 6);
+    }
+    acdbHostApplicationServices()->setSupportPath({dir});
+    EXPECT_EQ(db.loadLineTypeFile("HIDDEN", "acadiso.lin"), Acad::eOk);
+    EXPECT_EQ(db.loadLineTypeFile("hidden", "acadiso.lin"), Acad::eOk);  // already there
+    EXPECT_EQ(db.loadLineTypeFile("DASHED", "acadiso.lin"), Acad::eUndefinedLineType);
+    EXPECT_EQ(db.loadLineTypeFile("BAD", "acadiso.lin"), Acad::eInvalidLinetypeFile);
+    EXPECT_NE(frontEnd.output().find("acadiso.lin, line 4"), std::string::npos) << frontEnd.output();
+    EXPECT_EQ(db.loadLineTypeFile("X", "binary.lin"), Acad::eInvalidLinetypeFile);
+    EXPECT_EQ(db.loadLineTypeFile("HIDDEN", "nowhere.lin"), Acad::eFileNotFound);
+    EXPECT_NE(frontEnd.output().find("Can't find the linetype file \"nowhere.lin\""), std::string::npos);
+
+    AcDbLinetypeTable* table = nullptr;
+    ASSERT_EQ(db.getLinetypeTable(table, AcDb::kForRead), Acad::eOk);
+    AcDbLinetypeTableRecord* rec = nullptr;
+    ASSERT_EQ(table->getAt("HIDDEN", rec, AcDb::kForRead), Acad::eOk);
+    table->close();
+    EXPECT_EQ(rec->numDashes(), 2);
+    EXPECT_DOUBLE_EQ(rec->patternLength(), 15);
+    rec->close();
+    std::filesystem::remove_all(dir);
+    acdbHostApplicationServices()->setSupportPath({});
+}
+
+TEST_F(Drawing, DxfOfEveryEntityKindPassesTheIndependentAudit) {
+    addLayer("CENTER", 1);
+    addLayer("외형선", 7);
+    auto* line = new AcDbLine({0, 0, 0}, {10, 5, 0});
+    line->setLayer("CENTER");
+    line->setLinetypeScale(0.1);
+    add(line);
+    auto* pl = new AcDbPolyline();
+    pl->addVertexAt(0, {0, 0});
+    pl->addVertexAt(1, {10, 0}, std::tan(M_PI / 8));
+    pl->addVertexAt(2, {10, 10}, 0, 0.2, 0.4);
+    pl->setClosed(true);
+    AcDbObjectId plId = add(pl);
+    add(new AcDbCircle({5, 5, 0}, {0, 0, 1}, 2));
+    add(new AcDbArc({5, 5, 0}, 3, 5.5, 0.5));  // crosses 0 degrees
+    auto* el = new AcDbEllipse();
+    el->set({20, 0, 0}, {0, 0, 1}, {0, 4, 0}, 0.5, -M_PI / 2, M_PI / 2);
+    add(el);
+    auto* text = new AcDbText({0, -5, 0}, "HC16C8-10 카즈 ¢\x01", AcDbObjectId::kNull, 1.0, 0.3);
+    text->setLayer("외형선");
+    text->mirrorInX(true);
+    add(text);
+    auto* hidden = new AcDbCircle({30, 0, 0}, {0, 0, 1}, 1);
+    hidden->setVisibility(AcDb::kInvisible);
+    hidden->setColorIndex(3);
+    add(hidden);
+    auto* hatch = new AcDbHatch();
+    hatch->setPattern(AcDbHatch::kPreDefined, "ANSI37");
+    hatch->setPatternScale(0.1);
+    ASSERT_EQ(hatch->appendLoop(AcDbHatch::kExternal, {plId}), Acad::eOk);
+    hatch->evaluateHatch();
+    AcDbObjectId hatchId = add(hatch);
+    AcDbDictionary* dict = nullptr;
+    ASSERT_EQ(db.getGroupDictionary(dict, AcDb::kForWrite), Acad::eOk);
+    auto* group = new AcDbGroup();
+    AcDbObjectId gid;
+    dict->setAt("Anonymous", group, gid);
+    dict->close();
+    group->setAnonymous();
+    group->setDescription("Heli.-Coupling  HC16C8-10");
+    group->append(plId);
+    group->append(hatchId);
+    group->close();
+    // Mirror and rotate everything, as the generators' finishing step does.
+    for (AcDbObjectId id : ms->entityIds()) {
+        transform<AcDbEntity>(id, AcGeMatrix3d::mirroring(AcGeLine3d({1, 0, 0}, {1, 1, 0})));
+        transform<AcDbEntity>(id, AcGeMatrix3d::rotation(0.7, AcGeVector3d::kZAxis, {1, 2, 0}));
+    }
+    ms->close();
+    ms = nullptr;
+
+    std::string dir = mvk::test::makeTempDir("dxf");
+    std::string path = dir + "/every-kind.dxf";
+    ASSERT_EQ(db.dxfOut(path.c_str()), Acad::eOk);
+    auto audit = mvk::test::auditDxf(path, true);
+    EXPECT_EQ(audit.exitCode, 0) << audit.output;
+    for (const char* part : {"\"LINE@CENTER\": 1", "\"LWPOLYLINE@0\": 1", "\"CIRCLE@0\": 2", "\"ARC@0\": 1",
+                             "\"ELLIPSE@0\": 1", "\"TEXT@\\uc678\\ud615\\uc120\": 1", "\"HATCH@0\": 1",
+                             "[\"Heli.-Coupling  HC16C8-10\", 2]", "\"encoding\": \"cp949\""}) {
+        EXPECT_NE(audit.output.find(part), std::string::npos) << part << "\n" << audit.output;
+    }
+    std::string dxf = db.dxfOutToString();
+    EXPECT_NE(dxf.find("HC16C8-10 \xC4\xAB\xC1\xEE"), std::string::npos) << "Korean text in code page 949";
+    EXPECT_NE(dxf.find("\\U+00A2\\U+0001"), std::string::npos) << "unrepresentable characters escaped";
+    EXPECT_NE(dxf.find(" 60\n1\n"), std::string::npos) << "the hidden circle is flagged invisible";
+    std::filesystem::remove_all(dir);
+}
+
+TEST_F(Drawing, SaveIsWholeOrNothing) {
+    add(new AcDbLine({0, 0, 0}, {1, 0, 0}));
+    ms->close();
+    ms = nullptr;
+    std::string dir = mvk::test::makeTempDir("save");
+    std::string path = dir + "/keep.dxf";
+    std::ofstream(path) << "old contents";
+    // A target that cannot be replaced (a folder of that name): the old file next to it stays.
+    std::filesystem::create_directory(dir + "/taken.dxf");
+    EXPECT_EQ(db.dxfOut((dir + "/taken.dxf").c_str()), Acad::eFileWriteError);
+    EXPECT_EQ(db.dxfOut((dir + "/no/such/folder.dxf").c_str()), Acad::eFileAccessErr);
+    EXPECT_NE(frontEnd.output().find("Can't save"), std::string::npos);
+    std::ifstream in(path);
+    std::string contents((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(contents, "old contents");
+    ASSERT_EQ(db.dxfOut(path.c_str()), Acad::eOk);
+    // No temporary files are left behind.
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+        files += entry.is_regular_file();
+    EXPECT_EQ(files, 1);
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
