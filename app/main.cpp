@@ -1,5 +1,6 @@
 // morvek: a small CAD host for the coupling add-in. It loads the plug-in, gives the user a
 // command line (a terminal or a script) and saves drawings as DXF.
+#include <dlfcn.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -19,6 +20,7 @@ namespace {
 
 const char* kUsage =
     "usage: morvek [-s SCRIPT.scr] [--plugin PATH | --no-plugin] [--support DIR]...\n"
+    "       morvek catalogue ...    list, show, check and convert catalogues (morvek catalogue help)\n"
     "\n"
     "  (no -s)          interactive command line: \"Command: \" prompt, HELP lists the commands\n"
     "  -s SCRIPT.scr    run a script (one input per line, \";\" starts a comment line), then quit\n"
@@ -35,10 +37,32 @@ std::string programFolder() {
     return file.substr(0, file.find_last_of('/') + 1);
 }
 
+// Batch subcommands run a public function of the plug-in, loaded like any shared library.
+int runPluginBatch(const std::string& plugin, const char* function, int argc, char** argv) {
+    void* handle = ::dlopen(plugin.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle) {
+        const char* why = ::dlerror();
+        std::fprintf(stderr, "morvek: can't load the plug-in %s: %s\n", plugin.c_str(), why ? why : "");
+        return 1;
+    }
+    using BatchMain = int (*)(int, char**);
+    auto entry = reinterpret_cast<BatchMain>(::dlsym(handle, function));
+    if (!entry) {
+        std::fprintf(stderr, "morvek: the plug-in %s has no %s.\n", plugin.c_str(), function);
+        ::dlclose(handle);
+        return 1;
+    }
+    int rc = entry(argc, argv);
+    ::dlclose(handle);
+    return rc;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     std::string script, plugin = programFolder() + "ZTMorvek.so";
+    if (argc > 1 && std::strcmp(argv[1], "catalogue") == 0)
+        return runPluginBatch(plugin, "ztCatalogueMain", argc - 1, argv + 1);
     bool loadPlugin = true;
     std::vector<std::string> support;
     for (int i = 1; i < argc; ++i) {

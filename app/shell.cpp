@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "app/svg_export.h"
 #include "platform/ap/documents.h"
 #include "platform/db/database.h"
 #include "platform/ed/editor.h"
@@ -31,7 +32,7 @@ struct HostCommand {
 };
 constexpr HostCommand kHostCommands[] = {
     {"NEW", "open a new, empty drawing and make it current"},
-    {"SAVE", "save the current drawing as DXF (SAVE file.dxf)"},
+    {"SAVE", "save the drawing as DXF (SAVE file.dxf), or a picture of it (SAVE file.svg)"},
     {"CLOSE", "close the current drawing without saving"},
     {"APPLOAD", "load a plug-in library by path (APPLOAD /path/ZTMorvek.so)"},
     {"APPUNLOAD", "unload a plug-in by name or path; it shuts down first"},
@@ -152,7 +153,21 @@ void Shell::commandSave() {
     std::string file(trim(answer));
     if (file.empty())
         file = fallback;
-    if (file.size() < 4 || strcasecmp(file.c_str() + file.size() - 4, ".dxf") != 0)
+    auto endsWith = [&](const char* ext) {
+        return file.size() >= 4 && strcasecmp(file.c_str() + file.size() - 4, ext) == 0;
+    };
+    if (endsWith(".svg")) {
+        // A picture of the drawing; the drawing itself keeps its DXF name.
+        std::string error;
+        if (!writeSvg(*doc->database(), file, error)) {
+            acutPrintf("\nCan't save the picture: %s", error.c_str());
+            ++failures_;
+            return;
+        }
+        acutPrintf("\nSaved %s.", file.c_str());
+        return;
+    }
+    if (!endsWith(".dxf"))
         file += ".dxf";
     if (doc->database()->dxfOut(file.c_str()) != Acad::eOk) {
         ++failures_;

@@ -1,13 +1,12 @@
 #include "catalogue/addin_strings.h"
 
+#include <iterator>
+
+#include "platform/win/resources.h"
+
 namespace {
 
-struct Entry {
-    UINT id;
-    const char* text;
-};
-
-constexpr Entry kStrings[] = {
+constexpr StringResource kStrings[] = {
     {IDS_APP_NAME, "카즈커플링"},
     {IDS_CATALOGUE_MISSING,
      "카즈 커플링 치수데이터 화일을 찾을 수 없습니다. \n해당 프로그램을 재설치하여주십시오."},
@@ -21,9 +20,14 @@ constexpr Entry kStrings[] = {
 }  // namespace
 
 const char* LoadAddinString(UINT id) {
-    for (const Entry& e : kStrings) {
+    for (const StringResource& e : kStrings) {
         if (e.id == id)
             return e.text;
     }
     return "";
+}
+
+const StringResource* AddinStringTable(std::size_t& count) {
+    count = std::size(kStrings);
+    return kStrings;
 }

@@ -2,6 +2,8 @@
 // looked up here by its resource id, so that all of them live in one place.
 #pragma once
 
+#include <cstddef>
+
 #include "platform/win/types.h"
 
 enum AddinStringId : UINT {
@@ -15,3 +17,7 @@ enum AddinStringId : UINT {
 
 // The text of the string resource, UTF-8; the empty text for an id the table does not hold.
 const char* LoadAddinString(UINT id);
+
+// The whole table, as the plug-in registers it with its module when the library is attached.
+struct StringResource;
+const StringResource* AddinStringTable(std::size_t& count);

@@ -14,6 +14,7 @@
 #include "platform/db/database.h"
 #include "platform/db/dxf_writer.h"
 #include "platform/ed/editor.h"
+#include "platform/win/whole_file.h"
 
 using mvk::dxf::Writer;
 
@@ -730,29 +731,9 @@ std::string AcDbDatabase::dxfOutToString() {
 Acad::ErrorStatus AcDbDatabase::dxfOut(const char* fileName) {
     if (!fileName || !*fileName)
         return Acad::eInvalidInput;
-    std::string text = dxfOutToString();
-    // Whole or nothing: write a temporary file beside the target, then rename it over.
-    std::string target = fileName;
-    std::string temp = target + ".tmp-" + std::to_string(::getpid());
-    std::FILE* f = std::fopen(temp.c_str(), "wb");
-    if (!f) {
-        acutPrintf("\nCan't save \"%s\": %s.", fileName, std::strerror(errno));
-        return Acad::eFileAccessErr;
-    }
-    bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    ok = (std::fflush(f) == 0) && ok;
-    ok = (::fsync(::fileno(f)) == 0) && ok;
-    int saved = errno;
-    ok = (std::fclose(f) == 0) && ok;
-    if (!ok) {
-        std::remove(temp.c_str());
-        acutPrintf("\nCan't save \"%s\": %s.", fileName, std::strerror(saved ? saved : EIO));
-        return Acad::eFileWriteError;
-    }
-    if (std::rename(temp.c_str(), target.c_str()) != 0) {
-        saved = errno;
-        std::remove(temp.c_str());
-        acutPrintf("\nCan't save \"%s\": %s.", fileName, std::strerror(saved));
+    std::string error;
+    if (!mvk::WriteWholeFile(fileName, dxfOutToString(), &error)) {
+        acutPrintf("\nCan't save the drawing: %s", error.c_str());
         return Acad::eFileWriteError;
     }
     return Acad::eOk;

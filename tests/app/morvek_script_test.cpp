@@ -120,3 +120,16 @@ TEST(Morvek, BadStartsSayWhy) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MorvekCatalogue, RunsThroughThePlugInsPublicFunction) {
+    RunResult show = morvek("catalogue show HC16C");
+    EXPECT_EQ(show.exitCode, 0) << show.output;
+    EXPECT_NE(show.output.find("HC16C"), std::string::npos) << show.output;
+    EXPECT_NE(show.output.find("outerDiameter"), std::string::npos) << show.output;
+    RunResult wrong = morvek("catalogue frobnicate");
+    EXPECT_EQ(wrong.exitCode, 2) << wrong.output;
+}
+
+}  // namespace

@@ -418,7 +418,7 @@ TEST_F(Drawing, SaveIsWholeOrNothing) {
     // A target that cannot be replaced (a folder of that name): the old file next to it stays.
     std::filesystem::create_directory(dir + "/taken.dxf");
     EXPECT_EQ(db.dxfOut((dir + "/taken.dxf").c_str()), Acad::eFileWriteError);
-    EXPECT_EQ(db.dxfOut((dir + "/no/such/folder.dxf").c_str()), Acad::eFileAccessErr);
+    EXPECT_EQ(db.dxfOut((dir + "/no/such/folder.dxf").c_str()), Acad::eFileWriteError);
     EXPECT_NE(frontEnd.output().find("Can't save"), std::string::npos);
     std::ifstream in(path);
     std::string contents((std::istreambuf_iterator<char>(in)), {});

@@ -1,0 +1,79 @@
+// The SVG picture: every visible entity kind, layer colours, linetype dashes, hatch lines.
+#include <gtest/gtest.h>
+
+#include "app/svg_export.h"
+#include "drawkit/primitives.h"
+#include "tests/support/scripted_front_end.h"
+
+namespace {
+
+int countOf(const std::string& text, const std::string& part) {
+    int n = 0;
+    for (std::size_t pos = text.find(part); pos != std::string::npos; pos = text.find(part, pos + 1))
+        ++n;
+    return n;
+}
+
+TEST(Svg, DrawsVisibleEntitiesInLayerColoursWithDashes) {
+    mvk::test::ScriptedFrontEnd frontEnd;
+    AcDbDatabase db;
+    {
+        AcDbLinetypeTable* lt = nullptr;
+        ASSERT_EQ(db.getLinetypeTable(lt, AcDb::kForWrite), Acad::eOk);
+        auto* center = new AcDbLinetypeTableRecord();
+        center->setName("CENTER");
+        center->setDashes({24, -3, 0, -3});
+        AcDbObjectId centerId;
+        ASSERT_EQ(lt->add(centerId, center), Acad::eOk);
+        center->close();
+        lt->close();
+        AcDbLayerTable* layers = nullptr;
+        ASSERT_EQ(db.getLayerTable(layers, AcDb::kForWrite), Acad::eOk);
+        auto* rec = new AcDbLayerTableRecord();
+        rec->setName("CENTER");
+        AcCmColor red;
+        red.setColorIndex(1);
+        rec->setColor(red);
+        rec->setLinetypeObjectId(centerId);
+        ASSERT_EQ(layers->add(rec), Acad::eOk);
+        rec->close();
+        layers->close();
+    }
+    AcDbBlockTable* bt = nullptr;
+    db.getBlockTable(bt, AcDb::kForRead);
+    AcDbBlockTableRecord* ms = nullptr;
+    bt->getAt(ACDB_MODEL_SPACE, ms, AcDb::kForWrite);
+    bt->close();
+    AcDbObjectIdArray ids;
+    DrawLine(ms, {-5, 0}, {15, 0}, "CENTER", ids);
+    DrawCircle(ms, AcGeCircArc2d({0, 0}, 2), "0", ids);
+    DrawArc(ms, AcGeCircArc2d({5, 0}, 2, 0, M_PI / 2), "0", ids);
+    AcDbObjectId rect, hatch;
+    DrawRoundedRect(ms, {0, -4}, {10, 4}, 1, "0", rect);
+    DrawHatch(ms, rect, "0", hatch);
+    auto* hidden = new AcDbCircle({50, 50, 0}, {0, 0, 1}, 1);
+    hidden->setVisibility(AcDb::kInvisible);
+    ms->appendAcDbEntity(hidden);
+    hidden->close();
+    auto* text = new AcDbText({0, 5, 0}, "HC16C<8>", AcDbObjectId::kNull, 1.0, 0);
+    ms->appendAcDbEntity(text);
+    text->close();
+    ms->close();
+
+    std::string svg = mvk::drawingToSvg(db);
+    EXPECT_EQ(svg.rfind("<?xml", 0), 0u);
+    EXPECT_NE(svg.find("stroke=\"#FF0000\""), std::string::npos) << "CENTER is red";
+    EXPECT_NE(svg.find("stroke-dasharray=\"2.4,0.3,0.0003,0.3\""), std::string::npos)
+        << "dashes scaled by 0.1";
+    EXPECT_EQ(countOf(svg, "<circle"), 1) << "the hidden circle is left out";
+    EXPECT_NE(svg.find(" A2,2 0 0 1 "), std::string::npos) << "the arc";
+    EXPECT_NE(svg.find("HC16C&lt;8&gt;"), std::string::npos) << "text escaped";
+    // Crossed hatch lines inside the rectangle: many segments in one path.
+    std::size_t hatchPath = svg.find("stroke-width=\"0.0");
+    ASSERT_NE(hatchPath, std::string::npos);
+    EXPECT_GT(countOf(svg, " L"), 40);
+    EXPECT_EQ(mvk::colorIndexToRgb(7), 0x000000u);
+    EXPECT_EQ(mvk::colorIndexToRgb(3), 0x00FF00u);
+}
+
+}  // namespace
