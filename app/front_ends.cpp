@@ -68,6 +68,8 @@ EditorFrontEnd::Input TerminalFrontEnd::readInput(std::string_view prompt) {
             line.pop_back();
         if (line.size() > kMaxLine)
             line.resize(kMaxLine);
+        if (trim(line) == "<SHIFT>")
+            return {InputStatus::Key, "SHIFT"};
         return {InputStatus::Line, line};
     }
     return readRawLine();
@@ -103,6 +105,12 @@ EditorFrontEnd::Input TerminalFrontEnd::readRawLine() {
             }
             result.status = InputStatus::Cancel;
             break;
+        }
+        if (c == '\t') {
+            // A terminal cannot see Shift alone: Tab stands in for it while a coupling is dragged.
+            result.status = InputStatus::Key;
+            result.text = "SHIFT";
+            return result;
         }
         if (c == 0x7F || c == 0x08) {
             if (line.empty())
@@ -158,6 +166,10 @@ EditorFrontEnd::Input ScriptFrontEnd::readInput(std::string_view prompt) {
         std::string_view t = trim(line);
         if (!t.empty() && t.front() == ';')
             continue;
+        if (t == "<SHIFT>") {
+            print("<SHIFT>");
+            return {InputStatus::Key, "SHIFT"};
+        }
         if (t == "^C" || t == "<ESC>") {
             print("^C");
             return {InputStatus::Cancel, {}};

@@ -23,7 +23,8 @@ private:
 };
 
 // Interactive: reads the terminal key by key so that Esc and Ctrl+C cancel the prompt, as in
-// the CAD host. When standard input is not a terminal it reads plain lines.
+// the CAD host, and Tab stands in for Shift (which a terminal cannot see on its own). When
+// standard input is not a terminal it reads plain lines ("<SHIFT>" as in scripts).
 class TerminalFrontEnd : public EditorFrontEnd {
 public:
     TerminalFrontEnd();
@@ -41,7 +42,8 @@ private:
 };
 
 // A script: one input per line. Lines starting with ";" are comments; a line "^C" or "<ESC>"
-// cancels the prompt it answers; a blank line is Enter. Each answer is echoed after its
+// cancels the prompt it answers; "<SHIFT>" presses Shift (it cycles the view of a coupling being
+// placed); a blank line is Enter. Each answer is echoed after its
 // prompt, so the output reads like the session would at a terminal.
 class ScriptFrontEnd : public EditorFrontEnd {
 public:

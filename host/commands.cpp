@@ -1,6 +1,7 @@
 #include "host/commands.h"
 
 #include "catalogue/kaz_global.h"
+#include "host/morvek_command.h"
 #include "platform/win/resources.h"
 
 Acad::ErrorStatus ZTRegisterCommand(const char* group, const char* globalName, const char* localName,
@@ -23,8 +24,5 @@ void ZTRemoveCommands() {
     acedRegCmds->removeGroup(kZTCommandGroup);
 }
 
-// The command run (selection, generation, placement) and the help viewer are built on the
-// drawing and dialog parts of the add-in; until those are in, both commands are accepted and
-// do nothing.
-void ZTMorvekCommand() {}
+// The help viewer comes with the help file; until then the command is accepted and does nothing.
 void ZTKazHelpCommand() {}

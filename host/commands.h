@@ -18,6 +18,5 @@ Acad::ErrorStatus ZTRegisterCommand(const char* group, const char* globalName, c
 void ZTRegisterCommands();
 void ZTRemoveCommands();
 
-// Command handlers.
-void ZTMorvekCommand();
+// Command handlers (the MORVEK run is in morvek_command.h).
 void ZTKazHelpCommand();

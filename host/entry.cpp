@@ -2,7 +2,9 @@
 
 #include "catalogue/kaz_global.h"
 #include "host/commands.h"
+#include "host/morvek_command.h"
 #include "host/resource_strings.h"
+#include "placement/doc_data.h"
 #include "platform/ed/editor.h"
 #include "platform/win/module.h"
 #include "platform/win/resources.h"
@@ -44,11 +46,13 @@ void ZTInitApplication(void* appId) {
     ZTRegisterCommands();
     g_pKazGlobal = new ZTKazGlobal();
     g_pKazGlobal->Startup();
+    CreateDocDataManager();
     acutPrintf("\n>>KAZ Coupling Library Program ...");
 }
 
 void ZTUnloadApplication() {
     ZTRemoveCommands();
+    DestroyDocDataManager();
     if (g_pKazGlobal) {
         g_pKazGlobal->Shutdown();
         delete g_pKazGlobal;

@@ -6,3 +6,7 @@
 // Sets leftPoint and rightPoint from the point of the base hub: the two lie
 // overallLength - (dim09 + dim08) apart, the other way round when the drawing is mirrored.
 void SetBasePoints(LCKazSeries& series, const AcGePoint2d& point);
+
+// The MORVEK command: draw the current coupling (after the selection dialog when the last run
+// asked for it), hide it, and place it with the jig.
+void ZTMorvekCommand();

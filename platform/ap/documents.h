@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/db/database.h"
+#include "platform/ed/jig.h"
 
 class AcApDocument {
 public:
@@ -21,9 +22,11 @@ public:
     // "Drawing1", "Drawing2", ... until saved, then the file's name.
     const std::string& docTitle() const { return title_; }
     void setDocTitle(const std::string& title) { title_ = title; }
+    AcEdInputPointManager* inputPointManager() { return &inputPoints_; }
 
 private:
     std::unique_ptr<AcDbDatabase> database_;
+    AcEdInputPointManager inputPoints_;
     std::string fileName_;
     std::string title_;
 };

@@ -18,6 +18,7 @@ public:
         Line,    // the user entered a line (possibly empty: Enter alone)
         Cancel,  // Esc or Ctrl+C
         End,     // no more input will come (end of script, closed terminal)
+        Key,     // a key that is not text (text names it: "SHIFT"), seen only while dragging
     };
     struct Input {
         InputStatus status = InputStatus::End;
@@ -28,6 +29,12 @@ public:
 
     // A modal message box; returns the id of the button that closed it (IDOK, IDCANCEL, ...).
     virtual int messageBox(std::string_view text, std::string_view caption, unsigned style) = 0;
+
+    // A modal dialog of the plug-in, by its name: the id of the button that ended it. A front
+    // end without windows cannot show one and answers Cancel (IDCANCEL, 2).
+    virtual int modalDialog(std::string_view /*name*/) { return 2; }
+    // The placement tip next to the cursor; a text front end shows it on its own line.
+    virtual void showTip(std::string_view text) { print("\n  [" + std::string(text) + "]"); }
 };
 
 // The front end the host talks to. Until one is installed, output goes to stdout, input ends at

@@ -56,7 +56,7 @@ int countOf(const std::string& text, const std::string& part) {
 }
 
 TEST_F(Script, SavesADrawingThatPassesTheAudit) {
-    RunResult r = runScript("; comment lines are skipped\nsave " + dir + "/a.dxf\nMORVEK\nkazhelp\nSAVE\n" +
+    RunResult r = runScript("; comment lines are skipped\nsave " + dir + "/a.dxf\nMORVEK\nX\nkazhelp\nSAVE\n" +
                             dir + "/b\nQUIT\nSAVE " + dir + "/never.dxf\n");
     EXPECT_EQ(r.exitCode, 0) << r.output;
     EXPECT_EQ(countOf(r.output, ">>KAZ Coupling Library Program ..."), 1) << r.output;

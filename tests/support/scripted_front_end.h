@@ -12,7 +12,8 @@ namespace mvk::test {
 
 class ScriptedFrontEnd : public EditorFrontEnd {
 public:
-    // "<CANCEL>" in the list answers with a cancel (Esc); after the list, input has ended.
+    // "<CANCEL>" in the list answers with a cancel (Esc), "<SHIFT>" presses Shift; after the list,
+    // input has ended.
     explicit ScriptedFrontEnd(std::vector<std::string> answers = {})
         : answers_(answers.begin(), answers.end()) {
         previous_ = setEditorFrontEnd(this);
@@ -31,8 +32,25 @@ public:
         answers_.pop_front();
         if (a == "<CANCEL>")
             return {InputStatus::Cancel, {}};
+        if (a == "<SHIFT>")
+            return {InputStatus::Key, "SHIFT"};
         return {InputStatus::Line, a};
     }
+    // Dialogs end with the buttons of the list given to answerDialogsWith, in turn (Cancel after).
+    int modalDialog(std::string_view name) override {
+        dialogs_.emplace_back(name);
+        if (dialogAnswers_.empty())
+            return 2;
+        int a = dialogAnswers_.front();
+        dialogAnswers_.pop_front();
+        return a;
+    }
+    void answerDialogsWith(std::vector<int> buttons) {
+        dialogAnswers_.assign(buttons.begin(), buttons.end());
+    }
+    const std::vector<std::string>& dialogs() const { return dialogs_; }
+    void showTip(std::string_view text) override { tips_.emplace_back(text); }
+    const std::vector<std::string>& tips() const { return tips_; }
     int messageBox(std::string_view text, std::string_view caption, unsigned style) override {
         boxes_.push_back({std::string(text), std::string(caption), style});
         return boxAnswer_ ? boxAnswer_ : defaultMessageBoxAnswer(style);
@@ -57,6 +75,8 @@ private:
     std::vector<std::string> prompts_;
     std::vector<Box> boxes_;
     int boxAnswer_ = 0;
+    std::deque<int> dialogAnswers_;
+    std::vector<std::string> dialogs_, tips_;
     EditorFrontEnd* previous_ = nullptr;
 };
 

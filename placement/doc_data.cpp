@@ -1,0 +1,87 @@
+#include "placement/doc_data.h"
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "catalogue/kaz_global.h"
+
+namespace {
+std::unique_ptr<CDocDataManager> g_manager;
+}
+
+void CreateDocDataManager() {
+    if (!g_manager)
+        g_manager = std::make_unique<CDocDataManager>();
+}
+void DestroyDocDataManager() {
+    g_manager.reset();
+}
+
+CDocData& CurDocData() {
+    CreateDocDataManager();
+    return g_manager->docData();
+}
+
+CDocData& DocDataOf(AcApDocument* document) {
+    CreateDocDataManager();
+    return g_manager->docData(document);
+}
+
+ZTMonitor::ZTMonitor(bool registerIt, AcApDocument* document) {
+    if (!registerIt || !document)
+        return;
+    document_ = document;
+    document->inputPointManager()->addPointMonitor(this);
+    DocDataOf(document).monitor = this;
+}
+
+ZTMonitor::~ZTMonitor() {
+    if (!document_)
+        return;
+    CDocData& data = DocDataOf(document_);
+    if (data.monitor) {
+        document_->inputPointManager()->removePointMonitor(this);
+        data.monitor = nullptr;
+    }
+}
+
+Acad::ErrorStatus ZTMonitor::monitorInputPoint(const AcEdInputPoint& input) {
+    CDocData& data = CurDocData();
+    const AcGePoint3d& p = input.rawPoint;
+    if (p.x == data.lastRawPoint[0] && p.y == data.lastRawPoint[1] && p.z == data.lastRawPoint[2]) {
+        data.cursorMoved = 0;
+    } else {
+        data.lastRawPoint[0] = p.x;
+        data.lastRawPoint[1] = p.y;
+        data.lastRawPoint[2] = p.z;
+        data.cursorMoved = 1;
+    }
+    return Acad::eOk;
+}
+
+void EchoPlacement(const AcGePoint3d& point, double angle, int angleFlag) {
+    static const char* const kViewNames[3] = {"정면도", "좌측면도", "우측변도"};
+    const int view = g_pKazGlobal ? g_pKazGlobal->viewSelection : 0;
+    const int options = g_pKazGlobal ? g_pKazGlobal->options : 0;
+    std::string text = (view >= 0 && view < 3) ? kViewNames[view] : "";
+    char buffer[128];
+    if (options & kOptTipCoordinates) {
+        if (angleFlag) {
+            std::snprintf(buffer, sizeof buffer, " (%f °)", angle * 180.0 / M_PI);
+        } else {
+            std::snprintf(buffer, sizeof buffer, " (%0.4f, %0.4f)", point.x, point.y);
+        }
+        text += buffer;
+    }
+    if ((options & kOptTipDescription) && g_pKazGlobal)
+        text += "\n" + g_pKazGlobal->GetGroupDescription();
+    CDocData& data = CurDocData();
+    std::size_t n = std::min(text.size(), sizeof data.tipText - 1);
+    // Never cut a character in two.
+    while (n > 0 && n < text.size() && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80)
+        --n;
+    std::memcpy(data.tipText, text.data(), n);
+    data.tipText[n] = '\0';
+}

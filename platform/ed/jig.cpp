@@ -1,0 +1,241 @@
+#include "platform/ed/jig.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/ap/documents.h"
+#include "platform/db/entities.h"
+#include "platform/ed/frontend.h"
+#include "platform/ed/input.h"
+#include "platform/gi/world_draw.h"
+#include "platform/ui/host_windows.h"
+
+namespace mvk {
+PreviewStats& previewStats() {
+    static PreviewStats stats;
+    return stats;
+}
+}  // namespace mvk
+
+namespace {
+
+std::vector<AcedFilterWinMsgFn>& filters() {
+    static std::vector<AcedFilterWinMsgFn> f;
+    return f;
+}
+
+// The drawing view as a geometry sink: a text front end has no picture to draw, so it only
+// counts what the preview would show.
+class ViewSink : public AcGiWorldDraw, public AcGiWorldGeometry, public AcGiSubEntityTraits {
+public:
+    AcGiWorldGeometry& geometry() const override { return const_cast<ViewSink&>(*this); }
+    AcGiSubEntityTraits& subEntityTraits() const override { return const_cast<ViewSink&>(*this); }
+    bool polyline(unsigned int, const AcGePoint3d*) override { return count(); }
+    bool circle(const AcGePoint3d&, double, const AcGeVector3d&) override { return count(); }
+    bool circularArc(const AcGePoint3d&, double, const AcGeVector3d&, const AcGeVector3d&, double) override {
+        return count();
+    }
+    bool text(const AcGePoint3d&, const AcGeVector3d&, const AcGeVector3d&, double, double, double,
+              const char*) override {
+        return count();
+    }
+    bool pushModelTransform(const AcGeMatrix3d&) override { return true; }
+    bool popModelTransform() override { return true; }
+    void setColor(unsigned short) override {}
+    void setLayer(const char*) override {}
+    void setLineType(const char*) override {}
+    void setLineTypeScale(double) override {}
+    void setTextMirroring(bool, bool) override {}
+    void setFillPattern(const char*) override {}
+
+private:
+    bool count() {
+        ++mvk::previewStats().primitives;
+        return true;
+    }
+};
+
+void deliverToFilters(MSG& msg) {
+    for (AcedFilterWinMsgFn f : std::vector<AcedFilterWinMsgFn>(filters()))
+        f(&msg);
+}
+
+}  // namespace
+
+bool acedRegisterFilterWinMsg(AcedFilterWinMsgFn filter) {
+    if (!filter || std::find(filters().begin(), filters().end(), filter) != filters().end())
+        return false;
+    filters().push_back(filter);
+    return true;
+}
+
+bool acedRemoveFilterWinMsg(AcedFilterWinMsgFn filter) {
+    auto it = std::find(filters().begin(), filters().end(), filter);
+    if (it == filters().end())
+        return false;
+    filters().erase(it);
+    return true;
+}
+
+Acad::ErrorStatus AcEdInputPointManager::addPointMonitor(AcEdInputPointMonitor* monitor) {
+    if (!monitor)
+        return Acad::eNullObjectPointer;
+    if (std::find(monitors_.begin(), monitors_.end(), monitor) == monitors_.end())
+        monitors_.push_back(monitor);
+    return Acad::eOk;
+}
+
+Acad::ErrorStatus AcEdInputPointManager::removePointMonitor(AcEdInputPointMonitor* monitor) {
+    auto it = std::find(monitors_.begin(), monitors_.end(), monitor);
+    if (it == monitors_.end())
+        return Acad::eKeyNotFound;
+    monitors_.erase(it);
+    return Acad::eOk;
+}
+
+void AcEdInputPointManager::notify(const AcEdInputPoint& input) {
+    for (AcEdInputPointMonitor* m : std::vector<AcEdInputPointMonitor*>(monitors_))
+        m->monitorInputPoint(input);
+}
+
+AcEdJig::DragStatus AcEdJig::keywordStatus() const {
+    return static_cast<DragStatus>(kKW1 + static_cast<int>(keyword_));
+}
+
+AcEdJig::DragStatus AcEdJig::acquirePoint(AcGePoint3d& point) {
+    switch (event_) {
+        case Event::Null:
+            return kNull;
+        case Event::Keyword:
+            return keywordStatus();
+        case Event::Resample:
+            point = lastPoint_;
+            return kNormal;
+        case Event::Text: {
+            mvk::Point3 base{lastPoint_.x, lastPoint_.y, lastPoint_.z};
+            auto p = mvk::parsePoint(text_, &base);
+            if (!p) {
+                invalid_ = true;
+                return kOther;
+            }
+            double z = (controls_ & kAccept3dCoordinates) ? p->z : 0.0;
+            point = lastPoint_ = AcGePoint3d(p->x, p->y, z);
+            return kNormal;
+        }
+        case Event::None:
+            break;
+    }
+    return kOther;
+}
+
+AcEdJig::DragStatus AcEdJig::acquireAngle(double& angle, const AcGePoint3d& basePoint) {
+    switch (event_) {
+        case Event::Null:
+            return kNull;
+        case Event::Keyword:
+            return keywordStatus();
+        case Event::Resample:
+            angle = lastAngle_;
+            return kNormal;
+        case Event::Text: {
+            if (auto degrees = mvk::parseReal(text_)) {
+                angle = lastAngle_ = *degrees * M_PI / 180.0;
+                return kNormal;
+            }
+            mvk::Point3 base{basePoint.x, basePoint.y, basePoint.z};
+            auto p = mvk::parsePoint(text_, &base);
+            if (!p) {
+                invalid_ = true;
+                return kOther;
+            }
+            angle = lastAngle_ = acgeNormalizeAngle(std::atan2(p->y - basePoint.y, p->x - basePoint.x));
+            return kNormal;
+        }
+        case Event::None:
+            break;
+    }
+    return kOther;
+}
+
+AcEdJig::DragStatus AcEdJig::drag() {
+    auto& frontEnd = mvk::editorFrontEnd();
+    ViewSink view;
+    auto sampleAndShow = [&]() {
+        DragStatus status = sampler();
+        if (invalid_)
+            return status;
+        if (status == kNormal || status == kNull) {
+            update();
+            if (AcDbEntity* e = entity()) {
+                ++mvk::previewStats().draws;
+                e->worldDraw(&view);
+            }
+        }
+        return status;
+    };
+    while (true) {
+        auto input = frontEnd.readInput(prompt_);
+        invalid_ = false;
+        if (input.status == mvk::EditorFrontEnd::InputStatus::End ||
+            input.status == mvk::EditorFrontEnd::InputStatus::Cancel) {
+            frontEnd.print("*Cancel*");
+            return kCancel;
+        }
+        if (input.status == mvk::EditorFrontEnd::InputStatus::Key) {
+            // A key goes to the message filters; a mouse move they send to the drawing view
+            // makes one more sample at the last point.
+            MSG msg;
+            msg.hwnd = acedGetAcadDwgView();
+            msg.message = WM_KEYDOWN;
+            msg.wParam = mvk::toUpper(input.text) == "SHIFT" ? VK_SHIFT : 0;
+            GetCursorPos(&msg.pt);
+            deliverToFilters(msg);
+            while (mvk::TakeResampleRequest()) {
+                event_ = Event::Resample;
+                sampleAndShow();
+                MSG move;
+                move.hwnd = acedGetAcadDwgView();
+                move.message = WM_MOUSEMOVE;
+                deliverToFilters(move);
+            }
+            continue;
+        }
+        std::string answer(mvk::trim(input.text));
+        mvk::KeywordList keywords(keywords_);
+        if (answer.empty()) {
+            if (!(controls_ & kNullResponseAccepted)) {
+                frontEnd.print("\nA point or an option keyword is required.");
+                continue;
+            }
+            event_ = Event::Null;
+            sampleAndShow();
+            return kNull;
+        }
+        if (auto kw = keywords.match(answer)) {
+            event_ = Event::Keyword;
+            keyword_ = *kw;
+            return sampler();
+        }
+        event_ = Event::Text;
+        text_ = answer;
+        // Every input point is shown to the monitors of the current document first.
+        if (AcApDocument* doc = acDocManager->curDocument()) {
+            mvk::Point3 base{lastPoint_.x, lastPoint_.y, lastPoint_.z};
+            if (auto p = mvk::parsePoint(answer, &base)) {
+                AcEdInputPoint ip;
+                ip.rawPoint = ip.computedPoint = AcGePoint3d(p->x, p->y, p->z);
+                doc->inputPointManager()->notify(ip);
+            }
+        }
+        DragStatus status = sampleAndShow();
+        if (invalid_) {
+            frontEnd.print(keywords.empty() ? "\nInvalid point or angle."
+                                            : "\nInvalid point or angle, or option keyword required.");
+            continue;
+        }
+        // At a text front end the typed point is the last sample and the pick at once.
+        if (status == kNoChange)
+            status = kNormal;
+        return status;
+    }
+}
