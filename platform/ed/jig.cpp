@@ -112,6 +112,8 @@ AcEdJig::DragStatus AcEdJig::acquirePoint(AcGePoint3d& point) {
             point = lastPoint_;
             return kNormal;
         case Event::Text: {
+            if (auto kw = mvk::KeywordList(keywords_).match(text_))
+                return static_cast<DragStatus>(kKW1 + *kw);
             mvk::Point3 base{lastPoint_.x, lastPoint_.y, lastPoint_.z};
             auto p = mvk::parsePoint(text_, &base);
             if (!p) {
@@ -138,6 +140,8 @@ AcEdJig::DragStatus AcEdJig::acquireAngle(double& angle, const AcGePoint3d& base
             angle = lastAngle_;
             return kNormal;
         case Event::Text: {
+            if (auto kw = mvk::KeywordList(keywords_).match(text_))
+                return static_cast<DragStatus>(kKW1 + *kw);
             if (auto degrees = mvk::parseReal(text_)) {
                 angle = lastAngle_ = *degrees * M_PI / 180.0;
                 return kNormal;
@@ -201,7 +205,6 @@ AcEdJig::DragStatus AcEdJig::drag() {
             continue;
         }
         std::string answer(mvk::trim(input.text));
-        mvk::KeywordList keywords(keywords_);
         if (answer.empty()) {
             if (!(controls_ & kNullResponseAccepted)) {
                 frontEnd.print("\nA point or an option keyword is required.");
@@ -210,11 +213,6 @@ AcEdJig::DragStatus AcEdJig::drag() {
             event_ = Event::Null;
             sampleAndShow();
             return kNull;
-        }
-        if (auto kw = keywords.match(answer)) {
-            event_ = Event::Keyword;
-            keyword_ = *kw;
-            return sampler();
         }
         event_ = Event::Text;
         text_ = answer;
@@ -228,9 +226,12 @@ AcEdJig::DragStatus AcEdJig::drag() {
             }
         }
         DragStatus status = sampleAndShow();
+        // A keyword ends the drag as the sampler saw it.
+        if (status >= kKW1)
+            return status;
         if (invalid_) {
-            frontEnd.print(keywords.empty() ? "\nInvalid point or angle."
-                                            : "\nInvalid point or angle, or option keyword required.");
+            frontEnd.print(keywords_.empty() ? "\nInvalid point or angle."
+                                             : "\nInvalid point or angle, or option keyword required.");
             continue;
         }
         // At a text front end the typed point is the last sample and the pick at once.
