@@ -16,6 +16,7 @@
 #include "catalogue/cquery.h"
 #include "catalogue/fastener_tables.h"
 #include "tests/catalogue/odbc_setup.h"
+#include "tests/catalogue/same_catalogue.h"
 #include "tests/support/scripted_front_end.h"
 #include "tests/support/temp_folder.h"
 

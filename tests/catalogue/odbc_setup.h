@@ -1,10 +1,9 @@
 // What the database tests share: a private ODBC configuration (odbcinst.ini with the drivers,
 // odbc.ini with the test's data sources) in a fresh folder of the build tree, selected through
-// ODBCSYSINI and ODBCINI so that the machine's own files are never read; SQLite databases made
-// with SQLite's own library; and the comparison of two catalogues field by field.
+// ODBCSYSINI and ODBCINI so that the machine's own files are never read; and SQLite databases
+// made with SQLite's own library.
 #pragma once
 
-#include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -14,8 +13,6 @@
 #include <random>
 #include <stdexcept>
 #include <string>
-
-#include "catalogue/kaz_global.h"
 
 namespace mvk::test {
 
@@ -70,17 +67,6 @@ inline void SqliteExec(const std::string& database, const std::string& sql) {
     sqlite3_close(db);
     if (rc != SQLITE_OK)
         throw std::runtime_error(database + ": " + error + "\n  in: " + sql.substr(0, 200));
-}
-
-// Every value of every record, in order.
-inline void ExpectSameCatalogue(const SeriesList& actual, const SeriesList& expected) {
-    ASSERT_EQ(actual.size(), expected.size());
-    for (std::size_t i = 0; i < actual.size(); ++i) {
-        ASSERT_EQ(actual[i]->typeCode, expected[i]->typeCode) << "record " << i + 1;
-        for (const SeriesValue& v : SeriesValues(expected[i]->typeCode)) {
-            EXPECT_EQ(v.get(*actual[i]), v.get(*expected[i])) << "record " << i + 1 << " " << v.name;
-        }
-    }
 }
 
 }  // namespace mvk::test
