@@ -4,6 +4,7 @@
 // made with SQLite's own library.
 #pragma once
 
+#include <dlfcn.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -19,6 +20,11 @@ namespace mvk::test {
 class PrivateOdbc {
 public:
     PrivateOdbc() {
+        // The SQLite driver loads the installer library for its settings and unloads it when the
+        // driver goes; the cache that library keeps in its globals would then look leaked to
+        // LeakSanitizer at exit. Held here, it stays loaded and its memory stays reachable.
+        static void* const installer = ::dlopen("libodbcinst.so.2", RTLD_NOW | RTLD_NODELETE);
+        (void)installer;
         std::random_device rd;
         folder_ = std::filesystem::path(MORVEK_ODBC_WORK_DIR) /
                   ("run-" + std::to_string(::getpid()) + "-" + std::to_string(rd()));
