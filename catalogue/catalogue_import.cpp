@@ -102,7 +102,7 @@ bool ImportTable(CQuery& query, int type, SeriesList& out, std::string& problem)
             char text[CQuery::kTextOutBytes];
             query.GetStr(column + 1, text);
             double v = 0.0;
-            if (std::strcmp(text, "NULL") != 0 && !ParseFirstWord(text, values[k].isInteger, v)) {
+            if (!ParseCatalogueCell(text, values[k].isInteger, v)) {
                 problem = table + ", row ID " + id + ", column " + std::to_string(column) + " (" +
                           values[k].name + "): \"" + text + "\" is not " +
                           (values[k].isInteger ? "an integer" : "a number") + "; the table is left out";
@@ -182,6 +182,14 @@ bool WriteTables(sqlite3* db, const SeriesList& records, std::string& error) {
 }
 
 }  // namespace
+
+bool ParseCatalogueCell(const char* text, bool integer, double& value) {
+    if (std::strcmp(text, "NULL") == 0) {
+        value = 0.0;
+        return true;
+    }
+    return ParseFirstWord(text, integer, value);
+}
 
 CatalogueDataSource ReadDataSourceSettings(const std::string& settingsPath) {
     CatalogueDataSource source;

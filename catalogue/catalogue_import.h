@@ -32,6 +32,11 @@ struct CatalogueImportResult {
 // Called after each table with its type code (also after a table that was left out).
 using ImportTableObserver = std::function<void(int typeCode)>;
 
+// The value of one cell's text as the import reads it: "NULL" (a NULL value) is 0; otherwise the
+// first blank-separated word must be a decimal number, for integer fields a whole one within the
+// int range. False when it is not.
+bool ParseCatalogueCell(const char* text, bool integer, double& value);
+
 // Reads the four tables through a connected query, in the order HC, JC, DC, OC, each ordered by
 // ID. A table is taken whole or left out: a failing query, too few columns, a cell whose first
 // word is not a number, or a row that cannot be fetched leaves the table out with a problem line

@@ -178,6 +178,38 @@ TEST(CatalogueImport, UnknownDataSourcePrintsItsDiagnosticsAndImportsNothing) {
     EXPECT_EQ(fe.output().find("Pw-never-shown-77"), std::string::npos);
 }
 
+TEST(CatalogueImport, CellTextsReadAsTheirFirstWord) {
+    struct Case {
+        const char* text;
+        bool integer;
+        bool ok;
+        double value;
+    };
+    for (const Case& c : std::vector<Case>{{"12.5 mm", false, true, 12.5},
+                                           {" \t16", false, true, 16.0},
+                                           {"NULL", false, true, 0.0},
+                                           {"NULL", true, true, 0.0},
+                                           {"-1.5e1 x", false, true, -15.0},
+                                           {"2", true, true, 2.0},
+                                           {"2.0", true, true, 2.0},
+                                           {"2.5", true, false, 0},
+                                           {"2147483648", true, false, 0},
+                                           {"12.5mm", false, false, 0},
+                                           {"1,5", false, false, 0},
+                                           {"heavy", false, false, 0},
+                                           {"0x10", false, false, 0},
+                                           {"inf", false, false, 0},
+                                           {"1e999", false, false, 0},
+                                           {"", false, false, 0},
+                                           {"   ", false, false, 0}}) {
+        double v = -1;
+        EXPECT_EQ(ParseCatalogueCell(c.text, c.integer, v), c.ok) << '"' << c.text << '"';
+        if (c.ok) {
+            EXPECT_EQ(v, c.value) << c.text;
+        }
+    }
+}
+
 TEST(CatalogueImport, DataSourceSettingsKeepTheBuiltInValuesAsDefaults) {
     mvk::test::TempFolder dir;
     CatalogueDataSource none = ReadDataSourceSettings(dir.file("MORVEK.INI"));
