@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/draw_command.h"
 #include "app/front_ends.h"
 #include "app/shell.h"
 #include "platform/ap/documents.h"
@@ -21,6 +22,7 @@ namespace {
 const char* kUsage =
     "usage: morvek [-s SCRIPT.scr] [--plugin PATH | --no-plugin] [--support DIR]...\n"
     "       morvek catalogue ...    list, show, check and convert catalogues (morvek catalogue help)\n"
+    "       morvek draw SPEC ...    draw one coupling and save it as DXF or SVG (morvek draw --help)\n"
     "\n"
     "  (no -s)          interactive command line: \"Command: \" prompt, HELP lists the commands\n"
     "  -s SCRIPT.scr    run a script (one input per line, \";\" starts a comment line), then quit\n"
@@ -63,6 +65,10 @@ int main(int argc, char** argv) {
     std::string script, plugin = programFolder() + "ZTMorvek.so";
     if (argc > 1 && std::strcmp(argv[1], "catalogue") == 0)
         return runPluginBatch(plugin, "ztCatalogueMain", argc - 1, argv + 1);
+    if (argc > 1 && std::strcmp(argv[1], "draw") == 0) {
+        acdbHostApplicationServices()->setSupportPath({programFolder(), programFolder() + "support/"});
+        return mvk::RunDrawCommand(argc - 1, argv + 1, plugin);
+    }
     bool loadPlugin = true;
     std::vector<std::string> support;
     for (int i = 1; i < argc; ++i) {

@@ -104,7 +104,7 @@ public:
     double dim08Plus = 0.0;
     double screwAngle = 0.0;                     // degrees
     AcDbBlockTableRecord* modelSpace = nullptr;  // open during a run, owned by the command
-    std::vector<std::int64_t> entities;          // ids of the entities drawn by the current run
+    AcDbObjectIdArray entities;                  // ids of the entities drawn by the current run
 
 protected:
     explicit LCKazSeries(int type);

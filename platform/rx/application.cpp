@@ -256,6 +256,11 @@ void AcRxDynamicLinker::sendToAll(AcRx::AppMsgCode msg, void* data) {
             a->entry(msg, data);
 }
 
+void* AcRxDynamicLinker::getSymbolAddress(const std::string& appName, const char* symbolName) {
+    App* app = find(appName);
+    return app && symbolName ? ::dlsym(app->handle, symbolName) : nullptr;
+}
+
 std::vector<std::string> AcRxDynamicLinker::loadedApps() const {
     std::vector<std::string> out;
     for (const auto& a : apps_)

@@ -86,6 +86,8 @@ public:
     bool isAppMDIAware(void* appId) const;
     // Sends a message to every loaded application (document events).
     void sendToAll(AcRx::AppMsgCode msg, void* data = nullptr);
+    // An exported symbol of a loaded application (null when there is none).
+    void* getSymbolAddress(const std::string& appName, const char* symbolName);
     // File names of the loaded applications, in load order.
     std::vector<std::string> loadedApps() const;
     // Unloads everything that will go (at the end of the host's session).

@@ -1,0 +1,171 @@
+#include "app/draw_command.h"
+
+#include <strings.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "app/front_ends.h"
+#include "app/svg_export.h"
+#include "host/batch_api.h"
+#include "platform/ap/documents.h"
+#include "platform/ed/frontend.h"
+#include "platform/ed/input.h"
+#include "platform/rx/application.h"
+
+namespace mvk {
+namespace {
+
+const char* kDrawUsage =
+    "usage: morvek draw SPEC [--view front|left|right] [--base left|right] [--option [no-]NAME]...\n"
+    "                        [--angle DEG] [-o FILE.dxf|FILE.svg]\n"
+    "\n"
+    "  SPEC       a spec code of the catalogue, e.g. HC16C8-10 (without bores: the smallest)\n"
+    "  --view     the view to draw (default front)\n"
+    "  --base     the hub whose reference point sits at the origin (default left)\n"
+    "  --option   turn a drawing option on, or off with no-: centre-lines, spec-code, mirror, group,\n"
+    "             bolts, fixed-angle (the others keep the settings file's values)\n"
+    "  --angle    the drawing angle in degrees; turns fixed-angle on\n"
+    "  -o FILE    the output: .dxf for the drawing, .svg for a picture (default SPEC.dxf)\n";
+
+struct OptionName {
+    const char* name;
+    int bit;
+};
+constexpr OptionName kOptionNames[] = {{"centre-lines", 0x01}, {"center-lines", 0x01}, {"spec-code", 0x04},
+                                       {"mirror", 0x08},       {"group", 0x10},        {"bolts", 0x20},
+                                       {"fixed-angle", 0x40}};
+
+// Everything the plug-in prints goes to standard error, so that standard output carries only
+// the result.
+class StderrFrontEnd : public EditorFrontEnd {
+public:
+    void print(std::string_view text) override { out_.write(text); }
+    Input readInput(std::string_view prompt) override {
+        print(prompt);
+        return {InputStatus::End, {}};
+    }
+    int messageBox(std::string_view text, std::string_view caption, unsigned style) override {
+        return out_.messageBox(text, caption, style);
+    }
+
+private:
+    StreamOutput out_{stderr};
+};
+
+bool endsWith(const std::string& s, const char* ext) {
+    std::size_t n = std::strlen(ext);
+    return s.size() >= n && strcasecmp(s.c_str() + s.size() - n, ext) == 0;
+}
+
+int usage(const std::string& why) {
+    std::fprintf(stderr, "morvek draw: %s\n%s", why.c_str(), kDrawUsage);
+    return 2;
+}
+
+}  // namespace
+
+int RunDrawCommand(int argc, char** argv, const std::string& pluginPath) {
+    ZTDrawRequest request{};
+    std::string spec, output;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
+        if (a == "-h" || a == "--help") {
+            std::fputs(kDrawUsage, stdout);
+            return 0;
+        } else if (a == "--view") {
+            const char* v = value();
+            std::string view = v ? toUpper(v) : "";
+            if (view == "FRONT") {
+                request.view = 0;
+            } else if (view == "LEFT") {
+                request.view = 1;
+            } else if (view == "RIGHT") {
+                request.view = 2;
+            } else {
+                return usage("--view takes front, left or right");
+            }
+        } else if (a == "--base") {
+            const char* v = value();
+            std::string base = v ? toUpper(v) : "";
+            if (base != "LEFT" && base != "RIGHT")
+                return usage("--base takes left or right");
+            request.baseAtRight = base == "RIGHT";
+        } else if (a == "--option") {
+            const char* v = value();
+            if (!v)
+                return usage("--option needs a name");
+            std::string name = v;
+            bool off = name.rfind("no-", 0) == 0;
+            if (off)
+                name = name.substr(3);
+            int bit = 0;
+            for (const auto& o : kOptionNames)
+                if (strcasecmp(o.name, name.c_str()) == 0)
+                    bit = o.bit;
+            if (!bit)
+                return usage("unknown option \"" + std::string(v) + "\"");
+            (off ? request.optionsOff : request.optionsOn) |= bit;
+            (off ? request.optionsOn : request.optionsOff) &= ~bit;
+        } else if (a == "--angle") {
+            const char* v = value();
+            auto angle = v ? parseReal(v) : std::nullopt;
+            if (!angle)
+                return usage("--angle needs a number of degrees");
+            request.hasAngle = 1;
+            request.angle = *angle;
+            request.optionsOn |= 0x40;
+            request.optionsOff &= ~0x40;
+        } else if (a == "-o" || a == "--output") {
+            const char* v = value();
+            if (!v)
+                return usage("-o needs a file name");
+            output = v;
+        } else if (!a.empty() && a[0] == '-') {
+            return usage("unknown argument \"" + a + "\"");
+        } else if (spec.empty()) {
+            spec = a;
+        } else {
+            return usage("one spec code at a time");
+        }
+    }
+    if (spec.empty())
+        return usage("which coupling? give its spec code");
+    if (output.empty())
+        output = spec + ".dxf";
+    if (!endsWith(output, ".dxf") && !endsWith(output, ".svg"))
+        return usage("-o takes a .dxf or .svg file");
+    request.spec = spec.c_str();
+
+    StderrFrontEnd frontEnd;
+    EditorFrontEnd* previous = setEditorFrontEnd(&frontEnd);
+    AcApDocument* doc = acDocManager->newDocument();
+    int rc = 1;
+    if (acrxDynamicLinker->loadApp(pluginPath)) {
+        auto draw = reinterpret_cast<ZTDrawSpecFunction>(
+            acrxDynamicLinker->getSymbolAddress(pluginPath, "ztDrawSpec"));
+        if (!draw) {
+            frontEnd.print("\nThe plug-in has no ztDrawSpec.");
+        } else if ((rc = draw(&request)) == 0) {
+            std::string error;
+            bool saved = endsWith(output, ".svg") ? writeSvg(*doc->database(), output, error)
+                                                  : doc->database()->dxfOut(output.c_str()) == Acad::eOk;
+            if (!saved) {
+                if (!error.empty())
+                    frontEnd.print("\nCan't save the picture: " + error);
+                rc = 1;
+            }
+        }
+    }
+    acrxDynamicLinker->unloadAll();
+    acDocManager->closeAll();
+    frontEnd.print("\n");
+    setEditorFrontEnd(previous);
+    if (rc == 0)
+        std::printf("Saved %s.\n", output.c_str());
+    return rc;
+}
+
+}  // namespace mvk

@@ -1,0 +1,49 @@
+// Fasteners of a hub and the holes they sit in: the end view of a clamp bolt, its side view,
+// the counterbored clamp bolt hole of the front view, and a tapped set-screw hole.
+#pragma once
+
+#include "catalogue/kaz_series.h"
+#include "platform/db/database.h"
+
+struct tagBOLT;
+struct tagBORING;
+
+Acad::ErrorStatus DrawBoltHeadView(LCKazSeries& series, const AcGePoint2d& center,
+                                   AcDbObjectIdArray& entities);
+// Head above the seat point, shank below; hubSide 0 takes the small hub's bolt for styles B, SB.
+Acad::ErrorStatus DrawClampBolt(LCKazSeries& series, const AcGePoint2d& seat, double length,
+                                AcDbObjectIdArray& entities, int hubSide);
+// The hole where it pierces a hub of diameter hubDiameter, hubSide 0 at the left end, 1 at the
+// right end; hidden 1 draws it all as hidden lines. The point is accepted and not used.
+Acad::ErrorStatus DrawClampBoltHole(LCKazSeries& series, const AcGePoint2d& point, double hubDiameter,
+                                    AcDbObjectIdArray& entities, int hubSide, int hidden);
+// The thread symbol at the point and the hole's side view from the surface to the bore; keep 0
+// reflects the side view below the axis.
+Acad::ErrorStatus DrawTappedHole(LCKazSeries& series, const AcGePoint2d& center, AcDbObjectIdArray& entities,
+                                 int boreSide, int keep);
+
+// The end view of a thread of nominal radius r: an arc with a 50 degree gap on THIN, the core
+// circle on BODY.
+Acad::ErrorStatus DrawThreadSymbol(LCKazSeries& series, const AcGePoint2d& center, double radius,
+                                   double depth, AcDbObjectIdArray& entities);
+
+// The clamp rows a hub uses (the small hub's size for styles A, SA, and for B, SB when
+// smallHubForB). Null rows after a message naming what the tables lack.
+bool ClampRows(LCKazSeries& series, bool smallHub, const tagBOLT*& bolt, const tagBORING*& boring);
+bool UsesSmallHubRows(const LCKazSeries& series, int hubSide, bool includeB);
+
+// An elliptical arc given as the curve is meant (centre, the axis at parameter 0, the ratio of
+// the axis at parameter pi/2 to it, counter-clockwise parameters), stored with a ratio of at
+// most 1: when the stated ratio exceeds 1 the axes change places and the parameters shift by
+// -pi/2 (paramShift remembers it).
+struct StatedEllipse {
+    AcDbEllipse* ellipse = nullptr;
+    double paramShift = 0.0;
+};
+StatedEllipse NewStatedEllipse(const AcGePoint2d& center, const AcGeVector2d& axis, double ratio,
+                               double startParam, double endParam);
+
+// Points of the curve at distance `distance` from the elliptical arc, towards its centre for a
+// negative distance, close enough that a polyline through them stays within `tolerance` of the
+// exact offset curve.
+AcGePoint2dArray OffsetEllipsePoints(const AcDbEllipse& ellipse, double distance, double tolerance);

@@ -1,0 +1,167 @@
+#include "generators/frame.h"
+
+#include <cmath>
+
+#include "catalogue/kaz_global.h"
+#include "drawkit/model_space.h"
+#include "drawkit/primitives.h"
+#include "generators/fasteners.h"
+#include "generators/heli_flexible.h"
+#include "generators/side_views.h"
+#include "platform/ed/editor.h"
+
+int DrawOptions() {
+    return g_pKazGlobal ? g_pKazGlobal->options : 0;
+}
+bool HasOption(int bit) {
+    return (DrawOptions() & bit) != 0;
+}
+
+namespace {
+bool hasNeckHub(int style) {
+    return style == kStyleA || style == kStyleB || style == kStyleSA || style == kStyleSB;
+}
+}  // namespace
+
+AcGePoint2dArray GetOutlinePoints(const LCKazSeries& s) {
+    const double x0 = s.leftPoint.x - s.dim08, y0 = s.leftPoint.y;
+    const double L = s.overallLength, D = s.outerDiameter;
+    return {{x0, y0 - D / 2}, {x0 + L, y0 - D / 2}, {x0 + L, y0 + D / 2}, {x0, y0 + D / 2},
+            {x0, y0},         {x0 + L, y0},         {x0 + L / 2, y0}};
+}
+
+Acad::ErrorStatus DrawSpecCodeText(LCKazSeries& s, const AcGePoint2d& position, double height,
+                                   const char* layer, AcDbObjectIdArray& entities) {
+    const std::string code = s.GetSpecCode();
+    auto* text =
+        new AcDbText(AcGePoint3d(position.x, position.y, 0), code.c_str(), AcDbObjectId::kNull, height, 0);
+    text->setLayer(layer);
+    text->setColorIndex(256);
+    text->setLinetype("ByLayer");
+    if (HasOption(kOptMirror))
+        text->mirrorInX(true);
+    AcDbObjectId id;
+    Acad::ErrorStatus es =
+        AppendNewEntity(s.modelSpace, text, id, "\nERROR : Can't draw spec code to Model Space.");
+    if (es == Acad::eOk)
+        entities.push_back(id);
+    return es;
+}
+
+Acad::ErrorStatus DrawFrontSpecCode(LCKazSeries& s) {
+    if (!HasOption(kOptSpecCode))
+        return Acad::eOk;
+    const AcGePoint2dArray r = GetOutlinePoints(s);
+    const double D = s.outerDiameter;
+    double h = D * 0.01, drop = 0.0;
+    if (hasNeckHub(s.hubStyle)) {
+        h = s.dim36 * 0.01;
+        drop = (D - s.dim36) * 0.5;
+    }
+    const AcGePoint2d position = HasOption(kOptMirror)
+                                     ? AcGePoint2d(r[2].x - s.cornerRadius, r[2].y - (drop + 2 * h))
+                                     : AcGePoint2d(r[3].x + s.cornerRadius, r[3].y - (drop + 2 * h));
+    return DrawSpecCodeText(s, position, h, RoleLayer(kLayerBody), s.entities);
+}
+
+Acad::ErrorStatus DrawSideAndFinish(LCKazSeries& s, int view) {
+    const double D = s.outerDiameter, Dh = s.dim36;
+    const AcGePoint2d P = s.leftPoint;
+    const int style = s.hubStyle;
+    double d = (Dh != 0.0) ? Dh : D;
+    if ((style == kStyleB || style == kStyleSB) && view == kViewRight)
+        d = D;
+
+    if (view == kViewLeft || view == kViewRight) {
+        Acad::ErrorStatus es = Acad::eOk;
+        const bool left = view == kViewLeft;
+        const bool screwHub = left ? (style == kStyleS || style == kStyleSS)
+                                   : (style == kStyleCS || style == kStyleS || style == kStyleSS);
+        es = screwHub ? DrawScrewHubSide(s, P, s.screwAngle, left ? 1 : 0, s.entities)
+                      : DrawClampHubSide(s, P, d, left ? 1 : 0, s.entities);
+        if (es == Acad::eOk && HasOption(kOptBolts) && style != kStyleS && style != kStyleSS &&
+            !(view == kViewRight && style == kStyleCS)) {
+            const bool full = d == D;
+            const double dx = full ? s.dim15 : s.dim41;
+            const double depth = full ? s.dim17 : s.dim43;
+            const double length = full ? s.dim22 : s.dim47;
+            es = DrawClampBolt(s, AcGePoint2d(P.x + dx, P.y + D / 2 - depth), length, s.entities,
+                               left ? 0 : 1);
+        }
+        if (es == Acad::eOk && HasOption(kOptSpecCode)) {
+            const double h = D * 0.01;
+            const AcGePoint2d position(HasOption(kOptMirror) ? P.x - h : P.x + h, P.y - (D / 2 - 2 * h));
+            es = DrawSpecCodeText(s, position, h, RoleLayer(kLayerBody), s.entities);
+        }
+        if (es != Acad::eOk) {
+            acutPrintf("\n ERROR : Can't draw left/right view.");
+            return es;
+        }
+    }
+
+    if (HasOption(kOptGroup)) {
+        AcDbDatabase* db = s.modelSpace ? s.modelSpace->database() : nullptr;
+        AcDbDictionary* dict = nullptr;
+        if (db && db->getGroupDictionary(dict, AcDb::kForWrite) == Acad::eOk) {
+            auto* group = new AcDbGroup();
+            AcDbObjectId groupId;
+            Acad::ErrorStatus es = dict->setAt("Anonymous", group, groupId);
+            dict->close();
+            if (es == Acad::eOk) {
+                group->setAnonymous();
+                const std::string description =
+                    g_pKazGlobal ? g_pKazGlobal->GetGroupDescription() : std::string();
+                group->setDescription(description.c_str());
+                for (const AcDbObjectId& id : s.entities)
+                    group->append(id);
+                group->close();
+            } else {
+                delete group;
+            }
+        }
+    }
+    if (HasOption(kOptMirror))
+        MirrorEntities(s.modelSpace, s.entities,
+                       AcGeLine3d(AcGePoint3d(P.x, P.y, 0), AcGePoint3d(P.x, P.y + 1, 0)));
+    if (HasOption(kOptFixedAngle) && g_pKazGlobal)
+        RotateEntities(s.modelSpace, s.entities, AcGePoint3d(P.x, P.y, 0), g_pKazGlobal->drawAngle);
+    return Acad::eOk;
+}
+
+void EraseDrawnEntities(LCKazSeries& s) {
+    while (!s.entities.empty()) {
+        AcDbObjectId id = s.entities.back();
+        AcDbObject* object = nullptr;
+        if (acdbOpenObject(object, id, AcDb::kForWrite) == Acad::eOk) {
+            if (AcDbEntity::cast(object))
+                object->erase();
+            object->close();
+        }
+        s.entities.pop_back();
+    }
+}
+
+void ClearDrawnEntities(LCKazSeries& s) {
+    s.entities.clear();
+}
+
+void ShowDrawnEntities(LCKazSeries& s, bool visible) {
+    const AcDbObjectIdArray ids = s.entities;
+    for (const AcDbObjectId& id : ids) {
+        AcDbObject* object = nullptr;
+        if (acdbOpenObject(object, id, AcDb::kForWrite) != Acad::eOk)
+            continue;
+        if (auto* entity = AcDbEntity::cast(object))
+            entity->setVisibility(visible ? AcDb::kVisible : AcDb::kInvisible);
+        object->close();
+    }
+}
+
+Acad::ErrorStatus GenerateSeries(LCKazSeries& s, int view) {
+    switch (s.typeCode) {
+        case kTypeHC:
+            return GenerateHeliFlexible(static_cast<LCHCSeries&>(s), view);
+        default:
+            return Acad::eInvalidInput;
+    }
+}

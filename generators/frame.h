@@ -1,0 +1,39 @@
+// What every coupling generator shares: the entity list of the record being drawn, the outline
+// points of the front view, the spec code text, and the finishing step (side view, clamp bolt,
+// group, mirror, rotate).
+#pragma once
+
+#include "catalogue/kaz_series.h"
+#include "platform/db/database.h"
+
+// Views a generator draws.
+enum GeneratedView { kViewFront = 0, kViewLeft = 1, kViewRight = 2 };
+
+// R1..R7 of the front view's box, hung on leftPoint: the four corners from the bottom left
+// counter-clockwise, then the left and right ends of the axis and its middle.
+AcGePoint2dArray GetOutlinePoints(const LCKazSeries& series);
+
+// One text with the record's spec code at the position (mirrored in X when the finished drawing
+// is to be mirrored, so that it reads normally afterwards).
+Acad::ErrorStatus DrawSpecCodeText(LCKazSeries& series, const AcGePoint2d& position, double height,
+                                   const char* layer, AcDbObjectIdArray& entities);
+// The spec code in the top-left corner of the front view (when the option asks for it).
+Acad::ErrorStatus DrawFrontSpecCode(LCKazSeries& series);
+// The side view's hub (or nothing for the front view), its clamp bolt and spec code; then
+// group, mirror and rotate everything drawn, as the options say.
+Acad::ErrorStatus DrawSideAndFinish(LCKazSeries& series, int view);
+
+// Erases every drawn entity and empties the list.
+void EraseDrawnEntities(LCKazSeries& series);
+// Empties the list; the drawing keeps the entities.
+void ClearDrawnEntities(LCKazSeries& series);
+// Shows or hides every drawn entity.
+void ShowDrawnEntities(LCKazSeries& series, bool visible);
+
+// The generator of the record's type for the view: 0 or the status of the first failed step.
+// eInvalidInput for a type that has no generator.
+Acad::ErrorStatus GenerateSeries(LCKazSeries& series, int view);
+
+// Drawing options and layers of the global state, as the generators read them.
+int DrawOptions();
+bool HasOption(int bit);

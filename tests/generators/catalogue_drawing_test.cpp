@@ -1,0 +1,107 @@
+// Every heli-flexible record of the shipped catalogue, in all three views, with the option bits
+// on and off: it draws, every entity is on a role layer and inside the coupling's box, and the
+// DXF passes the independent audit.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+
+#include "catalogue/kaz_global.h"
+#include "drawkit/model_space.h"
+#include "generators/frame.h"
+#include "host/morvek_command.h"
+#include "platform/ap/documents.h"
+#include "tests/support/dxf_audit.h"
+#include "tests/support/scripted_front_end.h"
+#include "tests/support/temp_folder.h"
+
+namespace {
+
+TEST(ShippedCatalogue, EveryHeliFlexibleRecordDrawsInEveryView) {
+    mvk::test::ScriptedFrontEnd frontEnd;
+    const char* bin = std::getenv("MORVEK_BIN");
+    ASSERT_NE(bin, nullptr);
+    mvk::test::TempFolder folder;
+    std::filesystem::copy_file(std::string(bin) + "/MORVEK.DAX", folder.file("MORVEK.DAX"));
+    acdbHostApplicationServices()->setSupportPath({bin});
+    ZTKazGlobal global;
+    g_pKazGlobal = &global;
+    ASSERT_EQ(global.StartupIn(folder.folder()), 0) << frontEnd.output();
+
+    const std::set<std::string> roleLayers = {"0", "THIN", "CENTER", "HIDDEN", "PHANTOM"};
+    const int everything = kOptCenterLines | kOptSpecCode | kOptGroup | kOptBolts;
+    std::vector<std::string> files;
+    int records = 0;
+    for (const auto& record : global.seriesList) {
+        if (record->typeCode != kTypeHC)
+            continue;
+        ++records;
+        LCKazSeries& s = *record;
+        s.boreLeft = s.minBore;
+        s.boreRight = s.maxBore;
+        global.currentSeries = &s;
+        for (int view = 0; view < 3; ++view) {
+            for (int options : {0, everything, everything | kOptMirror | kOptFixedAngle}) {
+                const std::string what =
+                    s.GetSpecCode() + " view " + std::to_string(view) + " options " + std::to_string(options);
+                global.options = options;
+                global.drawAngle = 30;
+                AcApDocument* doc = acDocManager->newDocument();
+                AcDbBlockTableRecord* ms = nullptr;
+                ASSERT_EQ(OpenModelSpace(ms), 1);
+                s.PrepareDrawParams(global);
+                s.modelSpace = ms;
+                s.drawFromRight = 0;
+                SetBasePoints(s, AcGePoint2d(0, 0));
+                frontEnd.clearOutput();
+                EXPECT_EQ(GenerateSeries(s, view), Acad::eOk) << what << frontEnd.output();
+                EXPECT_EQ(frontEnd.output(), "") << what;
+                EXPECT_FALSE(s.entities.empty()) << what;
+
+                // The box of the coupling (front) or of the hub (side), plus the 1 mm overhang
+                // of centre lines; checked where nothing turns the drawing.
+                const double D = s.outerDiameter, L = s.overallLength, x0 = -s.dim08;
+                const double minX = view == 0 ? x0 - 1 : -D / 2 - 1,
+                             maxX = view == 0 ? x0 + L + 1 : D / 2 + 1;
+                for (const AcDbObjectId& id : s.entities) {
+                    AcDbEntity* e = nullptr;
+                    ASSERT_EQ(acdbOpenAcDbEntity(e, id, AcDb::kForRead), Acad::eOk);
+                    EXPECT_TRUE(roleLayers.count(e->layer()))
+                        << what << " " << e->dxfName() << " on " << e->layer();
+                    if (auto* el = AcDbEllipse::cast(e)) {
+                        EXPECT_LE(el->radiusRatio(), 1.0) << what;
+                    }
+                    AcDbExtents ext;
+                    if (!(options & kOptMirror) && e->getGeomExtents(ext) == Acad::eOk) {
+                        EXPECT_GE(ext.minPoint().x, minX - 1e-6) << what << " " << e->dxfName();
+                        EXPECT_LE(ext.maxPoint().x, maxX + 1e-6) << what << " " << e->dxfName();
+                        EXPECT_GE(ext.minPoint().y, -D / 2 - 1 - 1e-6) << what << " " << e->dxfName();
+                        EXPECT_LE(ext.maxPoint().y, D / 2 + 1 + 1e-6) << what << " " << e->dxfName();
+                    }
+                    e->close();
+                }
+                ClearDrawnEntities(s);
+                s.modelSpace = nullptr;
+                ms->close();
+                EXPECT_EQ(doc->database()->openObjectCount(), 0) << what;
+                files.push_back(folder.file(s.GetSpecCode() + "-" + std::to_string(view) + "-" +
+                                            std::to_string(options) + ".dxf"));
+                ASSERT_EQ(doc->database()->dxfOut(files.back().c_str()), Acad::eOk);
+                acDocManager->closeDocument(doc);
+            }
+        }
+    }
+    EXPECT_GT(records, 10) << "the shipped catalogue holds the heli-flexible range";
+    // One audit run for all the files.
+    std::string all;
+    for (const auto& f : files)
+        all += (all.empty() ? "" : "' '") + f;
+    auto audit = mvk::test::auditDxf(all);
+    EXPECT_EQ(audit.exitCode, 0) << audit.output;
+    g_pKazGlobal = nullptr;
+    acdbHostApplicationServices()->setSupportPath({});
+}
+
+}  // namespace

@@ -1,0 +1,312 @@
+// The heli-flexible generator on a small fixture record: what each view draws, in order, on
+// which layer, at which points; and the edge cases of its styles and options.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "generators/fasteners.h"
+#include "generators/frame.h"
+#include "generators/side_views.h"
+#include "tests/support/generation_fixture.h"
+
+namespace {
+
+using mvk::test::GenerationFixture;
+
+class HeliFlexible : public GenerationFixture {
+protected:
+    void SetUp() override {
+        GenerationFixture::SetUp();
+        // D 16, L 26, the left reference point 6 from the left end: x0 = -6 in the drawing.
+        s.hubStyle = kStyleC;
+        s.outerDiameter = 16;
+        s.overallLength = 26;
+        s.minBore = 3;
+        s.maxBore = 8;
+        s.dim08 = 6;
+        s.dim09 = 6;
+        s.clampBoltSize = 2.6;
+        s.setScrewSize = 3;
+        s.dim12 = 1.5;
+        s.dim13 = 0.8;
+        s.dim14 = 3;
+        s.dim15 = 4;
+        s.dim16 = 3;
+        s.dim17 = 2.8;
+        s.dim18 = 3;
+        s.dim22 = 8;
+        s.hc24 = 4;
+        s.hc25 = 4;
+        s.boreLeft = 4;
+        s.boreRight = 5;
+    }
+    std::vector<Drawn> generate(int view, int options) {
+        global.options = options;
+        prepare(s);
+        EXPECT_EQ(GenerateSeries(s, view), Acad::eOk) << frontEnd.output();
+        return drawn(s.entities);
+    }
+    static std::string repeat(const std::string& item, int n) {
+        std::string out;
+        for (int i = 0; i < n; ++i)
+            out += (out.empty() ? "" : " ") + item;
+        return out;
+    }
+    LCHCSeries s;
+};
+
+TEST_F(HeliFlexible, FrontViewOfStyleCInOrder) {
+    auto ds = generate(kViewFront, 0);
+    const std::string hole = "ELLIPSE@0 ELLIPSE@0 " + repeat("LINE@HIDDEN", 5) +
+                             " ELLIPSE@THIN LWPOLYLINE@0 ELLIPSE@THIN LWPOLYLINE@0 " +
+                             repeat("LINE@HIDDEN", 4);
+    const std::string hiddenHole =
+        repeat("ELLIPSE@HIDDEN", 2) + " ELLIPSE@HIDDEN LWPOLYLINE@HIDDEN ELLIPSE@HIDDEN LWPOLYLINE@HIDDEN";
+    const std::string expected =
+        repeat("LINE@0", 5 + 10 + 8) +
+        " LINE@0 LINE@0 ARC@0 LINE@0 LINE@0 ARC@0 LINE@0 LINE@0"  // left end, style C
+        " ARC@0 ARC@0 LINE@0 LINE@0 LINE@0"                       // right end
+        " LWPOLYLINE@HIDDEN LWPOLYLINE@HIDDEN " +
+        hole + " " + hiddenHole;
+    EXPECT_EQ(sequence(ds), expected);
+    ASSERT_GE(ds.size(), 6u);
+    // The clamp slit: (s - wc/2, D/2) -> (s - wc/2, e/2), x0 = -6.
+    expectPoint(ds[0].points[0], -3.4, 8, "slit");
+    expectPoint(ds[0].points[1], -3.4, 0.75, "slit");
+    // Full slit 0 runs from (L/2 - 1.5p, -D/2) to (L/2 - 0.5p, D/2); its left edge lies 0.2 to
+    // the side, which is 0.2 / sin(angle) along the bottom and top lines.
+    const double dx = 0.2 * std::hypot(4.0, 16.0) / 16.0;
+    expectPoint(ds[5].points[0], 1 - dx, -8, "BL0");
+    expectPoint(ds[5].points[1], 5 - dx, 8, "TL0");
+    // The hidden bore: (0, a), (eb, a), (eb, m), ... with m 0.5 above the larger bore radius.
+    const auto& bore = ds[36];
+    ASSERT_EQ(bore.points.size(), 6u);
+    expectPoint(bore.points[0], -6, 2);
+    expectPoint(bore.points[2], -6 + s.dim08Plus, 3);
+    expectPoint(bore.points[5], 20, 2.5);
+    for (const auto& d : ds)
+        EXPECT_TRUE(d.visible);
+}
+
+TEST_F(HeliFlexible, OptionsAddCentreLinesSpecCodeBoltsAndGroup) {
+    auto ds = generate(kViewFront, kOptCenterLines | kOptSpecCode | kOptBolts | kOptGroup);
+    std::string seq = sequence(ds);
+    EXPECT_NE(seq.find("LINE@CENTER TEXT@0"), std::string::npos) << "axis, then the spec code";
+    EXPECT_NE(
+        seq.find("LWPOLYLINE@PHANTOM LINE@PHANTOM LWPOLYLINE@PHANTOM LINE@PHANTOM LINE@PHANTOM LINE@PHANTOM"),
+        std::string::npos)
+        << "the clamp bolt";
+    const auto text = std::find_if(ds.begin(), ds.end(), [](const Drawn& d) { return d.kind == "TEXT"; });
+    ASSERT_NE(text, ds.end());
+    // Top-left corner plus the corner radius, two text heights down.
+    expectPoint(text->points[0], -6 + 0.23, 8 - 2 * 0.16);
+    AcDbDictionary* groups = nullptr;
+    ASSERT_EQ(doc->database()->getGroupDictionary(groups, AcDb::kForRead), Acad::eOk);
+    auto entries = groups->entries();
+    groups->close();
+    ASSERT_EQ(entries.size(), 1u);
+    AcDbGroup* group = nullptr;
+    ASSERT_EQ(acdbOpenObject(group, entries[0].second, AcDb::kForRead), Acad::eOk);
+    EXPECT_EQ(group->description(), "Heli.-Coupling  HC16C4-5");
+    EXPECT_EQ(group->numEntities(), s.entities.size());
+    EXPECT_TRUE(group->isAnonymous());
+    group->close();
+}
+
+TEST_F(HeliFlexible, SideViewsDrawOnlyTheHub) {
+    auto left = generate(kViewLeft, 0);
+    ASSERT_FALSE(left.empty());
+    EXPECT_EQ(left[0].kind, "LWPOLYLINE") << "the relief notch comes first";
+    EXPECT_EQ(sequence(left).substr(0, 44), "LWPOLYLINE@0 LINE@0 LINE@0 ARC@0 ARC@0 ARC@0");
+    for (const auto& d : left)
+        for (const auto& p : d.points)
+            EXPECT_LE(std::hypot(p.x, p.y), 8 + 1e-9) << d.kind;
+    // The left view takes the left bore: the bore arcs have radius 2.
+    EXPECT_DOUBLE_EQ(left[4].radius, 2);
+    s.entities.clear();
+    auto right = generate(kViewRight, 0);
+    EXPECT_DOUBLE_EQ(right[4].radius, 2.5) << "the right view takes the right bore";
+}
+
+TEST_F(HeliFlexible, StylesDecideSlitAndFasteners) {
+    struct Case {
+        int style;
+        int clampSlitLines;  // front-view clamp slit of the left hub
+        int ellipses;        // clamp bolt holes
+        int tappedHoleArcs;  // thread symbols of set-screw holes
+    } cases[] = {
+        {kStyleA, 0, 0, 0},  {kStyleB, 0, 0, 0}, {kStyleSA, 0, 0, 0},
+        {kStyleSB, 0, 0, 0}, {kStyleC, 5, 8, 0}, {kStyleSC, 0, 8, 0},
+        {kStyleCS, 0, 4, 1}, {kStyleS, 0, 0, 2}, {kStyleSS, 0, 0, 2},
+    };
+    for (const auto& c : cases) {
+        s.hubStyle = c.style;
+        s.entities.clear();
+        auto ds = generate(kViewFront, 0);
+        int ellipses = 0, arcsThin = 0;
+        for (const auto& d : ds) {
+            ellipses += d.kind == "ELLIPSE";
+            arcsThin += d.kind == "ARC" && d.layer == "THIN";
+        }
+        EXPECT_EQ(ellipses, c.ellipses) << HubStyleCode(c.style);
+        EXPECT_EQ(arcsThin, c.tappedHoleArcs) << HubStyleCode(c.style);
+        // With the clamp slit the first line is the slit's, otherwise the first full slit's.
+        const bool startsWithSlit = std::fabs(ds[0].points[0].x - (-3.4)) < 1e-9;
+        EXPECT_EQ(startsWithSlit, c.clampSlitLines > 0) << HubStyleCode(c.style);
+        if (c.style == kStyleCS) {
+            // The right hub's set-screw hole is kept above the axis.
+            for (const auto& d : ds) {
+                if (d.layer != "HIDDEN" || d.kind != "LINE" || d.points[0].x <= 10)
+                    continue;
+                for (const auto& p : d.points)
+                    EXPECT_GE(p.y, -1e-9);
+            }
+        }
+    }
+}
+
+TEST_F(HeliFlexible, ReliefHeightFollowsTheLargerBore) {
+    s.boreLeft = 10;
+    s.boreRight = 14;
+    s.outerDiameter = 20;
+    auto ds = generate(kViewFront, 0);
+    auto bore = std::find_if(ds.begin(), ds.end(), [](const Drawn& d) { return d.kind == "LWPOLYLINE"; });
+    ASSERT_NE(bore, ds.end());
+    EXPECT_NEAR(bore->points[2].y, 7.5, 1e-9);
+    EXPECT_NEAR((bore + 1)->points[2].y, -7.5, 1e-9) << "the reflection below the axis";
+}
+
+TEST_F(HeliFlexible, AMissingFastenerRowFailsWithAClearMessage) {
+    s.clampBoltSize = 10;  // no M10 row
+    global.options = 0;
+    prepare(s);
+    EXPECT_NE(GenerateSeries(s, kViewFront), Acad::eOk);
+    EXPECT_NE(frontEnd.output().find("The fastener tables have no clamp bolt M10 for HC16C4-5."),
+              std::string::npos)
+        << frontEnd.output();
+}
+
+TEST_F(HeliFlexible, MirrorAndFixedAngleTurnTheWholeDrawing) {
+    global.drawAngle = 90;
+    auto plain = generate(kViewFront, kOptSpecCode);
+    s.entities.clear();
+    auto turned = generate(kViewFront, kOptSpecCode | kOptMirror | kOptFixedAngle);
+    ASSERT_EQ(plain.size(), turned.size());
+    // Mirrored in the vertical through P = (0, 0), then turned by 90 degrees: (x, y) -> (-y, -x).
+    for (std::size_t i = 0; i < plain.size(); ++i) {
+        if (plain[i].kind != "LINE")
+            continue;
+        expectPoint(turned[i].points[0], -plain[i].points[0].y, -plain[i].points[0].x, std::to_string(i));
+    }
+    AcDbText* text = nullptr;
+    ASSERT_EQ(
+        acdbOpenObject(
+            text,
+            s.entities[static_cast<std::size_t>(
+                std::find_if(turned.begin(), turned.end(), [](const Drawn& d) { return d.kind == "TEXT"; }) -
+                turned.begin())],
+            AcDb::kForRead),
+        Acad::eOk);
+    EXPECT_FALSE(text->isMirroredInX()) << "created mirrored, it reads normally after the mirror";
+    text->close();
+}
+
+class Fasteners : public HeliFlexible {};
+
+TEST_F(Fasteners, BoltHeadViewWithAndWithoutTheBolt) {
+    global.options = kOptCenterLines;
+    prepare(s);
+    AcDbObjectIdArray ids;
+    ASSERT_EQ(DrawBoltHeadView(s, {0, 0}, ids), Acad::eOk);
+    EXPECT_EQ(sequence(drawn(ids)), "CIRCLE@0 ARC@THIN CIRCLE@0 LINE@CENTER LINE@CENTER");
+    ids.clear();
+    global.options = kOptCenterLines | kOptBolts;
+    ASSERT_EQ(DrawBoltHeadView(s, {0, 0}, ids), Acad::eOk);
+    auto ds = drawn(ids);
+    EXPECT_EQ(sequence(ds),
+              "CIRCLE@0 CIRCLE@PHANTOM CIRCLE@PHANTOM LWPOLYLINE@PHANTOM LINE@CENTER LINE@CENTER");
+    ASSERT_EQ(ds[3].points.size(), 7u);
+    expectPoint(ds[3].points[6], ds[3].points[0].x, ds[3].points[0].y,
+                "the seventh vertex repeats the first");
+}
+
+TEST_F(Fasteners, ClampBoltHoleHiddenAndPointIndependent) {
+    global.options = kOptCenterLines;
+    prepare(s);
+    AcDbObjectIdArray a, b;
+    ASSERT_EQ(DrawClampBoltHole(s, {100, 100}, 16, a, 0, 1), Acad::eOk);
+    ASSERT_EQ(DrawClampBoltHole(s, {-5, 7}, 16, b, 0, 1), Acad::eOk);
+    auto da = drawn(a), db = drawn(b);
+    EXPECT_EQ(
+        sequence(da),
+        "ELLIPSE@HIDDEN ELLIPSE@HIDDEN ELLIPSE@HIDDEN LWPOLYLINE@HIDDEN ELLIPSE@HIDDEN LWPOLYLINE@HIDDEN "
+        "LINE@CENTER");
+    ASSERT_EQ(da.size(), db.size());
+    for (std::size_t i = 0; i < da.size(); ++i)
+        for (std::size_t k = 0; k < da[i].points.size(); ++k)
+            expectPoint(db[i].points[k], da[i].points[k].x, da[i].points[k].y, "the point has no effect");
+    // Every ellipse keeps a ratio of at most 1; E1 runs from (Q.x + rc, M.y) over the top.
+    for (const auto& d : da) {
+        if (d.kind == "ELLIPSE") {
+            EXPECT_LE(d.radius, 1.0);
+        }
+    }
+    expectPoint(da[0].points[1], -6 + 3 + 2.5, da[0].points[0].y, "E1 starts at (Q.x + rc, M.y)");
+}
+
+TEST_F(Fasteners, TappedHoleReflectedBelowTheAxisUnlessKept) {
+    global.options = 0;
+    prepare(s);
+    AcDbObjectIdArray ids;
+    ASSERT_EQ(DrawTappedHole(s, {5, 0}, ids, 0, 0), Acad::eOk);
+    auto ds = drawn(ids);
+    EXPECT_EQ(sequence(ds), "ARC@THIN CIRCLE@0 " + repeat("LINE@HIDDEN", 7));
+    for (std::size_t i = 2; i < ds.size(); ++i)
+        for (const auto& p : ds[i].points)
+            EXPECT_LE(p.y, 1e-9);
+    expectPoint(ds[0].points[0], 5, 0, "the thread symbol stays at P");
+}
+
+TEST_F(Fasteners, ScrewHubSideEntityCounts) {
+    for (int options : {0, static_cast<int>(kOptCenterLines)}) {
+        global.options = options;
+        prepare(s);
+        AcDbObjectIdArray ids;
+        ASSERT_EQ(DrawScrewHubSide(s, {0, 0}, 120, 1, ids), Acad::eOk);
+        EXPECT_EQ(ids.size(), options ? 20u : 16u);
+        auto ds = drawn(ids);
+        // The first screw line and its mirror image lie 60 degrees either side of the vertical.
+        const AcGePoint2d& a2 = ds[2].points[0];
+        const AcGePoint2d& mirrored = ds[3].points[0];
+        EXPECT_NEAR(a2.x, -mirrored.x, 1e-9);
+        EXPECT_NEAR(a2.y, mirrored.y, 1e-9);
+        EXPECT_LT(a2.x, 0) << "turned counter-clockwise by 60 degrees";
+    }
+}
+
+TEST(EllipseOffset, StaysWithinTheToleranceOfTheExactOffsetCurve) {
+    AcDbEllipse e;
+    ASSERT_EQ(e.set({1, 2, 0}, {0, 0, 1}, {2, 0, 0}, 0.4, 0, M_PI), Acad::eOk);
+    const double d = -0.27;
+    auto points = OffsetEllipsePoints(e, d, 0.0005);
+    ASSERT_GT(points.size(), 10u);
+    auto exact = [&](double t) {
+        AcGeVector2d a(2, 0), b(0, 0.8);
+        AcGeVector2d der = a * -std::sin(t) + b * std::cos(t);
+        AcGeVector2d n = AcGeVector2d(der.y, -der.x).normal();
+        return AcGePoint2d(1, 2) + a * std::cos(t) + b * std::sin(t) + n * d;
+    };
+    std::vector<AcGePoint2d> dense;
+    for (int i = 0; i <= 20000; ++i)
+        dense.push_back(exact(M_PI * i / 20000));
+    for (std::size_t i = 0; i + 1 < points.size(); ++i) {
+        AcGePoint2d mid = points[i] + (points[i + 1] - points[i]) * 0.5;
+        double best = 1e9;
+        for (const auto& q : dense)
+            best = std::min(best, mid.distanceTo(q));
+        EXPECT_LT(best, 0.001) << i;
+    }
+}
+
+}  // namespace
