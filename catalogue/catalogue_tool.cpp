@@ -10,9 +10,11 @@
 
 #include "catalogue/catalogue_check.h"
 #include "catalogue/catalogue_file.h"
+#include "catalogue/catalogue_import.h"
 #include "catalogue/catalogue_source.h"
 #include "catalogue/kaz_global.h"
 #include "drawkit/number_text.h"
+#include "platform/ed/frontend.h"
 #include "platform/win/module.h"
 
 namespace {
@@ -29,13 +31,24 @@ constexpr char kUsage[] =
     "  convert IN OUT          IN a source folder (HC_DATA.csv, JC_DATA.csv, DC_DATA.csv,\n"
     "                          OC_DATA.csv): writes the catalogue file OUT;\n"
     "                          IN a catalogue file: writes the four tables into the folder OUT\n"
+    "  import [DSN [OUT]]      reads the tables HC_DATA, JC_DATA, DC_DATA and OC_DATA of the ODBC\n"
+    "                          data source DSN and writes the catalogue file OUT; nothing is\n"
+    "                          written unless all four tables are read whole. Without DSN the\n"
+    "                          data source of MORVEK.INI [DATA SOURCE] (Name, User, Password;\n"
+    "                          default MORVEK_DATA), without OUT the installed MORVEK.DAX\n"
+    "  export-db [FILE] DB     writes the catalogue into the new SQLite database DB, one table\n"
+    "                          per type in the same column layout, to seed a database\n"
     "FILE is a catalogue file or a source folder; without it, the MORVEK.DAX installed beside\n"
     "the plug-in.\n";
 
-std::string installedCatalogue() {
+std::string installedFolder() {
     char path[4096];
     DWORD n = GetModuleFileNameA(ZTModuleHandle(), path, sizeof path);
-    return CataloguePath(ModuleFolderOf(std::string(path, n)));
+    return ModuleFolderOf(std::string(path, n));
+}
+
+std::string installedCatalogue() {
+    return CataloguePath(installedFolder());
 }
 
 bool isFolder(const std::string& path) {
@@ -235,6 +248,70 @@ int convertCommand(const std::string& in, const std::string& outPath, std::FILE*
     return 0;
 }
 
+// The driver's diagnostics, printed as command-line messages, become lines on the tool's error
+// stream while the import runs.
+class MessagesToStream : public mvk::EditorFrontEnd {
+public:
+    explicit MessagesToStream(std::FILE* stream) : stream_(stream) {
+        previous_ = mvk::setEditorFrontEnd(this);
+    }
+    ~MessagesToStream() override { mvk::setEditorFrontEnd(previous_); }
+    MessagesToStream(const MessagesToStream&) = delete;
+    MessagesToStream& operator=(const MessagesToStream&) = delete;
+
+    void print(std::string_view text) override {
+        while (!text.empty() && text.front() == '\n')
+            text.remove_prefix(1);
+        if (!text.empty())
+            std::fprintf(stream_, "%.*s\n", static_cast<int>(text.size()), text.data());
+    }
+    Input readInput(std::string_view) override { return {}; }
+    int messageBox(std::string_view, std::string_view, unsigned style) override {
+        return mvk::defaultMessageBoxAnswer(style);
+    }
+
+private:
+    std::FILE* stream_;
+    mvk::EditorFrontEnd* previous_ = nullptr;
+};
+
+int importCommand(const std::string* dsn, const std::string& outPath, std::FILE* out, std::FILE* err) {
+    MessagesToStream messages(err);
+    CatalogueDataSource source = ReadDataSourceSettings(SettingsPath(installedFolder()));
+    if (dsn)
+        source.name = *dsn;
+    SeriesList records;
+    CatalogueImportResult result = ImportCatalogueFrom(source, records);
+    for (const std::string& problem : result.problems)
+        std::fprintf(err, "error: %s\n", problem.c_str());
+    if (!result.complete()) {
+        std::fprintf(err, "error: %s is not written\n", outPath.c_str());
+        return 1;
+    }
+    std::string error;
+    if (!WriteCatalogueFile(outPath, records, error)) {
+        std::fprintf(err, "error: %s\n", error.c_str());
+        return 1;
+    }
+    std::fprintf(out, "%s: %zu records imported from the data source %s\n", outPath.c_str(), records.size(),
+                 source.name.c_str());
+    return 0;
+}
+
+int exportDbCommand(const std::string& in, const std::string& db, std::FILE* out, std::FILE* err) {
+    Loaded cat;
+    if (!cat.load(in, err))
+        return 1;
+    std::string error;
+    if (!ExportCatalogueDatabase(db, cat.records(), error)) {
+        std::fprintf(err, "error: %s\n", error.c_str());
+        return 1;
+    }
+    std::fprintf(out, "%s: %zu records written as the tables HC_DATA, JC_DATA, DC_DATA, OC_DATA\n",
+                 db.c_str(), cat.records().size());
+    return 0;
+}
+
 int usage(std::FILE* err, const char* problem) {
     if (problem)
         std::fprintf(err, "error: %s\n", problem);
@@ -275,7 +352,12 @@ int RunCatalogueTool(int argc, char** argv, std::FILE* out, std::FILE* err) {
         return checkCommand(args[1], out, err);
     if (command == "convert" && n == 2)
         return convertCommand(args[1], args[2], out, err);
-    if (command == "list" || command == "show" || command == "check" || command == "convert") {
+    if (command == "import" && n <= 2)
+        return importCommand(n >= 1 ? &args[1] : nullptr, n == 2 ? args[2] : installedCatalogue(), out, err);
+    if (command == "export-db" && (n == 1 || n == 2))
+        return exportDbCommand(n == 2 ? args[1] : installedCatalogue(), args[n], out, err);
+    if (command == "list" || command == "show" || command == "check" || command == "convert" ||
+        command == "import" || command == "export-db") {
         return usage(err, ("wrong number of arguments for " + command).c_str());
     }
     return usage(err, ("unknown command " + command).c_str());

@@ -13,6 +13,9 @@ packages=(
     # the Windows setup programs: cross compiler, and for their test Wine on a virtual display
     # with Korean fonts and the Korean locale's sources
     mingw-w64 wine wine64 xvfb xauth fonts-nanum locales
+    # the catalogue database: the ODBC driver manager, SQLite's library for new databases, and
+    # for the tests the SQLite and PostgreSQL ODBC drivers and a PostgreSQL server
+    unixodbc unixodbc-dev libsqlite3-dev libsqliteodbc odbc-postgresql postgresql
 )
 if [ "${MORVEK_EXTRA_PACKAGES:-}" != "" ]; then
     # shellcheck disable=SC2206

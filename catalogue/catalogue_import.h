@@ -1,0 +1,60 @@
+// The catalogue from the coupling maker's database: the tables HC_DATA, JC_DATA, DC_DATA and
+// OC_DATA read through ODBC into series records, and the reverse, the catalogue written into a
+// new SQLite database that can seed such a database.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "catalogue/kaz_global.h"
+
+class CQuery;
+
+// The data source and its login. They live in the settings file beside the add-in, section
+// [DATA SOURCE], keys Name, User and Password; a key that is missing or empty keeps the value
+// below. The program only reads that section, never writes it, and never shows the password.
+struct CatalogueDataSource {
+    std::string name = "MORVEK_DATA";
+    std::string user = "sa";
+    std::string password = "4637";
+};
+CatalogueDataSource ReadDataSourceSettings(const std::string& settingsPath);
+
+struct CatalogueImportResult {
+    bool connected = false;
+    int tablesImported = 0;             // tables read whole
+    std::size_t records = 0;            // records appended
+    std::vector<std::string> problems;  // one line per table left out, naming it and the cause
+    bool complete() const { return connected && tablesImported == kTypeCount; }
+};
+
+// Called after each table with its type code (also after a table that was left out).
+using ImportTableObserver = std::function<void(int typeCode)>;
+
+// The value of one cell's text as the import reads it: "NULL" (a NULL value) is 0; otherwise the
+// first blank-separated word must be a decimal number, for integer fields a whole one within the
+// int range. False when it is not.
+bool ParseCatalogueCell(const char* text, bool integer, double& value);
+
+// Reads the four tables through a connected query, in the order HC, JC, DC, OC, each ordered by
+// ID. A table is taken whole or left out: a failing query, too few columns, a cell whose first
+// word is not a number, or a row that cannot be fetched leaves the table out with a problem line
+// (the driver's diagnostics are printed on the command line) and the others are still read. A
+// NULL value reads as 0; a value such as "12.5 mm" reads as its first word.
+CatalogueImportResult ImportCatalogueTables(CQuery& query, SeriesList& out,
+                                            const ImportTableObserver& afterTable = {});
+// Connects to the data source by name and imports its tables.
+CatalogueImportResult ImportCatalogueFrom(const CatalogueDataSource& source, SeriesList& out,
+                                          const ImportTableObserver& afterTable = {});
+
+// The add-in's import for a missing catalogue file: the data source of the settings file beside
+// the add-in; the records are appended to global.seriesList (their fastener rows are looked up
+// before each drawing); problems are printed on the command line. The catalogue file is not
+// written.
+void ImportCatalogue(ZTKazGlobal& global);
+
+// Writes the records into a new SQLite database file with the four tables in the column layout
+// above (ID, SERIES, MODEL, then the values). The file must not exist; it appears whole or not
+// at all.
+bool ExportCatalogueDatabase(const std::string& path, const SeriesList& records, std::string& error);

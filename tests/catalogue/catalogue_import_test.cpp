@@ -1,0 +1,269 @@
+// The catalogue import through unixODBC and the SQLite ODBC driver, on databases written by
+// `morvek catalogue export-db` from the shipped source: the same catalogue as the catalogue file
+// of that source, bad tables left out whole, the tool writing nothing unless every table is read.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "catalogue/catalogue_file.h"
+#include "catalogue/catalogue_import.h"
+#include "catalogue/catalogue_source.h"
+#include "catalogue/catalogue_tool.h"
+#include "catalogue/cquery.h"
+#include "catalogue/fastener_tables.h"
+#include "tests/catalogue/odbc_setup.h"
+#include "tests/catalogue/same_catalogue.h"
+#include "tests/support/scripted_front_end.h"
+#include "tests/support/temp_folder.h"
+
+namespace {
+
+const std::string kSource = std::string(MORVEK_SOURCE_DIR) + "/data/catalogue";
+
+std::string ShippedCatalogue() {
+    const char* bin = std::getenv("MORVEK_BIN");
+    return std::string(bin ? bin : "bin") + "/MORVEK.DAX";
+}
+
+struct ToolRun {
+    int status;
+    std::string out, err;
+};
+
+ToolRun RunTool(std::vector<std::string> args) {
+    args.insert(args.begin(), "catalogue");
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    std::FILE* out = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    int status = RunCatalogueTool(static_cast<int>(argv.size()), argv.data(), out, err);
+    auto slurp = [](std::FILE* f) {
+        std::string s;
+        std::rewind(f);
+        for (int c; (c = std::fgetc(f)) != EOF;)
+            s.push_back(static_cast<char>(c));
+        std::fclose(f);
+        return s;
+    };
+    return {status, slurp(out), slurp(err)};
+}
+
+// The process's databases and data sources:
+//   MORVEK_DATA     the shipped source, written by the tool's export-db
+//   MORVEK_PARTIAL  the same with JC_DATA missing, DC_DATA one column short, a word in OC_DATA,
+//                   and in HC_DATA a value with a unit and a NULL value
+//   MORVEK_DROP     the shipped source, for a table dropped while the import runs
+class Databases {
+public:
+    static Databases& get() {
+        static Databases instance;
+        return instance;
+    }
+    std::string file(const std::string& name) const { return odbc_.file(name); }
+
+private:
+    Databases() {
+        for (const char* db : {"full.db", "partial.db", "drop.db"}) {
+            ToolRun r = RunTool({"export-db", kSource, file(db)});
+            if (r.status != 0)
+                throw std::runtime_error("export-db: " + r.out + r.err);
+        }
+        mvk::test::SqliteExec(file("partial.db"),
+                              "UPDATE HC_DATA SET maxBore = '12.5 mm' WHERE ID = 1;"
+                              "UPDATE HC_DATA SET dim23 = NULL WHERE ID = 2;"
+                              "DROP TABLE JC_DATA;"
+                              "ALTER TABLE DC_DATA DROP COLUMN dim47;"
+                              "UPDATE OC_DATA SET mass = 'heavy' WHERE ID = 3;");
+        odbc_.useDataSources(mvk::test::PrivateOdbc::sqliteSource("MORVEK_DATA", file("full.db")) +
+                             mvk::test::PrivateOdbc::sqliteSource("MORVEK_PARTIAL", file("partial.db")) +
+                             mvk::test::PrivateOdbc::sqliteSource("MORVEK_DROP", file("drop.db")));
+    }
+    mvk::test::PrivateOdbc odbc_;
+};
+
+SeriesList ShippedRecords() {
+    ZTKazGlobal g;
+    SeriesList records;
+    CatalogueResult r = ReadCatalogueFile(ShippedCatalogue(), g, records);
+    EXPECT_TRUE(r.ok()) << r.message;
+    return records;
+}
+
+CatalogueDataSource Source(const char* name) {
+    CatalogueDataSource s;
+    s.name = name;
+    return s;
+}
+
+TEST(CatalogueImport, DatabaseGivesTheCatalogueOfTheSameSource) {
+    mvk::test::ScriptedFrontEnd fe;
+    SeriesList imported;
+    CatalogueImportResult result = ImportCatalogueFrom(Source("MORVEK_DATA"), imported);
+    EXPECT_TRUE(result.complete());
+    EXPECT_TRUE(result.problems.empty());
+    EXPECT_EQ(result.records, imported.size());
+    mvk::test::ExpectSameCatalogue(imported, ShippedRecords());
+    for (const auto& r : imported)
+        EXPECT_EQ(r->bolt, nullptr);  // looked up before each drawing, not by the import
+    EXPECT_EQ(fe.output(), "");
+
+    // The tool writes the same bytes as the build's catalogue file.
+    mvk::test::TempFolder dir;
+    ToolRun run = RunTool({"import", "MORVEK_DATA", dir.file("MORVEK.DAX")});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("116 records imported from the data source MORVEK_DATA"), std::string::npos)
+        << run.out;
+    EXPECT_EQ(dir.read("MORVEK.DAX"), mvk::test::TempFolder::readFile(ShippedCatalogue()));
+}
+
+TEST(CatalogueImport, BadTablesAreLeftOutWholeWhileTheOthersImport) {
+    mvk::test::ScriptedFrontEnd fe;
+    mvk::test::TempFolder dir;
+    // The data source comes from the settings file beside the add-in.
+    dir.write("MORVEK.INI", "[DATA SOURCE]\nName=MORVEK_PARTIAL\nUser=reader\n");
+    ZTKazGlobal global;
+    global.moduleFolder = dir.folder();
+    ImportCatalogue(global);
+
+    SeriesList expected;
+    for (auto& r : ShippedRecords()) {
+        if (r->typeCode == kTypeHC)
+            expected.push_back(std::move(r));
+    }
+    expected[0]->maxBore = 12.5;
+    expected[1]->dim23 = 0.0;
+    mvk::test::ExpectSameCatalogue(global.seriesList, expected);
+
+    const std::string& out = fe.output();
+    for (const char* line :
+         {"\nSQLSTATE:HY000, 진단정보:[SQLite]no such table: JC_DATA",
+          "\nERROR : JC_DATA: the query failed; the table is left out.",
+          "\nERROR : DC_DATA: 47 columns, the catalogue needs 48 (ID, SERIES, MODEL and the values up to "
+          "dim47); "
+          "the table is left out.",
+          "\nERROR : OC_DATA, row ID 3, column 20 (mass): \"heavy\" is not a number; the table is left out.",
+          "\n20 catalogue records imported from the data source MORVEK_PARTIAL."}) {
+        EXPECT_NE(out.find(line), std::string::npos) << line << "\n--- output:\n" << out;
+    }
+
+    // The tool writes nothing then; an earlier file stays as it was.
+    dir.write("OLD.DAX", "earlier");
+    ToolRun run = RunTool({"import", "MORVEK_PARTIAL", dir.file("OLD.DAX")});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("SQLSTATE:HY000, 진단정보:[SQLite]no such table: JC_DATA (1)\n"),
+              std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find("error: " + dir.file("OLD.DAX") + " is not written"), std::string::npos)
+        << run.err;
+    EXPECT_EQ(dir.read("OLD.DAX"), "earlier");
+}
+
+TEST(CatalogueImport, UnknownDataSourcePrintsItsDiagnosticsAndImportsNothing) {
+    mvk::test::ScriptedFrontEnd fe;
+    mvk::test::TempFolder dir;
+    dir.write("MORVEK.INI", "[DATA SOURCE]\nName=NO_SUCH_SOURCE\nPassword=Pw-never-shown-77\n");
+    ZTKazGlobal global;
+    global.moduleFolder = dir.folder();
+    ImportCatalogue(global);
+    EXPECT_TRUE(global.seriesList.empty());
+    EXPECT_NE(fe.output().find("\nSQLSTATE:IM002, 진단정보:"), std::string::npos) << fe.output();
+    EXPECT_NE(fe.output().find("cannot connect to the data source NO_SUCH_SOURCE as user sa"),
+              std::string::npos)
+        << fe.output();
+    EXPECT_EQ(fe.output().find("Pw-never-shown-77"), std::string::npos);
+}
+
+TEST(CatalogueImport, CellTextsReadAsTheirFirstWord) {
+    struct Case {
+        const char* text;
+        bool integer;
+        bool ok;
+        double value;
+    };
+    for (const Case& c : std::vector<Case>{{"12.5 mm", false, true, 12.5},
+                                           {" \t16", false, true, 16.0},
+                                           {"NULL", false, true, 0.0},
+                                           {"NULL", true, true, 0.0},
+                                           {"-1.5e1 x", false, true, -15.0},
+                                           {"2", true, true, 2.0},
+                                           {"2.0", true, true, 2.0},
+                                           {"2.5", true, false, 0},
+                                           {"2147483648", true, false, 0},
+                                           {"12.5mm", false, false, 0},
+                                           {"1,5", false, false, 0},
+                                           {"heavy", false, false, 0},
+                                           {"0x10", false, false, 0},
+                                           {"inf", false, false, 0},
+                                           {"1e999", false, false, 0},
+                                           {"", false, false, 0},
+                                           {"   ", false, false, 0}}) {
+        double v = -1;
+        EXPECT_EQ(ParseCatalogueCell(c.text, c.integer, v), c.ok) << '"' << c.text << '"';
+        if (c.ok) {
+            EXPECT_EQ(v, c.value) << c.text;
+        }
+    }
+}
+
+TEST(CatalogueImport, DataSourceSettingsKeepTheBuiltInValuesAsDefaults) {
+    mvk::test::TempFolder dir;
+    CatalogueDataSource none = ReadDataSourceSettings(dir.file("MORVEK.INI"));
+    EXPECT_EQ(none.name, "MORVEK_DATA");
+    EXPECT_EQ(none.user, "sa");
+    EXPECT_EQ(none.password, "4637");
+
+    dir.write("MORVEK.INI", "[OPTION]\nOption=949\n[DATA SOURCE]\nName=OFFICE\nUser=\nPassword=p;w=1\n");
+    CatalogueDataSource set = ReadDataSourceSettings(dir.file("MORVEK.INI"));
+    EXPECT_EQ(set.name, "OFFICE");
+    EXPECT_EQ(set.user, "sa");
+    EXPECT_EQ(set.password, "p;w=1");
+}
+
+TEST(CatalogueImport, ATableDroppedBetweenQueriesIsLeftOut) {
+    mvk::test::ScriptedFrontEnd fe;
+    SeriesList imported;
+    const std::string db = Databases::get().file("drop.db");
+    CatalogueImportResult result = ImportCatalogueFrom(Source("MORVEK_DROP"), imported, [&](int type) {
+        if (type == kTypeJC)
+            mvk::test::SqliteExec(db, "DROP TABLE DC_DATA");
+    });
+    EXPECT_FALSE(result.complete());
+    EXPECT_EQ(result.tablesImported, 3);
+    ASSERT_EQ(result.problems.size(), 1u);
+    EXPECT_EQ(result.problems[0], "DC_DATA: the query failed; the table is left out");
+    for (const auto& r : imported)
+        EXPECT_NE(r->typeCode, kTypeDC);
+}
+
+TEST(CatalogueExportDb, WritesOnlyANewDatabaseAndReadsCatalogueFilesToo) {
+    mvk::test::TempFolder dir;
+    dir.write("taken.db", "not a database");
+    ToolRun taken = RunTool({"export-db", ShippedCatalogue(), dir.file("taken.db")});
+    EXPECT_EQ(taken.status, 1);
+    EXPECT_NE(taken.err.find("already exists"), std::string::npos) << taken.err;
+    EXPECT_EQ(dir.read("taken.db"), "not a database");
+
+    ToolRun fresh = RunTool({"export-db", ShippedCatalogue(), dir.file("new.db")});
+    EXPECT_EQ(fresh.status, 0) << fresh.err;
+    EXPECT_EQ(dir.entryCount(), 2u);  // no temporary file left behind
+    ToolRun missing = RunTool({"export-db", dir.file("none.dax"), dir.file("other.db")});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_FALSE(dir.exists("other.db"));
+    ToolRun usage = RunTool({"export-db"});
+    EXPECT_EQ(usage.status, 2);
+    EXPECT_NE(usage.err.find("export-db [FILE] DB"), std::string::npos);
+}
+
+}  // namespace
+
+class DatabaseEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override { Databases::get(); }
+};
+[[maybe_unused]] const auto* const kDatabaseEnvironment =
+    ::testing::AddGlobalTestEnvironment(new DatabaseEnvironment);
