@@ -214,11 +214,27 @@ void AcDbLayerTableRecord::dxfOutFields(Writer& out) const {
     out.integer(370, -3);
 }
 
+namespace mvk::db {
+// Whether the object goes into the file: not erased, and not a group all of whose members are
+// gone (a group of nothing is left out rather than written for readers to purge).
+bool WrittenToFile(AcDbObjectId id) {
+    if (id.isErased() || !id.slot() || !id.slot()->object)
+        return false;
+    if (auto* group = AcDbGroup::cast(id.slot()->object)) {
+        for (const AcDbObjectId& member : group->allEntityIds())
+            if (!member.isErased() && member.slot()->object)
+                return true;
+        return false;
+    }
+    return true;
+}
+}  // namespace mvk::db
+
 void AcDbDictionary::dxfOutFields(Writer& out) const {
     out.str(100, "AcDbDictionary");
     out.integer(281, 1);
     for (const auto& [key, id] : entries_) {
-        if (id.isErased() || !id.slot()->object)
+        if (!mvk::db::WrittenToFile(id))
             continue;
         out.text(3, key);
         out.handle(350, id.handle());
@@ -271,7 +287,7 @@ struct DocumentWriter {
     void reactors(AcDbObjectId id, std::uint64_t owner) {
         std::vector<std::uint64_t> live;
         for (const auto& g : db.reactorsOf(id))
-            if (!g.isErased() && objectOf(g))
+            if (mvk::db::WrittenToFile(g))
                 live.push_back(g.handle());
         (void)owner;
         if (live.empty())
@@ -669,7 +685,7 @@ struct DocumentWriter {
         obj->dxfOutFields(out);
         if (auto* dict = AcDbDictionary::cast(obj)) {
             for (const auto& [key, child] : dict->entries())
-                if (!child.isErased() && objectOf(child))
+                if (mvk::db::WrittenToFile(child))
                     writeObjectTree(child, id);
         }
     }
