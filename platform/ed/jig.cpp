@@ -98,16 +98,14 @@ void AcEdInputPointManager::notify(const AcEdInputPoint& input) {
         m->monitorInputPoint(input);
 }
 
-AcEdJig::DragStatus AcEdJig::keywordStatus() const {
-    return static_cast<DragStatus>(kKW1 + static_cast<int>(keyword_));
-}
-
 AcEdJig::DragStatus AcEdJig::acquirePoint(AcGePoint3d& point) {
     switch (event_) {
         case Event::Null:
+            if (!(controls_ & kNullResponseAccepted)) {
+                invalid_ = true;
+                return kOther;
+            }
             return kNull;
-        case Event::Keyword:
-            return keywordStatus();
         case Event::Resample:
             point = lastPoint_;
             return kNormal;
@@ -133,9 +131,11 @@ AcEdJig::DragStatus AcEdJig::acquirePoint(AcGePoint3d& point) {
 AcEdJig::DragStatus AcEdJig::acquireAngle(double& angle, const AcGePoint3d& basePoint) {
     switch (event_) {
         case Event::Null:
+            if (!(controls_ & kNullResponseAccepted)) {
+                invalid_ = true;
+                return kOther;
+            }
             return kNull;
-        case Event::Keyword:
-            return keywordStatus();
         case Event::Resample:
             angle = lastAngle_;
             return kNormal;
@@ -206,13 +206,14 @@ AcEdJig::DragStatus AcEdJig::drag() {
         }
         std::string answer(mvk::trim(input.text));
         if (answer.empty()) {
-            if (!(controls_ & kNullResponseAccepted)) {
+            // Enter is an answer only where the sampler accepts it (its input controls).
+            event_ = Event::Null;
+            DragStatus status = sampleAndShow();
+            if (invalid_) {
                 frontEnd.print("\nA point or an option keyword is required.");
                 continue;
             }
-            event_ = Event::Null;
-            sampleAndShow();
-            return kNull;
+            return status == kNull ? kNull : status;
         }
         event_ = Event::Text;
         text_ = answer;

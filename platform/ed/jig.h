@@ -73,8 +73,7 @@ public:
     DragStatus acquireAngle(double& angle, const AcGePoint3d& basePoint);
 
 private:
-    enum class Event { None, Text, Null, Keyword, Resample };
-    DragStatus keywordStatus() const;
+    enum class Event { None, Text, Null, Resample };
     bool invalid_ = false;  // the sampler met an input it cannot use
 
     std::string prompt_, keywords_;
@@ -82,7 +81,6 @@ private:
     UserInputControls controls_ = static_cast<UserInputControls>(0);
     Event event_ = Event::None;
     std::string text_;
-    std::size_t keyword_ = 0;
     AcGePoint3d lastPoint_;
     double lastAngle_ = 0.0;
 };

@@ -1,0 +1,125 @@
+// Placement: one view-cycle regeneration (erase, generate, hide) and one preview draw of the
+// largest coupling of the catalogue through the dragged entity. The preview must not touch the
+// drawing; the benchmark checks that the handle seed stays put.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "catalogue/kaz_global.h"
+#include "drawkit/model_space.h"
+#include "generators/frame.h"
+#include "host/morvek_command.h"
+#include "placement/draw_set.h"
+#include "platform/ap/documents.h"
+#include "platform/ed/frontend.h"
+#include "platform/gi/world_draw.h"
+
+namespace {
+
+class QuietFrontEnd : public mvk::EditorFrontEnd {
+public:
+    void print(std::string_view) override {}
+    Input readInput(std::string_view) override { return {}; }
+    int messageBox(std::string_view, std::string_view, unsigned) override { return 1; }
+};
+
+class CountingSink : public AcGiWorldDraw, public AcGiWorldGeometry, public AcGiSubEntityTraits {
+public:
+    AcGiWorldGeometry& geometry() const override { return const_cast<CountingSink&>(*this); }
+    AcGiSubEntityTraits& subEntityTraits() const override { return const_cast<CountingSink&>(*this); }
+    bool polyline(unsigned int n, const AcGePoint3d*) override { return add(n); }
+    bool circle(const AcGePoint3d&, double, const AcGeVector3d&) override { return add(1); }
+    bool circularArc(const AcGePoint3d&, double, const AcGeVector3d&, const AcGeVector3d&, double) override {
+        return add(1);
+    }
+    bool text(const AcGePoint3d&, const AcGeVector3d&, const AcGeVector3d&, double, double, double,
+              const char*) override {
+        return add(1);
+    }
+    bool pushModelTransform(const AcGeMatrix3d&) override { return true; }
+    bool popModelTransform() override { return true; }
+    void setColor(unsigned short) override {}
+    void setLayer(const char*) override {}
+    void setLineType(const char*) override {}
+    void setLineTypeScale(double) override {}
+    void setTextMirroring(bool, bool) override {}
+    void setFillPattern(const char*) override {}
+    long primitives = 0;
+
+private:
+    bool add(long n) {
+        primitives += n;
+        return true;
+    }
+};
+
+struct Fixture {
+    QuietFrontEnd quiet;
+    ZTKazGlobal global;
+    AcApDocument* doc = nullptr;
+    AcDbBlockTableRecord* ms = nullptr;
+    LCKazSeries* largest = nullptr;
+    Fixture() {
+        mvk::setEditorFrontEnd(&quiet);
+        acdbHostApplicationServices()->setSupportPath({MORVEK_RUNTIME_DIR});
+        g_pKazGlobal = &global;
+        global.StartupIn(std::string(MORVEK_RUNTIME_DIR) + "/");
+        global.options = kOptCenterLines | kOptSpecCode | kOptGroup | kOptBolts;
+        for (const auto& s : global.seriesList)
+            if (s->typeCode == kTypeHC && (!largest || s->outerDiameter > largest->outerDiameter))
+                largest = s.get();
+        largest->boreLeft = largest->minBore;
+        largest->boreRight = largest->maxBore;
+        global.currentSeries = largest;
+        doc = acDocManager->newDocument();
+        OpenModelSpace(ms);
+        largest->PrepareDrawParams();
+        largest->modelSpace = ms;
+        SetBasePoints(*largest, AcGePoint2d(0, 0));
+        GenerateSeries(*largest, 0);
+        ShowDrawnEntities(*largest, false);
+    }
+};
+
+Fixture& fixture() {
+    static Fixture f;
+    return f;
+}
+
+void BM_ViewCycleRegeneration(benchmark::State& state) {
+    Fixture& f = fixture();
+    int view = 0;
+    for (auto _ : state) {
+        EraseDrawnEntities(*f.largest);
+        view = (view + 1) % 3;
+        f.largest->PrepareDrawParams();
+        GenerateSeries(*f.largest, view);
+        ShowDrawnEntities(*f.largest, false);
+    }
+    state.counters["entities"] = static_cast<double>(f.largest->entities.size());
+}
+BENCHMARK(BM_ViewCycleRegeneration)->Unit(benchmark::kMicrosecond);
+
+void BM_PreviewDrawOfTheLargestCoupling(benchmark::State& state) {
+    Fixture& f = fixture();
+    EraseDrawnEntities(*f.largest);
+    GenerateSeries(*f.largest, 0);
+    ShowDrawnEntities(*f.largest, false);
+    CDrawSet set;
+    set.SetIds(f.largest->entities);
+    set.transformation() = AcGeMatrix3d::translation({10, 20, 0});
+    CountingSink sink;
+    const auto seed = f.doc->database()->handseed();
+    for (auto _ : state)
+        set.worldDraw(&sink);
+    if (f.doc->database()->handseed() != seed)
+        state.SkipWithError("the preview wrote to the drawing");
+    state.counters["entities"] = static_cast<double>(set.ids().size());
+    state.counters["primitives_per_draw"] =
+        static_cast<double>(sink.primitives) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_PreviewDrawOfTheLargestCoupling)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
