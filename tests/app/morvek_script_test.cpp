@@ -9,6 +9,7 @@
 #include <string>
 
 #include "tests/support/dxf_audit.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -56,8 +57,9 @@ int countOf(const std::string& text, const std::string& part) {
 }
 
 TEST_F(Script, SavesADrawingThatPassesTheAudit) {
-    RunResult r = runScript("; comment lines are skipped\nsave " + dir + "/a.dxf\nMORVEK\nX\nkazhelp\nSAVE\n" +
-                            dir + "/b\nQUIT\nSAVE " + dir + "/never.dxf\n");
+    RunResult r =
+        runScript("; comment lines are skipped\nsave " + dir + "/a.dxf\nMORVEK\nX\nkazhelp\nSAVE\n" + dir +
+                  "/b\nQUIT\nSAVE " + dir + "/never.dxf\n");
     EXPECT_EQ(r.exitCode, 0) << r.output;
     EXPECT_EQ(countOf(r.output, ">>KAZ Coupling Library Program ..."), 1) << r.output;
     EXPECT_EQ(r.output.find("comment lines"), std::string::npos);
@@ -130,6 +132,39 @@ TEST(MorvekCatalogue, RunsThroughThePlugInsPublicFunction) {
     EXPECT_NE(show.output.find("outerDiameter"), std::string::npos) << show.output;
     RunResult wrong = morvek("catalogue frobnicate");
     EXPECT_EQ(wrong.exitCode, 2) << wrong.output;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MorvekDraw, DrawsOneCouplingToDxfOrSvgAndRefusesWhatTheCatalogueLacks) {
+    mvk::test::TempFolder folder;
+    struct Case {
+        std::string args;
+        int exitCode;
+        const char* message;
+    } cases[] = {
+        {"HC16C3-5 --view left -o " + folder.file("left.dxf"), 0, "Saved"},
+        {"HC16C3-5 --option mirror --option no-bolts --angle 30 -o " + folder.file("front.svg"), 0, "Saved"},
+        {"HC16C3-50 -o " + folder.file("x.dxf"), 1, "The right bore 50 is outside the range of HC16C"},
+        {"HC99C -o " + folder.file("x.dxf"), 1, "The catalogue has no HC99C."},
+        {"NOPE -o " + folder.file("x.dxf"), 2, "is not a spec code"},
+        {"HC16C --view up", 2, "--view takes front, left or right"},
+        {"HC16C --option sparkle", 2, "unknown option \"sparkle\""},
+        {"HC16C -o x.png", 2, "-o takes a .dxf or .svg file"},
+    };
+    for (const auto& c : cases) {
+        RunResult r = morvek("draw " + c.args);
+        EXPECT_EQ(r.exitCode, c.exitCode) << c.args << "\n" << r.output;
+        EXPECT_NE(r.output.find(c.message), std::string::npos) << c.args << "\n" << r.output;
+    }
+    auto audit = mvk::test::auditDxf(folder.file("left.dxf"), true);
+    EXPECT_EQ(audit.exitCode, 0) << audit.output;
+    EXPECT_NE(audit.output.find("Heli.-Coupling  HC16C3-5"), std::string::npos) << audit.output;
+    std::string svg = mvk::test::TempFolder::readFile(folder.file("front.svg"));
+    EXPECT_NE(svg.find("<svg"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(folder.file("x.dxf")));
 }
 
 }  // namespace

@@ -1,0 +1,85 @@
+// Spec codes read back, and the catalogue record they name.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "catalogue/kaz_global.h"
+#include "catalogue/spec_code.h"
+#include "tests/support/scripted_front_end.h"
+#include "tests/support/temp_folder.h"
+
+namespace {
+
+TEST(SpecCode, ReadsWhatFormatSpecCodeWrites) {
+    struct Case {
+        const char* text;
+        int type, style;
+        double size, left, right;
+        bool bores;
+    } cases[] = {
+        {"HC16C8-10", kTypeHC, kStyleC, 16, 8, 10, true},
+        {"jc30cs6.35-9.525", kTypeJC, kStyleCS, 30, 6.35, 9.525, true},
+        {"DC42SA10-12", kTypeDC, kStyleSA, 42, 10, 12, true},
+        {"OC20SS5-5", kTypeOC, kStyleSS, 20, 5, 5, true},
+        {"HC25S", kTypeHC, kStyleS, 25, 0, 0, false},
+        {"DC54SB", kTypeDC, kStyleSB, 54, 0, 0, false},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        auto code = ParseSpecCode(c.text, error);
+        ASSERT_TRUE(code) << c.text << ": " << error;
+        EXPECT_EQ(code->typeCode, c.type) << c.text;
+        EXPECT_EQ(code->hubStyle, c.style) << c.text;
+        EXPECT_DOUBLE_EQ(code->size, c.size) << c.text;
+        EXPECT_EQ(code->hasBores, c.bores) << c.text;
+        if (c.bores) {
+            EXPECT_DOUBLE_EQ(code->boreLeft, c.left) << c.text;
+            EXPECT_DOUBLE_EQ(code->boreRight, c.right) << c.text;
+            EXPECT_EQ(FormatSpecCode(c.type, c.style, c.size, c.left, c.right),
+                      std::string(c.text) == "jc30cs6.35-9.525" ? "JC30CS6.35-9.525" : c.text);
+        }
+    }
+    for (const char* bad : {"", "XX16C8-10", "HC", "HCC8-10", "HC16X8-10", "HC16C8", "HC16C8-", "HC16C8-10mm",
+                            "HC16C-8-10", "HC16C8--10"}) {
+        std::string error;
+        EXPECT_FALSE(ParseSpecCode(bad, error)) << bad;
+        EXPECT_NE(error.find("is not a spec code"), std::string::npos) << bad;
+    }
+}
+
+TEST(SpecCode, TheCatalogueSaysWhatItOffers) {
+    mvk::test::ScriptedFrontEnd frontEnd;
+    const char* bin = std::getenv("MORVEK_BIN");
+    ASSERT_NE(bin, nullptr);
+    mvk::test::TempFolder folder;
+    std::filesystem::copy_file(std::string(bin) + "/MORVEK.DAX", folder.file("MORVEK.DAX"));
+    ZTKazGlobal global;
+    ASSERT_EQ(global.StartupIn(folder.folder()), 0);
+    struct Case {
+        const char* text;
+        const char* message;  // nullptr: found
+    } cases[] = {
+        {"HC16C3-5", nullptr},
+        {"HC16C", nullptr},
+        {"HC17C3-5", "The catalogue has no HC17C. HC sizes: 16"},
+        {"HC16A3-5", "The catalogue has no HC16A. Size 16 comes in the styles C CS S SS."},
+        {"HC16C2-5", "The left bore 2 is outside the range of HC16C: 3 to"},
+        {"HC16C3-50", "The right bore 50 is outside the range of HC16C: 3 to"},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        auto code = ParseSpecCode(c.text, error);
+        ASSERT_TRUE(code) << c.text;
+        LCKazSeries* s = FindSpecCode(global, *code, error);
+        if (!c.message) {
+            ASSERT_NE(s, nullptr) << c.text << ": " << error;
+            EXPECT_EQ(s->GetSpecCode().substr(0, 5), "HC16C");
+        } else {
+            EXPECT_EQ(s, nullptr) << c.text;
+            EXPECT_NE(error.find(c.message), std::string::npos) << c.text << ": " << error;
+        }
+    }
+}
+
+}  // namespace
