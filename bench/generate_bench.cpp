@@ -15,15 +15,8 @@
 
 namespace {
 
-class QuietFrontEnd : public mvk::EditorFrontEnd {
-public:
-    void print(std::string_view) override {}
-    Input readInput(std::string_view) override { return {}; }
-    int messageBox(std::string_view, std::string_view, unsigned) override { return 1; }
-};
-
 struct Setup {
-    QuietFrontEnd quiet;
+    mvk::SilentFrontEnd quiet;
     ZTKazGlobal global;
     Setup() {
         mvk::setEditorFrontEnd(&quiet);

@@ -16,45 +16,8 @@
 
 namespace {
 
-class QuietFrontEnd : public mvk::EditorFrontEnd {
-public:
-    void print(std::string_view) override {}
-    Input readInput(std::string_view) override { return {}; }
-    int messageBox(std::string_view, std::string_view, unsigned) override { return 1; }
-};
-
-class CountingSink : public AcGiWorldDraw, public AcGiWorldGeometry, public AcGiSubEntityTraits {
-public:
-    AcGiWorldGeometry& geometry() const override { return const_cast<CountingSink&>(*this); }
-    AcGiSubEntityTraits& subEntityTraits() const override { return const_cast<CountingSink&>(*this); }
-    bool polyline(unsigned int n, const AcGePoint3d*) override { return add(n); }
-    bool circle(const AcGePoint3d&, double, const AcGeVector3d&) override { return add(1); }
-    bool circularArc(const AcGePoint3d&, double, const AcGeVector3d&, const AcGeVector3d&, double) override {
-        return add(1);
-    }
-    bool text(const AcGePoint3d&, const AcGeVector3d&, const AcGeVector3d&, double, double, double,
-              const char*) override {
-        return add(1);
-    }
-    bool pushModelTransform(const AcGeMatrix3d&) override { return true; }
-    bool popModelTransform() override { return true; }
-    void setColor(unsigned short) override {}
-    void setLayer(const char*) override {}
-    void setLineType(const char*) override {}
-    void setLineTypeScale(double) override {}
-    void setTextMirroring(bool, bool) override {}
-    void setFillPattern(const char*) override {}
-    long primitives = 0;
-
-private:
-    bool add(long n) {
-        primitives += n;
-        return true;
-    }
-};
-
 struct Fixture {
-    QuietFrontEnd quiet;
+    mvk::SilentFrontEnd quiet;
     ZTKazGlobal global;
     AcApDocument* doc = nullptr;
     AcDbBlockTableRecord* ms = nullptr;
@@ -108,7 +71,7 @@ void BM_PreviewDrawOfTheLargestCoupling(benchmark::State& state) {
     CDrawSet set;
     set.SetIds(f.largest->entities);
     set.transformation() = AcGeMatrix3d::translation({10, 20, 0});
-    CountingSink sink;
+    mvk::CountingWorldDraw sink;
     const auto seed = f.doc->database()->handseed();
     for (auto _ : state)
         set.worldDraw(&sink);
@@ -116,7 +79,7 @@ void BM_PreviewDrawOfTheLargestCoupling(benchmark::State& state) {
         state.SkipWithError("the preview wrote to the drawing");
     state.counters["entities"] = static_cast<double>(set.ids().size());
     state.counters["primitives_per_draw"] =
-        static_cast<double>(sink.primitives) / static_cast<double>(state.iterations());
+        static_cast<double>(sink.points) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_PreviewDrawOfTheLargestCoupling)->Unit(benchmark::kMicrosecond);
 

@@ -45,6 +45,10 @@ EditorFrontEnd* setEditorFrontEnd(EditorFrontEnd* frontEnd) {
     return previous;
 }
 
+int SilentFrontEnd::messageBox(std::string_view, std::string_view, unsigned style) {
+    return defaultMessageBoxAnswer(style);
+}
+
 int defaultMessageBoxAnswer(unsigned style) {
     switch (style & MB_TYPEMASK) {
         case MB_YESNO:

@@ -37,6 +37,15 @@ public:
     virtual void showTip(std::string_view text) { print("\n  [" + std::string(text) + "]"); }
 };
 
+// A front end for batch work and benchmarks: prints nothing, has no input, answers every box
+// with its default button.
+class SilentFrontEnd : public EditorFrontEnd {
+public:
+    void print(std::string_view) override {}
+    Input readInput(std::string_view) override { return {}; }
+    int messageBox(std::string_view, std::string_view, unsigned style) override;
+};
+
 // The front end the host talks to. Until one is installed, output goes to stdout, input ends at
 // once and message boxes are printed and answered with their default button.
 EditorFrontEnd& editorFrontEnd();

@@ -24,37 +24,6 @@ std::vector<AcedFilterWinMsgFn>& filters() {
     return f;
 }
 
-// The drawing view as a geometry sink: a text front end has no picture to draw, so it only
-// counts what the preview would show.
-class ViewSink : public AcGiWorldDraw, public AcGiWorldGeometry, public AcGiSubEntityTraits {
-public:
-    AcGiWorldGeometry& geometry() const override { return const_cast<ViewSink&>(*this); }
-    AcGiSubEntityTraits& subEntityTraits() const override { return const_cast<ViewSink&>(*this); }
-    bool polyline(unsigned int, const AcGePoint3d*) override { return count(); }
-    bool circle(const AcGePoint3d&, double, const AcGeVector3d&) override { return count(); }
-    bool circularArc(const AcGePoint3d&, double, const AcGeVector3d&, const AcGeVector3d&, double) override {
-        return count();
-    }
-    bool text(const AcGePoint3d&, const AcGeVector3d&, const AcGeVector3d&, double, double, double,
-              const char*) override {
-        return count();
-    }
-    bool pushModelTransform(const AcGeMatrix3d&) override { return true; }
-    bool popModelTransform() override { return true; }
-    void setColor(unsigned short) override {}
-    void setLayer(const char*) override {}
-    void setLineType(const char*) override {}
-    void setLineTypeScale(double) override {}
-    void setTextMirroring(bool, bool) override {}
-    void setFillPattern(const char*) override {}
-
-private:
-    bool count() {
-        ++mvk::previewStats().primitives;
-        return true;
-    }
-};
-
 void deliverToFilters(MSG& msg) {
     for (AcedFilterWinMsgFn f : std::vector<AcedFilterWinMsgFn>(filters()))
         f(&msg);
@@ -163,7 +132,8 @@ AcEdJig::DragStatus AcEdJig::acquireAngle(double& angle, const AcGePoint3d& base
 
 AcEdJig::DragStatus AcEdJig::drag() {
     auto& frontEnd = mvk::editorFrontEnd();
-    ViewSink view;
+    // A text front end has no picture to draw: the view only counts what the preview shows.
+    mvk::CountingWorldDraw view;
     auto sampleAndShow = [&]() {
         DragStatus status = sampler();
         if (invalid_)
@@ -172,7 +142,9 @@ AcEdJig::DragStatus AcEdJig::drag() {
             update();
             if (AcDbEntity* e = entity()) {
                 ++mvk::previewStats().draws;
+                const long before = view.primitives;
                 e->worldDraw(&view);
+                mvk::previewStats().primitives += static_cast<int>(view.primitives - before);
             }
         }
         return status;

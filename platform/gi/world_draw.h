@@ -40,3 +40,40 @@ public:
     virtual AcGiWorldGeometry& geometry() const = 0;
     virtual AcGiSubEntityTraits& subEntityTraits() const = 0;
 };
+
+namespace mvk {
+// A sink that draws nowhere and counts what it is given: the drawing view of a front end without
+// pictures, and benchmarks.
+class CountingWorldDraw : public AcGiWorldDraw, public AcGiWorldGeometry, public AcGiSubEntityTraits {
+public:
+    AcGiWorldGeometry& geometry() const override { return const_cast<CountingWorldDraw&>(*this); }
+    AcGiSubEntityTraits& subEntityTraits() const override { return const_cast<CountingWorldDraw&>(*this); }
+    bool polyline(unsigned int count, const AcGePoint3d*) override { return add(count); }
+    bool circle(const AcGePoint3d&, double, const AcGeVector3d&) override { return add(1); }
+    bool circularArc(const AcGePoint3d&, double, const AcGeVector3d&, const AcGeVector3d&, double) override {
+        return add(1);
+    }
+    bool text(const AcGePoint3d&, const AcGeVector3d&, const AcGeVector3d&, double, double, double,
+              const char*) override {
+        return add(1);
+    }
+    bool pushModelTransform(const AcGeMatrix3d&) override { return true; }
+    bool popModelTransform() override { return true; }
+    void setColor(unsigned short) override {}
+    void setLayer(const char*) override {}
+    void setLineType(const char*) override {}
+    void setLineTypeScale(double) override {}
+    void setTextMirroring(bool, bool) override {}
+    void setFillPattern(const char*) override {}
+
+    long primitives = 0;  // polylines, circles, arcs and texts
+    long points = 0;      // polyline vertices, one for each other primitive
+
+private:
+    bool add(unsigned int n) {
+        ++primitives;
+        points += n;
+        return true;
+    }
+};
+}  // namespace mvk

@@ -1,14 +1,13 @@
 // The host application end to end: `morvek -s SCRIPT` as a user runs it, with the real plug-in.
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "tests/support/dxf_audit.h"
+#include "tests/support/run_command.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -18,43 +17,23 @@ std::string bin() {
     return b ? std::string(b) : std::string(".");
 }
 
-struct RunResult {
-    int exitCode = -1;
-    std::string output;
-};
+using RunResult = mvk::test::CommandResult;
+using mvk::test::countOf;
 
 RunResult morvek(const std::string& args) {
-    RunResult r;
-    FILE* p = popen((bin() + "/morvek " + args + " 2>&1 </dev/null").c_str(), "r");
-    if (!p)
-        return r;
-    std::array<char, 4096> buf;
-    std::size_t n;
-    while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0)
-        r.output.append(buf.data(), n);
-    int status = pclose(p);
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+    return mvk::test::runCommand(bin() + "/morvek " + args + " </dev/null");
 }
 
 class Script : public ::testing::Test {
 protected:
-    void SetUp() override { dir = mvk::test::makeTempDir("script"); }
-    void TearDown() override { std::filesystem::remove_all(dir); }
     RunResult runScript(const std::string& text, const std::string& extra = "") {
-        std::string path = dir + "/test.scr";
-        std::ofstream(path) << text;
+        std::string path = folder.file("test.scr");
+        folder.write("test.scr", text);
         return morvek("-s " + path + " " + extra);
     }
-    std::string dir;
+    mvk::test::TempFolder folder;
+    const std::string dir = folder.folder().substr(0, folder.folder().size() - 1);
 };
-
-int countOf(const std::string& text, const std::string& part) {
-    int n = 0;
-    for (std::size_t pos = text.find(part); pos != std::string::npos; pos = text.find(part, pos + 1))
-        ++n;
-    return n;
-}
 
 TEST_F(Script, SavesADrawingThatPassesTheAudit) {
     RunResult r =

@@ -3,16 +3,12 @@
 
 #include "app/svg_export.h"
 #include "drawkit/primitives.h"
+#include "tests/support/run_command.h"
 #include "tests/support/scripted_front_end.h"
 
 namespace {
 
-int countOf(const std::string& text, const std::string& part) {
-    int n = 0;
-    for (std::size_t pos = text.find(part); pos != std::string::npos; pos = text.find(part, pos + 1))
-        ++n;
-    return n;
-}
+using mvk::test::countOf;
 
 TEST(Svg, DrawsVisibleEntitiesInLayerColoursWithDashes) {
     mvk::test::ScriptedFrontEnd frontEnd;

@@ -8,6 +8,7 @@
 #include "platform/ap/documents.h"
 #include "platform/ed/editor.h"
 #include "platform/rx/application.h"
+#include "tests/support/run_command.h"
 #include "tests/support/scripted_front_end.h"
 
 namespace {
@@ -17,12 +18,7 @@ std::string binFolder() {
     return bin ? std::string(bin) + "/" : std::string("./");
 }
 
-int countOf(const std::string& text, const std::string& part) {
-    int n = 0;
-    for (std::size_t pos = text.find(part); pos != std::string::npos; pos = text.find(part, pos + 1))
-        ++n;
-    return n;
-}
+using mvk::test::countOf;
 
 class PluginHost : public ::testing::Test {
 protected:

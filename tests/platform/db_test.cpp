@@ -11,6 +11,7 @@
 #include "platform/db/linetype_file.h"
 #include "tests/support/dxf_audit.h"
 #include "tests/support/scripted_front_end.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -313,7 +314,8 @@ TEST(LinetypeFile, ReadsDefinitionsAndSaysWhatIsWrong) {
 }
 
 TEST_F(Drawing, LoadsLinetypesFromTheSupportPathOnce) {
-    std::string dir = mvk::test::makeTempDir("lin");
+    mvk::test::TempFolder folder;
+    const std::string dir = folder.folder().substr(0, folder.folder().size() - 1);
     {
         std::ofstream(dir + "/acadiso.lin") << "*HIDDEN,Hidden __ __\nA,12,-3\n*BAD,Bad\nA,zz\n";
         std::ofstream(dir + "/binary.lin") << std::string("*X,y\0\0", 6);
@@ -336,7 +338,6 @@ TEST_F(Drawing, LoadsLinetypesFromTheSupportPathOnce) {
     EXPECT_EQ(rec->numDashes(), 2);
     EXPECT_DOUBLE_EQ(rec->patternLength(), 15);
     rec->close();
-    std::filesystem::remove_all(dir);
     acdbHostApplicationServices()->setSupportPath({});
 }
 
@@ -391,7 +392,8 @@ TEST_F(Drawing, DxfOfEveryEntityKindPassesTheIndependentAudit) {
     ms->close();
     ms = nullptr;
 
-    std::string dir = mvk::test::makeTempDir("dxf");
+    mvk::test::TempFolder folder;
+    const std::string dir = folder.folder().substr(0, folder.folder().size() - 1);
     std::string path = dir + "/every-kind.dxf";
     ASSERT_EQ(db.dxfOut(path.c_str()), Acad::eOk);
     auto audit = mvk::test::auditDxf(path, true);
@@ -405,14 +407,14 @@ TEST_F(Drawing, DxfOfEveryEntityKindPassesTheIndependentAudit) {
     EXPECT_NE(dxf.find("HC16C8-10 \xC4\xAB\xC1\xEE"), std::string::npos) << "Korean text in code page 949";
     EXPECT_NE(dxf.find("\\U+00A2\\U+0001"), std::string::npos) << "unrepresentable characters escaped";
     EXPECT_NE(dxf.find(" 60\n1\n"), std::string::npos) << "the hidden circle is flagged invisible";
-    std::filesystem::remove_all(dir);
 }
 
 TEST_F(Drawing, SaveIsWholeOrNothing) {
     add(new AcDbLine({0, 0, 0}, {1, 0, 0}));
     ms->close();
     ms = nullptr;
-    std::string dir = mvk::test::makeTempDir("save");
+    mvk::test::TempFolder folder;
+    const std::string dir = folder.folder().substr(0, folder.folder().size() - 1);
     std::string path = dir + "/keep.dxf";
     std::ofstream(path) << "old contents";
     // A target that cannot be replaced (a folder of that name): the old file next to it stays.
@@ -429,7 +431,6 @@ TEST_F(Drawing, SaveIsWholeOrNothing) {
     for (const auto& entry : std::filesystem::directory_iterator(dir))
         files += entry.is_regular_file();
     EXPECT_EQ(files, 1);
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -12,7 +12,4 @@ struct AuditResult {
 
 AuditResult auditDxf(const std::string& path, bool summary = false);
 
-// A fresh folder under the test's working directory, removed again by the caller if wanted.
-std::string makeTempDir(const std::string& stem);
-
 }  // namespace mvk::test

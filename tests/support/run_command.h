@@ -1,0 +1,19 @@
+// Small helpers of the end-to-end tests: running a shell command and counting in its output.
+#pragma once
+
+#include <string>
+
+namespace mvk::test {
+
+struct CommandResult {
+    int exitCode = -1;   // the command's exit status, -1 when it did not exit normally
+    std::string output;  // standard output and standard error together
+};
+
+// Runs the command line through the shell, with standard error joined to standard output.
+CommandResult runCommand(const std::string& commandLine);
+
+// How often `part` occurs in `text`.
+int countOf(const std::string& text, const std::string& part);
+
+}  // namespace mvk::test
