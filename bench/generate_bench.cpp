@@ -1,5 +1,6 @@
-// Drawings per second: the whole heli-flexible range of the shipped catalogue, each record in
-// the three views, generated into a drawing, and the same with each drawing written as DXF.
+// Drawings per second: each coupling type's range of the shipped catalogue and the whole
+// catalogue, each record in the three views, generated into a drawing, and the same with each
+// drawing written as DXF.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -7,6 +8,7 @@
 
 #include "catalogue/fastener_tables.h"
 #include "catalogue/kaz_global.h"
+#include "catalogue/spec_code.h"
 #include "drawkit/model_space.h"
 #include "generators/frame.h"
 #include "host/morvek_command.h"
@@ -32,15 +34,21 @@ Setup& setup() {
     return s;
 }
 
-// Draws every heli-flexible record in every view; returns the number of drawings.
-int drawAll(bool writeDxf, std::size_t& bytes) {
+// The range a benchmark argument names: a type code, or every record.
+constexpr int kWholeCatalogue = kTypeCount;
+
+// Draws every record of the range in every view; returns the number of drawings.
+int drawAll(int range, bool writeDxf, std::size_t& bytes) {
     int drawings = 0;
     for (const auto& record : setup().global.seriesList) {
-        if (record->typeCode != kTypeHC)
+        if (range != kWholeCatalogue && record->typeCode != range)
             continue;
         LCKazSeries& s = *record;
-        s.boreLeft = s.minBore;
-        s.boreRight = s.maxBore;
+        double low, high;
+        BoreRange(s, false, low, high);
+        s.boreLeft = low;
+        BoreRange(s, true, low, high);
+        s.boreRight = high;
         setup().global.currentSeries = &s;
         for (int view = 0; view < 3; ++view) {
             AcApDocument* doc = acDocManager->newDocument();
@@ -61,25 +69,33 @@ int drawAll(bool writeDxf, std::size_t& bytes) {
     return drawings;
 }
 
-void BM_HeliFlexibleCatalogueIntoDrawing(benchmark::State& state) {
+void label(benchmark::State& state) {
+    const int range = static_cast<int>(state.range(0));
+    state.SetLabel(range == kWholeCatalogue ? "whole catalogue" : SeriesTypeName(range));
+}
+
+void BM_CatalogueIntoDrawing(benchmark::State& state) {
     int drawings = 0;
     std::size_t bytes = 0;
     for (auto _ : state)
-        drawings = drawAll(false, bytes);
+        drawings = drawAll(static_cast<int>(state.range(0)), false, bytes);
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * drawings);
     state.counters["drawings"] = drawings;
+    label(state);
 }
-BENCHMARK(BM_HeliFlexibleCatalogueIntoDrawing)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CatalogueIntoDrawing)->DenseRange(0, kWholeCatalogue)->Unit(benchmark::kMillisecond);
 
-void BM_HeliFlexibleCatalogueToDxf(benchmark::State& state) {
+void BM_CatalogueToDxf(benchmark::State& state) {
     int drawings = 0;
     std::size_t bytes = 0;
     for (auto _ : state)
-        drawings = drawAll(true, bytes);
+        drawings = drawAll(static_cast<int>(state.range(0)), true, bytes);
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * drawings);
     state.SetBytesProcessed(static_cast<int64_t>(bytes));
+    state.counters["drawings"] = drawings;
+    label(state);
 }
-BENCHMARK(BM_HeliFlexibleCatalogueToDxf)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CatalogueToDxf)->DenseRange(0, kWholeCatalogue)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -372,6 +372,11 @@ void RecordCheck::checkOC() {
     ok &= require(d2 > r_.maxBore && d2 < D_ - 2 * r, "oc29",
                   "the boss must wrap the largest bore and fit the hub");
     ok &= require(g > 0, "oc30", "the centre member bore length must be above 0");
+    // The left bore opens into the recess; a bore as wide as the recess would leave the
+    // recess and the centre member's tongue nothing to stand on.
+    ok &= require(r_.maxBore < d1, "maxBore",
+                  "the largest bore (" + num(r_.maxBore) + ") must be narrower than the recess (oc26 " +
+                      num(d1) + ") it opens into");
     if (!ok)
         return;
     require(a + r < L_ - a2 - k, "overallLength", "the centre member must show between the hubs");

@@ -5,8 +5,11 @@
 #include "catalogue/kaz_global.h"
 #include "drawkit/model_space.h"
 #include "drawkit/primitives.h"
+#include "generators/disk.h"
 #include "generators/fasteners.h"
 #include "generators/heli_flexible.h"
+#include "generators/jaw.h"
+#include "generators/oldham.h"
 #include "generators/side_views.h"
 #include "platform/ed/editor.h"
 
@@ -161,6 +164,12 @@ Acad::ErrorStatus GenerateSeries(LCKazSeries& s, int view) {
     switch (s.typeCode) {
         case kTypeHC:
             return GenerateHeliFlexible(static_cast<LCHCSeries&>(s), view);
+        case kTypeJC:
+            return GenerateJaw(static_cast<LCJCSeries&>(s), view);
+        case kTypeDC:
+            return GenerateDisk(static_cast<LCDCSeries&>(s), view);
+        case kTypeOC:
+            return GenerateOldham(static_cast<LCOCSeries&>(s), view);
         default:
             return Acad::eInvalidInput;
     }

@@ -26,11 +26,6 @@ ZT_EXPORT_C int ztDrawSpec(const ZTDrawRequest* request) {
         acutPrintf("\n%s", error.c_str());
         return 1;
     }
-    if (series->typeCode != kTypeHC) {
-        acutPrintf("\n%s couplings are not drawn yet; heli-flexible (HC) couplings are.",
-                   SeriesTypeName(series->typeCode));
-        return 1;
-    }
     // The request changes the settings for this drawing only: they are put back afterwards so
     // that the settings file written at unload keeps the user's own.
     const int savedOptions = global.options, savedBase = global.baseAtRight, savedView = global.viewSelection;

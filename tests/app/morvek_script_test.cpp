@@ -146,4 +146,22 @@ TEST(MorvekDraw, DrawsOneCouplingToDxfOrSvgAndRefusesWhatTheCatalogueLacks) {
     EXPECT_FALSE(std::filesystem::exists(folder.file("x.dxf")));
 }
 
+TEST(MorvekDraw, DrawsEveryCouplingTypeAndRefusesWhatTheCatalogueLacks) {
+    mvk::test::TempFolder folder;
+    const std::string dir = folder.folder().substr(0, folder.folder().size() - 1);
+    std::string files;
+    for (const char* spec : {"HC16C3-4", "JC42CS8-10", "DC25SB5-14", "OC20S4-10"}) {
+        const std::string out = dir + "/" + spec + ".dxf";
+        RunResult r = morvek(std::string("draw ") + spec + " --base right --option bolts -o " + out);
+        EXPECT_EQ(r.exitCode, 0) << spec << "\n" << r.output;
+        EXPECT_TRUE(std::filesystem::exists(out)) << spec;
+        files += (files.empty() ? "" : "' '") + out;
+    }
+    auto audit = mvk::test::auditDxf(files);
+    EXPECT_EQ(audit.exitCode, 0) << audit.output;
+    RunResult missing = morvek("draw DC25CS5-5 -o " + dir + "/no.dxf");
+    EXPECT_EQ(missing.exitCode, 1) << missing.output;
+    EXPECT_FALSE(std::filesystem::exists(dir + "/no.dxf"));
+}
+
 }  // namespace

@@ -188,6 +188,8 @@ TEST(CatalogueRules, EachViolationNamesRecordFieldAndRule) {
         {kTypeOC, kStyleS, 16, [](LCKazSeries& r) { r.dim12 = 9; }, "oc26", "wider than the centre bore"},
         {kTypeOC, kStyleC, 16, [](LCKazSeries& r) { static_cast<LCOCSeries&>(r).oc29 = 6; }, "oc29",
          "wrap the largest bore"},
+        {kTypeOC, kStyleS, 16, [](LCKazSeries& r) { static_cast<LCOCSeries&>(r).oc26 = 8; }, "maxBore",
+         "narrower than the recess"},
         {kTypeDC, kStyleC, 32, [](LCKazSeries& r) { r.hubStyle = kStyleCS; }, "hubStyle",
          "A, B, C, SA, SB, SC only"},
         {kTypeDC, kStyleC, 32, [](LCKazSeries& r) { r.dim35 = 5; }, "dim35", "must be 0"},

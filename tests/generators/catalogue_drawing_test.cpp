@@ -1,6 +1,7 @@
-// Every heli-flexible record of the shipped catalogue, in all three views, with the option bits
-// on and off: it draws, every entity is on a role layer and inside the coupling's box, and the
-// DXF passes the independent audit.
+// Every record of the shipped catalogue, of all four types, in all three views, with the option
+// bits on and off and the bores at both ends of their ranges: it draws without a message, every
+// entity is on a role layer and inside the coupling's box, and the DXF passes the independent
+// audit.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,6 +10,7 @@
 #include <set>
 
 #include "catalogue/kaz_global.h"
+#include "catalogue/spec_code.h"
 #include "drawkit/model_space.h"
 #include "generators/frame.h"
 #include "host/morvek_command.h"
@@ -19,7 +21,7 @@
 
 namespace {
 
-TEST(ShippedCatalogue, EveryHeliFlexibleRecordDrawsInEveryView) {
+TEST(ShippedCatalogue, EveryRecordDrawsInEveryView) {
     mvk::test::ScriptedFrontEnd frontEnd;
     const char* bin = std::getenv("MORVEK_BIN");
     ASSERT_NE(bin, nullptr);
@@ -33,17 +35,22 @@ TEST(ShippedCatalogue, EveryHeliFlexibleRecordDrawsInEveryView) {
     const std::set<std::string> roleLayers = {"0", "THIN", "CENTER", "HIDDEN", "PHANTOM"};
     const int everything = kOptCenterLines | kOptSpecCode | kOptGroup | kOptBolts;
     std::vector<std::string> files;
-    int records = 0;
+    int records[kTypeCount] = {};
     for (const auto& record : global.seriesList) {
-        if (record->typeCode != kTypeHC)
-            continue;
-        ++records;
+        ++records[record->typeCode];
         LCKazSeries& s = *record;
-        s.boreLeft = s.minBore;
-        s.boreRight = s.maxBore;
+        double leftLow, leftHigh, rightLow, rightHigh;
+        BoreRange(s, false, leftLow, leftHigh);
+        BoreRange(s, true, rightLow, rightHigh);
         global.currentSeries = &s;
+        int run = 0;
         for (int view = 0; view < 3; ++view) {
             for (int options : {0, everything, everything | kOptMirror | kOptFixedAngle}) {
+                // The smallest bore on one side and the largest on the other, and the base
+                // hub, by turns.
+                const bool smallLeft = run++ % 2 == 0;
+                s.boreLeft = smallLeft ? leftLow : leftHigh;
+                s.boreRight = smallLeft ? rightHigh : rightLow;
                 const std::string what =
                     s.GetSpecCode() + " view " + std::to_string(view) + " options " + std::to_string(options);
                 global.options = options;
@@ -53,18 +60,18 @@ TEST(ShippedCatalogue, EveryHeliFlexibleRecordDrawsInEveryView) {
                 ASSERT_EQ(OpenModelSpace(ms), 1);
                 s.PrepareDrawParams(global);
                 s.modelSpace = ms;
-                s.drawFromRight = 0;
+                s.drawFromRight = smallLeft ? 0 : 1;
                 SetBasePoints(s, AcGePoint2d(0, 0));
                 frontEnd.clearOutput();
                 EXPECT_EQ(GenerateSeries(s, view), Acad::eOk) << what << frontEnd.output();
                 EXPECT_EQ(frontEnd.output(), "") << what;
                 EXPECT_FALSE(s.entities.empty()) << what;
 
-                // The box of the coupling (front) or of the hub (side), plus the 1 mm overhang
-                // of centre lines; checked where nothing turns the drawing.
-                const double D = s.outerDiameter, L = s.overallLength, x0 = -s.dim08;
-                const double minX = view == 0 ? x0 - 1 : -D / 2 - 1,
-                             maxX = view == 0 ? x0 + L + 1 : D / 2 + 1;
+                // The box of the coupling (front) or of the hub (side) about leftPoint, plus the
+                // 1 mm overhang of centre lines; checked where nothing turns the drawing.
+                const double D = s.outerDiameter, L = s.overallLength, x0 = s.leftPoint.x - s.dim08;
+                const double minX = view == 0 ? x0 - 1 : s.leftPoint.x - D / 2 - 1,
+                             maxX = view == 0 ? x0 + L + 1 : s.leftPoint.x + D / 2 + 1;
                 for (const AcDbObjectId& id : s.entities) {
                     AcDbEntity* e = nullptr;
                     ASSERT_EQ(acdbOpenAcDbEntity(e, id, AcDb::kForRead), Acad::eOk);
@@ -93,7 +100,8 @@ TEST(ShippedCatalogue, EveryHeliFlexibleRecordDrawsInEveryView) {
             }
         }
     }
-    EXPECT_GT(records, 10) << "the shipped catalogue holds the heli-flexible range";
+    for (int type = 0; type < kTypeCount; ++type)
+        EXPECT_GE(records[type], 20) << "the shipped catalogue holds the range of " << SeriesTypeName(type);
     // One audit run for all the files.
     std::string all;
     for (const auto& f : files)

@@ -94,6 +94,26 @@ protected:
             s += (s.empty() ? "" : " ") + d.kind + "@" + d.layer;
         return s;
     }
+    // How many of the entities are of the kind on the layer ("ARC@0").
+    static int count(const std::vector<Drawn>& ds, const std::string& kindAtLayer) {
+        int n = 0;
+        for (const auto& d : ds)
+            n += (d.kind + "@" + d.layer) == kindAtLayer;
+        return n;
+    }
+    // Whether a line on the layer joins the two points (in either direction).
+    static bool hasLine(const std::vector<Drawn>& ds, const AcGePoint2d& a, const AcGePoint2d& b,
+                        const std::string& layer = "0") {
+        auto near = [](const AcGePoint2d& p, const AcGePoint2d& q) { return p.distanceTo(q) < 1e-9; };
+        for (const auto& d : ds) {
+            if (d.kind != "LINE" || d.layer != layer)
+                continue;
+            if ((near(d.points[0], a) && near(d.points[1], b)) ||
+                (near(d.points[0], b) && near(d.points[1], a)))
+                return true;
+        }
+        return false;
+    }
     static void expectPoint(const AcGePoint2d& p, double x, double y, const std::string& what = "") {
         EXPECT_NEAR(p.x, x, 1e-9) << what;
         EXPECT_NEAR(p.y, y, 1e-9) << what;

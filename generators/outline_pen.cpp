@@ -1,0 +1,60 @@
+#include "generators/outline_pen.h"
+
+#include "drawkit/model_space.h"
+#include "drawkit/primitives.h"
+#include "platform/ed/editor.h"
+
+bool OutlinePen::line(double u1, double v1, double u2, double v2, int role) {
+    return line(at(u1, v1), at(u2, v2), role);
+}
+
+bool OutlinePen::line(const AcGePoint2d& from, const AcGePoint2d& to, int role) {
+    if (status_ != Acad::eOk)
+        return false;
+    status_ = DrawLine(s_.modelSpace, from, to, RoleLayer(role), *ids_);
+    return status_ == Acad::eOk;
+}
+
+bool OutlinePen::fillet(double u, double v, int cornerKind, double radius) {
+    if (status_ != Acad::eOk)
+        return false;
+    AcGePoint2dArray tangentPoints;
+    status_ = DrawFilletArc(s_.modelSpace, at(u, v), radius, cornerKind, RoleLayer(kLayerBody), tangentPoints,
+                            *ids_);
+    return status_ == Acad::eOk;
+}
+
+bool OutlinePen::chain(std::initializer_list<AcGePoint2d> points, int role) {
+    const AcGePoint2d* previous = nullptr;
+    for (const AcGePoint2d& p : points) {
+        if (previous && !line(*previous, p, role))
+            return false;
+        previous = &p;
+    }
+    return ok();
+}
+
+AcGeLine3d MirrorLine(const AcGePoint2d& a, const AcGePoint2d& b) {
+    return AcGeLine3d(AcGePoint3d(a.x, a.y, 0), AcGePoint3d(b.x, b.y, 0));
+}
+
+AcDbEntity* MirroredClone(AcDbObjectId source, const AcGeLine3d& line) {
+    AcDbEntity* entity = nullptr;
+    if (acdbOpenAcDbEntity(entity, source, AcDb::kForRead) != Acad::eOk)
+        return nullptr;
+    auto* clone = AcDbEntity::cast(entity->clone());
+    entity->close();
+    if (clone)
+        clone->transformBy(AcGeMatrix3d::mirroring(line));
+    return clone;
+}
+
+Acad::ErrorStatus ReflectInPlace(AcDbObjectId id, const AcGeLine3d& line) {
+    AcDbEntity* entity = nullptr;
+    Acad::ErrorStatus es = acdbOpenAcDbEntity(entity, id, AcDb::kForWrite);
+    if (es != Acad::eOk)
+        return es;
+    entity->transformBy(AcGeMatrix3d::mirroring(line));
+    entity->close();
+    return Acad::eOk;
+}
