@@ -29,7 +29,7 @@ struct Fixture {
         global.StartupIn(std::string(MORVEK_RUNTIME_DIR) + "/");
         global.options = kOptCenterLines | kOptSpecCode | kOptGroup | kOptBolts;
         for (const auto& s : global.seriesList)
-            if (s->typeCode == kTypeHC && (!largest || s->outerDiameter > largest->outerDiameter))
+            if (!largest || s->outerDiameter > largest->outerDiameter)
                 largest = s.get();
         largest->boreLeft = largest->minBore;
         largest->boreRight = largest->maxBore;
