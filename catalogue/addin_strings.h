@@ -11,7 +11,7 @@ enum AddinStringId : UINT {
     IDS_CATALOGUE_MISSING = 101,  // the catalogue file is not there
     IDS_READ_ERROR = 102,         // caption: reading failed
     IDS_WORK_ERROR = 103,         // caption: an operation failed
-    IDS_NO_SUCH_SPEC = 104,       // the chosen specification is not in the catalogue
+    IDS_NO_SUCH_SPEC = 104,       // the chosen coupling is not in the catalogue
     IDS_CATALOGUE_DAMAGED = 105,  // the catalogue file is there but cannot be used
 };
 
