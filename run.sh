@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs the main job on its embedded defaults:
-# `morvek` loads the plug-in, runs the default script and saves the drawing as out/morvek.dxf.
+# `morvek` loads the plug-in, places the default coupling with the MORVEK command and saves the
+# drawing as out/morvek.dxf (and a picture of it, out/morvek.svg).
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/deps.sh
