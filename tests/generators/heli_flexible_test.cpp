@@ -47,12 +47,6 @@ protected:
         EXPECT_EQ(GenerateSeries(s, view), Acad::eOk) << frontEnd.output();
         return drawn(s.entities);
     }
-    static std::string repeat(const std::string& item, int n) {
-        std::string out;
-        for (int i = 0; i < n; ++i)
-            out += (out.empty() ? "" : " ") + item;
-        return out;
-    }
     LCHCSeries s;
 };
 

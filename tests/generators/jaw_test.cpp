@@ -14,13 +14,6 @@ namespace {
 
 using mvk::test::GenerationFixture;
 
-std::string repeat(const std::string& item, int n) {
-    std::string out;
-    for (int i = 0; i < n; ++i)
-        out += (out.empty() ? "" : " ") + item;
-    return out;
-}
-
 class Jaw : public GenerationFixture {
 protected:
     void SetUp() override {

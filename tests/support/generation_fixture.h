@@ -114,6 +114,13 @@ protected:
         }
         return false;
     }
+    // "item item item" for expected sequences.
+    static std::string repeat(const std::string& item, int n) {
+        std::string out;
+        for (int i = 0; i < n; ++i)
+            out += (out.empty() ? "" : " ") + item;
+        return out;
+    }
     static void expectPoint(const AcGePoint2d& p, double x, double y, const std::string& what = "") {
         EXPECT_NEAR(p.x, x, 1e-9) << what;
         EXPECT_NEAR(p.y, y, 1e-9) << what;
