@@ -67,67 +67,61 @@ void AcEdInputPointManager::notify(const AcEdInputPoint& input) {
         m->monitorInputPoint(input);
 }
 
-AcEdJig::DragStatus AcEdJig::acquirePoint(AcGePoint3d& point) {
-    switch (event_) {
-        case Event::Null:
-            if (!(controls_ & kNullResponseAccepted)) {
-                invalid_ = true;
-                return kOther;
-            }
+std::optional<AcEdJig::DragStatus> AcEdJig::enterOrKeyword() {
+    if (event_ == Event::Null) {
+        // Enter is an answer only where the sampler accepts it (its input controls).
+        if (controls_ & kNullResponseAccepted)
             return kNull;
-        case Event::Resample:
-            point = lastPoint_;
-            return kNormal;
-        case Event::Text: {
-            if (auto kw = mvk::KeywordList(keywords_).match(text_))
-                return static_cast<DragStatus>(kKW1 + *kw);
-            mvk::Point3 base{lastPoint_.x, lastPoint_.y, lastPoint_.z};
-            auto p = mvk::parsePoint(text_, &base);
-            if (!p) {
-                invalid_ = true;
-                return kOther;
-            }
-            double z = (controls_ & kAccept3dCoordinates) ? p->z : 0.0;
-            point = lastPoint_ = AcGePoint3d(p->x, p->y, z);
-            return kNormal;
-        }
-        case Event::None:
-            break;
+        invalid_ = true;
+        return kOther;
     }
-    return kOther;
+    if (event_ == Event::Text)
+        if (auto kw = mvk::KeywordList(keywords_).match(text_))
+            return static_cast<DragStatus>(kKW1 + *kw);
+    return std::nullopt;
+}
+
+AcEdJig::DragStatus AcEdJig::acquirePoint(AcGePoint3d& point) {
+    if (auto answer = enterOrKeyword())
+        return *answer;
+    if (event_ == Event::Resample) {
+        point = lastPoint_;
+        return kNormal;
+    }
+    if (event_ != Event::Text)
+        return kOther;
+    mvk::Point3 base{lastPoint_.x, lastPoint_.y, lastPoint_.z};
+    auto p = mvk::parsePoint(text_, &base);
+    if (!p) {
+        invalid_ = true;
+        return kOther;
+    }
+    const double z = (controls_ & kAccept3dCoordinates) ? p->z : 0.0;
+    point = lastPoint_ = AcGePoint3d(p->x, p->y, z);
+    return kNormal;
 }
 
 AcEdJig::DragStatus AcEdJig::acquireAngle(double& angle, const AcGePoint3d& basePoint) {
-    switch (event_) {
-        case Event::Null:
-            if (!(controls_ & kNullResponseAccepted)) {
-                invalid_ = true;
-                return kOther;
-            }
-            return kNull;
-        case Event::Resample:
-            angle = lastAngle_;
-            return kNormal;
-        case Event::Text: {
-            if (auto kw = mvk::KeywordList(keywords_).match(text_))
-                return static_cast<DragStatus>(kKW1 + *kw);
-            if (auto degrees = mvk::parseReal(text_)) {
-                angle = lastAngle_ = *degrees * M_PI / 180.0;
-                return kNormal;
-            }
-            mvk::Point3 base{basePoint.x, basePoint.y, basePoint.z};
-            auto p = mvk::parsePoint(text_, &base);
-            if (!p) {
-                invalid_ = true;
-                return kOther;
-            }
-            angle = lastAngle_ = acgeNormalizeAngle(std::atan2(p->y - basePoint.y, p->x - basePoint.x));
-            return kNormal;
-        }
-        case Event::None:
-            break;
+    if (auto answer = enterOrKeyword())
+        return *answer;
+    if (event_ == Event::Resample) {
+        angle = lastAngle_;
+        return kNormal;
     }
-    return kOther;
+    if (event_ != Event::Text)
+        return kOther;
+    if (auto degrees = mvk::parseReal(text_)) {
+        angle = lastAngle_ = *degrees * M_PI / 180.0;
+        return kNormal;
+    }
+    mvk::Point3 base{basePoint.x, basePoint.y, basePoint.z};
+    auto p = mvk::parsePoint(text_, &base);
+    if (!p) {
+        invalid_ = true;
+        return kOther;
+    }
+    angle = lastAngle_ = acgeNormalizeAngle(std::atan2(p->y - basePoint.y, p->x - basePoint.x));
+    return kNormal;
 }
 
 AcEdJig::DragStatus AcEdJig::drag() {

@@ -3,6 +3,7 @@
 // drag; input point monitors see every input point.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,8 @@ public:
 
 private:
     enum class Event { None, Text, Null, Resample };
+    // Enter and keywords answer every acquire function alike; nothing for other input.
+    std::optional<DragStatus> enterOrKeyword();
     bool invalid_ = false;  // the sampler met an input it cannot use
 
     std::string prompt_, keywords_;
