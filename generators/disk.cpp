@@ -259,19 +259,7 @@ Acad::ErrorStatus DrawHiddenBores(LCDCSeries& s) {
         return pen.status();
     }
     const AcGeLine3d axis = MirrorLine(r[4], r[5]);
-    for (const AcDbObjectId& id : local) {
-        AcDbEntity* clone = MirroredClone(id, axis);
-        if (!clone)
-            continue;
-        AcDbObjectId copy;
-        Acad::ErrorStatus es =
-            AppendNewEntity(s.modelSpace, clone, copy, "\nERROR : Can't draw pline copyed.");
-        if (es != Acad::eOk)
-            return es;
-        s.entities.push_back(copy);
-        s.entities.push_back(id);
-    }
-    return Acad::eOk;
+    return AppendMirroredCopies(s, local, axis, "\nERROR : Can't draw pline copyed.", true);
 }
 
 // The clamp of the left hub seen from the side, its bolt, and the right hub's clamp: hidden on

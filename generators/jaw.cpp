@@ -69,19 +69,7 @@ public:
             s_.entities.insert(s_.entities.end(), local.begin(), local.end());
             return pen.status();
         }
-        for (const AcDbObjectId& id : local) {
-            AcDbEntity* clone = MirroredClone(id, axis());
-            if (!clone)
-                continue;
-            AcDbObjectId copy;
-            Acad::ErrorStatus es =
-                AppendNewEntity(s_.modelSpace, clone, copy, "\nERROR : Can't draw pline copyed.");
-            if (es != Acad::eOk)
-                return es;
-            s_.entities.push_back(copy);
-            s_.entities.push_back(id);
-        }
-        return Acad::eOk;
+        return AppendMirroredCopies(s_, local, axis(), "\nERROR : Can't draw pline copyed.", true);
     }
 
 private:
@@ -282,18 +270,7 @@ private:
             s_.entities.insert(s_.entities.end(), local.begin(), local.end());
             return es;
         }
-        for (const AcDbObjectId& id : local) {
-            AcDbEntity* clone = MirroredClone(id, axis());
-            if (!clone)
-                continue;
-            AcDbObjectId copy;
-            es = AppendNewEntity(s_.modelSpace, clone, copy, "\nERROR : Can't draw entity to Model Space.");
-            if (es != Acad::eOk)
-                return es;
-            s_.entities.push_back(id);
-            s_.entities.push_back(copy);
-        }
-        return Acad::eOk;
+        return AppendMirroredCopies(s_, local, axis(), "\nERROR : Can't draw entity to Model Space.", false);
     }
 
     LCJCSeries& s_;

@@ -58,3 +58,19 @@ Acad::ErrorStatus ReflectInPlace(AcDbObjectId id, const AcGeLine3d& line) {
     entity->close();
     return Acad::eOk;
 }
+
+Acad::ErrorStatus AppendMirroredCopies(LCKazSeries& series, const AcDbObjectIdArray& ids,
+                                       const AcGeLine3d& line, const char* failureMessage, bool copyFirst) {
+    for (const AcDbObjectId& id : ids) {
+        AcDbEntity* clone = MirroredClone(id, line);
+        if (!clone)
+            continue;
+        AcDbObjectId copy;
+        Acad::ErrorStatus es = AppendNewEntity(series.modelSpace, clone, copy, failureMessage);
+        if (es != Acad::eOk)
+            return es;
+        series.entities.push_back(copyFirst ? copy : id);
+        series.entities.push_back(copyFirst ? id : copy);
+    }
+    return Acad::eOk;
+}

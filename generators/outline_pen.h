@@ -44,5 +44,12 @@ AcGeLine3d MirrorLine(const AcGePoint2d& a, const AcGePoint2d& b);
 // it); null when the entity cannot be opened.
 AcDbEntity* MirroredClone(AcDbObjectId source, const AcGeLine3d& line);
 
+// For each drawn entity of `ids`, its mirror image in the line is appended to the drawing, and
+// both ids go to the series' entity list: the copy first when copyFirst, else the original
+// first. Entities that cannot be opened are skipped; a copy that cannot be appended prints the
+// message and ends it with that status.
+Acad::ErrorStatus AppendMirroredCopies(LCKazSeries& series, const AcDbObjectIdArray& ids,
+                                       const AcGeLine3d& line, const char* failureMessage, bool copyFirst);
+
 // Reflects the drawn entity in the line; the open status when it cannot be opened for write.
 Acad::ErrorStatus ReflectInPlace(AcDbObjectId id, const AcGeLine3d& line);

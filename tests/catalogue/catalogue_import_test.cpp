@@ -17,6 +17,7 @@
 #include "catalogue/fastener_tables.h"
 #include "tests/catalogue/odbc_setup.h"
 #include "tests/catalogue/same_catalogue.h"
+#include "tests/support/catalogue_tool_run.h"
 #include "tests/support/scripted_front_end.h"
 #include "tests/support/temp_folder.h"
 
@@ -29,28 +30,9 @@ std::string ShippedCatalogue() {
     return std::string(bin ? bin : "bin") + "/MORVEK.DAX";
 }
 
-struct ToolRun {
-    int status;
-    std::string out, err;
-};
-
+using mvk::test::ToolRun;
 ToolRun RunTool(std::vector<std::string> args) {
-    args.insert(args.begin(), "catalogue");
-    std::vector<char*> argv;
-    for (std::string& a : args)
-        argv.push_back(a.data());
-    std::FILE* out = std::tmpfile();
-    std::FILE* err = std::tmpfile();
-    int status = RunCatalogueTool(static_cast<int>(argv.size()), argv.data(), out, err);
-    auto slurp = [](std::FILE* f) {
-        std::string s;
-        std::rewind(f);
-        for (int c; (c = std::fgetc(f)) != EOF;)
-            s.push_back(static_cast<char>(c));
-        std::fclose(f);
-        return s;
-    };
-    return {status, slurp(out), slurp(err)};
+    return mvk::test::RunCatalogueToolWith(std::move(args));
 }
 
 // The process's databases and data sources:

@@ -15,6 +15,7 @@
 #include "catalogue/catalogue_source.h"
 #include "catalogue/catalogue_tool.h"
 #include "catalogue/fastener_tables.h"
+#include "tests/support/catalogue_tool_run.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -25,28 +26,9 @@ std::string shippedCatalogue() {
 }
 const std::string kSource = std::string(MORVEK_SOURCE_DIR) + "/data/catalogue";
 
-struct ToolRun {
-    int status;
-    std::string out, err;
-};
-
+using mvk::test::ToolRun;
 ToolRun run(std::vector<std::string> args) {
-    args.insert(args.begin(), "catalogue");
-    std::vector<char*> argv;
-    for (std::string& a : args)
-        argv.push_back(a.data());
-    std::FILE* out = std::tmpfile();
-    std::FILE* err = std::tmpfile();
-    int status = RunCatalogueTool(static_cast<int>(argv.size()), argv.data(), out, err);
-    auto slurp = [](std::FILE* f) {
-        std::string s;
-        std::rewind(f);
-        for (int c; (c = std::fgetc(f)) != EOF;)
-            s.push_back(static_cast<char>(c));
-        std::fclose(f);
-        return s;
-    };
-    return {status, slurp(out), slurp(err)};
+    return mvk::test::RunCatalogueToolWith(std::move(args));
 }
 
 std::size_t lines(const std::string& s) {
