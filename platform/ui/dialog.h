@@ -19,6 +19,8 @@ public:
     // Runs the dialog; the id of the button that ended it (IDOK, IDCANCEL or another button).
     INT_PTR DoModal();
     const std::string& name() const { return name_; }
+    // The window the dialog belongs to (a window front end centres and blocks it).
+    HWND parent() const { return parent_; }
 
 protected:
     virtual void OnOK() {}
