@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs the whole test suite twice: a normal build and
-# an AddressSanitizer + UndefinedBehaviorSanitizer build.
+# Installs what is missing, builds, and runs the whole test suite twice: a Release build (the
+# build users run and the Debian package is made of; its suite builds and unpacks that package)
+# and an AddressSanitizer + UndefinedBehaviorSanitizer build. Both replay the fuzz corpora.
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/deps.sh
 jobs="$(nproc)"
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs"
 

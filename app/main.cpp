@@ -26,7 +26,7 @@ const char* kUsage =
     "\n"
     "  (no -s)          interactive command line: \"Command: \" prompt, HELP lists the commands\n"
     "  -s SCRIPT.scr    run a script (one input per line, \";\" starts a comment line), then quit\n"
-    "  --plugin PATH    the plug-in to load at start (default: ZTMorvek.so beside morvek)\n"
+    "  --plugin PATH    the plug-in to load at start (default: the installed ZTMorvek.so)\n"
     "  --no-plugin      start without a plug-in (load one later with APPLOAD)\n"
     "  --support DIR    look for support files (acadiso.lin) in DIR first\n"
     "\n"
@@ -37,6 +37,15 @@ std::string programFolder() {
     DWORD n = GetModuleFileNameA(nullptr, path, sizeof path);
     std::string file(path, n);
     return file.substr(0, file.find_last_of('/') + 1);
+}
+
+// The plug-in and its support files: beside the program in the build tree, in the module folder
+// (MORVEK_MODULE_DIR, relative to the program's folder) when installed.
+std::string moduleFolder() {
+    const std::string here = programFolder();
+    if (::access((here + "ZTMorvek.so").c_str(), F_OK) == 0)
+        return here;
+    return here + MORVEK_MODULE_DIR "/";
 }
 
 // Batch subcommands run a public function of the plug-in, loaded like any shared library.
@@ -62,11 +71,11 @@ int runPluginBatch(const std::string& plugin, const char* function, int argc, ch
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string script, plugin = programFolder() + "ZTMorvek.so";
+    std::string script, plugin = moduleFolder() + "ZTMorvek.so";
     if (argc > 1 && std::strcmp(argv[1], "catalogue") == 0)
         return runPluginBatch(plugin, "ztCatalogueMain", argc - 1, argv + 1);
     if (argc > 1 && std::strcmp(argv[1], "draw") == 0) {
-        acdbHostApplicationServices()->setSupportPath({programFolder(), programFolder() + "support/"});
+        acdbHostApplicationServices()->setSupportPath({moduleFolder(), moduleFolder() + "support/"});
         return mvk::RunDrawCommand(argc - 1, argv + 1, plugin);
     }
     bool loadPlugin = true;
@@ -105,9 +114,9 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    // The host's support path: what the user named, then the program's own folder.
-    support.push_back(programFolder());
-    support.push_back(programFolder() + "support/");
+    // The host's support path: what the user named, then the plug-in's folder.
+    support.push_back(moduleFolder());
+    support.push_back(moduleFolder() + "support/");
     acdbHostApplicationServices()->setSupportPath(support);
 
     std::unique_ptr<mvk::EditorFrontEnd> frontEnd;

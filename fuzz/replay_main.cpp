@@ -28,6 +28,6 @@ int main(int argc, char** argv) {
             ++files;
         }
     }
-    std::printf("replayed %d input(s)\n", files);
+    std::fprintf(stderr, "replayed %d input(s)\n", files);
     return files > 0 ? 0 : 1;
 }

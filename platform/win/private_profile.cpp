@@ -157,13 +157,7 @@ void PrivateProfile::setValue(std::string_view section, std::string_view key, st
             add += "\r\n";
         if (!lines_.empty() && lines_.back().kind != Kind::Blank)
             add += "\r\n";
-        add.append("[")
-            .append(trim(section))
-            .append("]\r\n")
-            .append(keyText)
-            .append("=")
-            .append(value)
-            .append("\r\n");
+        add += "[" + std::string(trim(section)) + "]\r\n" + keyText + "=" + std::string(value) + "\r\n";
         text_ += add;
         parse();
         return;
