@@ -51,8 +51,9 @@ if env -u LD_LIBRARY_PATH ldd "$morvek" "$root/usr/lib/morvek/ZTMorvek.so" | gre
     env -u LD_LIBRARY_PATH ldd "$morvek" "$root/usr/lib/morvek/ZTMorvek.so"
     fail "a library is not found"
 fi
-env -u LD_LIBRARY_PATH ldd "$morvek" | grep -q "$root/usr/lib/morvek/libmorvek_platform.so" ||
-    fail "morvek does not take the platform library from its own tree"
+platform="$(env -u LD_LIBRARY_PATH ldd "$morvek" | awk '$1 == "libmorvek_platform.so" {print $3}')"
+[ "$(realpath "$platform")" = "$root/usr/lib/morvek/libmorvek_platform.so" ] ||
+    fail "morvek takes the platform library from $platform, not from its own tree"
 if readelf -d "$morvek" "$root/usr/lib/morvek/ZTMorvek.so" | grep -E 'RPATH|RUNPATH' | grep -q "$build"; then
     fail "a run path points into the build folder"
 fi
