@@ -40,14 +40,85 @@ constexpr std::array<CodeText, kMaxCode + 1> makeCodeTable() {
 }
 constexpr std::array<CodeText, kMaxCode + 1> kCodes = makeCodeTable();
 
-constexpr std::size_t kRealRoom = 32;  // the longest shortest-form double is 24 characters
+constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
+constexpr int kMaxFastFraction = 8;
+
+// Drawings are full of values with few decimals (3.25, 0.1, 12.5): their shortest text is
+// found here without the general algorithm, and comes out the same as std::to_chars gives it.
+//
+// The value |v| = m / 10^k for the smallest k that reads back exactly. With m below 10^15 the
+// decimal step 10^-k is more than four times the spacing of doubles there, so at most one
+// k-decimal reads back as v: the one found is the shortest, as the general algorithm finds it.
+// (m and 10^k are exact doubles, so m / 10^k is the correctly rounded reading of the text.)
+// Returns nullptr when the value is not of that kind, or when the exponent form would be
+// shorter (to_chars picks the shorter form, the plain one on a tie).
+char* fastRealText(char* out, double value) {
+    double a = std::fabs(value);
+    if (!(a < 1e15))
+        return nullptr;
+    if (std::nearbyint(a * kPowersOfTen[kMaxFastFraction]) / kPowersOfTen[kMaxFastFraction] != a)
+        return nullptr;  // more than eight decimals
+    int k = 0;
+    double m = 0;
+    for (;; ++k) {
+        if (k > kMaxFastFraction)
+            return nullptr;
+        double scaled = a * kPowersOfTen[k];
+        if (scaled >= 1e15)
+            return nullptr;
+        m = std::nearbyint(scaled);
+        if (m / kPowersOfTen[k] == a)
+            break;
+    }
+    char digits[16];
+    int n = 0;
+    for (auto im = static_cast<std::uint64_t>(m); n == 0 || im > 0; im /= 10)
+        digits[n++] = static_cast<char>('0' + im % 10);  // reversed
+    // Significant digits and the length of each form (the sign is common to both).
+    int significant = n;
+    if (k == 0)
+        while (significant > 1 && digits[n - significant] == '0')
+            --significant;
+    int fixedLength = k == 0 ? n : (n > k ? n + 1 : k + 2);
+    int exponentLength = significant + (significant > 1 ? 1 : 0) + 4;
+    if (m == 0)
+        exponentLength = fixedLength;
+    if (fixedLength > exponentLength)
+        return nullptr;
+    char* p = out;
+    if (std::signbit(value) && m != 0)
+        *p++ = '-';
+    if (k == 0) {
+        for (int i = n - 1; i >= 0; --i)
+            *p++ = digits[i];
+    } else if (n > k) {
+        for (int i = n - 1; i >= k; --i)
+            *p++ = digits[i];
+        *p++ = '.';
+        for (int i = k - 1; i >= 0; --i)
+            *p++ = digits[i];
+    } else {
+        *p++ = '0';
+        *p++ = '.';
+        for (int i = k; i > n; --i)
+            *p++ = '0';
+        for (int i = n - 1; i >= 0; --i)
+            *p++ = digits[i];
+    }
+    return p;
+}
+
+}  // namespace
 
 // Writes the shortest round-trip text of a finite value at out; returns the end.
-char* realText(char* out, double value) {
+char* Writer::realText(char* out, double value) {
     if (value == 0.0)
         value = 0.0;  // no "-0.0"
-    auto [end, ec] = std::to_chars(out, out + kRealRoom - 2, value);
-    (void)ec;  // the room always suffices for a finite double
+    char* end = fastRealText(out, value);
+    if (!end) {
+        auto result = std::to_chars(out, out + kRealRoom - 2, value);
+        end = result.ptr;  // the room always suffices for a finite double
+    }
     for (const char* p = out; p != end; ++p)
         if (*p == '.' || *p == 'e' || *p == 'E')
             return end;
@@ -56,8 +127,8 @@ char* realText(char* out, double value) {
     return end;
 }
 
+namespace {
 constexpr char kInvalidNameCharacters[] = "<>/\\\":;?*,=|`";
-
 }  // namespace
 
 Writer::Writer(Sink& sink)

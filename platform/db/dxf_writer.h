@@ -77,6 +77,9 @@ public:
     // The shortest text that reads back as exactly the same double ("-0" as "0.0", integral
     // values with ".0"). Non-finite values have no text: the caller refuses them.
     static std::string formatReal(double value);
+    // The same text written at out (room for kRealRoom bytes); returns its end.
+    static constexpr std::size_t kRealRoom = 32;  // the longest form is 24 characters, then ".0"
+    static char* realText(char* out, double value);
     // Whether a name follows the symbol-name rules: 1 to 255 bytes, no control characters,
     // none of <>/\":;?,*|=` (a leading '*' only when reservedAllowed).
     static bool validSymbolName(std::string_view name, bool reservedAllowed);

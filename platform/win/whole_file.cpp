@@ -171,6 +171,7 @@ bool WholeFileWriter::open(const std::string& path, std::string* error) {
     ::flock(fd, LOCK_EX);
     fd_ = fd;
     temp_ = name.data();
+    started_ = pending_ = 0;
     return true;
 }
 
@@ -186,6 +187,15 @@ bool WholeFileWriter::write(const char* data, std::size_t size, std::string* err
             return fail(describe("cannot write", target_, errno), error);
         }
         done += static_cast<std::size_t>(n);
+    }
+    // Large files: the disk starts on what is written so far while the rest is produced, so
+    // that the flush at the end waits only for the last part.
+    pending_ += size;
+    if (pending_ >= kWritebackChunk) {
+        ::sync_file_range(fd_, static_cast<off_t>(started_), static_cast<off_t>(pending_),
+                          SYNC_FILE_RANGE_WRITE);
+        started_ += pending_;
+        pending_ = 0;
     }
     return true;
 }

@@ -53,8 +53,11 @@ public:
 private:
     bool fail(const std::string& message, std::string* error);
     std::string target_, temp_;
+    static constexpr std::size_t kWritebackChunk = 8 << 20;
     int fd_ = -1;
     unsigned mode_ = 0644;
+    std::size_t started_ = 0;  // bytes the disk was asked to take so far
+    std::size_t pending_ = 0;  // bytes written since
 };
 
 // The whole bytes through a WholeFileWriter.
