@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/db/database.h"
+#include "platform/db/dxf_writer.h"
 
 MVK_DEFINE_RX_MEMBERS(AcDbSymbolTableRecord, AcDbObject)
 MVK_DEFINE_RX_MEMBERS(AcDbSymbolTable, AcDbObject)
@@ -21,20 +22,10 @@ bool mvk::db::NoCaseLess::operator()(const std::string& a, const std::string& b)
     return strcasecmp(a.c_str(), b.c_str()) < 0;
 }
 
-namespace {
-bool validSymbolName(const char* name) {
-    if (!name || !*name || std::strlen(name) > 255)
-        return false;
-    for (const char* p = name; *p; ++p) {
-        if (std::strchr("<>/\\\":;?,=`|", *p) || static_cast<unsigned char>(*p) < 0x20)
-            return false;
-    }
-    return true;
-}
-}  // namespace
-
 Acad::ErrorStatus AcDbSymbolTableRecord::setName(const char* name) {
-    if (!validSymbolName(name) && !(name && name[0] == '*'))
+    // The names the file format can hold; a leading '*' marks the reserved names
+    // (*Model_Space), the rest of such a name follows the same rules.
+    if (!name || !mvk::dxf::Writer::validSymbolName(name, true))
         return Acad::eInvalidSymbolTableName;
     assertWriteEnabled();
     name_ = name;
