@@ -1,6 +1,6 @@
 // Placement: one view-cycle regeneration (erase, generate, hide) of the largest coupling of the
-// catalogue, the same over a long session, and one preview draw through the dragged entity. The preview must
-// not touch the drawing; the benchmark checks that the handle seed stays put.
+// catalogue, the same over a long session, and one preview draw through the dragged entity. The
+// preview must not touch the drawing; the benchmark checks that the handle seed stays put.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
