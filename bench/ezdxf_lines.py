@@ -29,10 +29,14 @@ def ezdxf_child(n, path):
     t0 = time.perf_counter()
     doc.saveas(path)
     seconds = time.perf_counter() - t0
+    fd = os.open(path, os.O_RDONLY)  # flushed to the disk, as our saves are
+    os.fsync(fd)
+    os.close(fd)
+    durable = time.perf_counter() - t0
     after = resource.getrusage(resource.RUSAGE_SELF).ru_maxrss
     size = os.path.getsize(path)
     os.remove(path)
-    print(json.dumps({"ms": 1000 * seconds, "peak_MiB": after / 1024, "growth_MiB": (after - before) / 1024,
+    print(json.dumps({"ms": 1000 * seconds, "durable_ms": 1000 * durable, "peak_MiB": after / 1024, "growth_MiB": (after - before) / 1024,
                       "bytes": size, "version": ezdxf.__version__}))
 
 
@@ -56,15 +60,18 @@ def main():
         ezdxf_child(int(sys.argv[2]), sys.argv[3])
         return
     build = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build")
-    print(f"{'lines':>9}  {'ezdxf save':>11}  {'our save':>9}  {'ratio':>6}  {'our text':>9}  {'ratio':>6}  "
-          f"{'ns/line':>7}  {'ezdxf peak':>10}  {'our peak':>9}  {'our growth':>10}")
+    # ezdxf writes the file (saveas); ours is the whole save, flushed to the disk (fsync) and
+    # renamed: "durable" adds the same flush to ezdxf's time. "text" is the writer's own work.
+    print(f"{'lines':>9}  {'ezdxf save':>10}  {'+fsync':>8}  {'our save':>9}  {'ratio':>5}  {'our text':>8}  "
+          f"{'ratio':>5}  {'ns/line':>7}  {'ezdxf peak':>10}  {'our peak':>8}  {'our growth':>10}")
     for n in SIZES:
         e = theirs(n)
         save = ours(build, n, "BM_DxfSaveOfLines")
         text = ours(build, n, "BM_DxfTextOfLines")
-        print(f"{n:>9,}  {e['ms']:>8.0f} ms  {save['ms']:>6.1f} ms  {e['ms'] / save['ms']:>5.0f}x  "
-              f"{text['ms']:>6.1f} ms  {e['ms'] / text['ms']:>5.0f}x  {1e6 * save['ms'] / n:>7.0f}  "
-              f"{e['peak_MiB']:>6.0f} MiB  {save['peak_MiB']:>5.0f} MiB  {save['growth_MiB']:>6.1f} MiB")
+        print(f"{n:>9,}  {e['ms']:>7.0f} ms  {e['durable_ms']:>5.0f} ms  {save['ms']:>6.1f} ms  "
+              f"{e['durable_ms'] / save['ms']:>4.0f}x  {text['ms']:>5.1f} ms  {e['ms'] / text['ms']:>4.0f}x  "
+              f"{1e6 * text['ms'] / n:>7.0f}  {e['peak_MiB']:>6.0f} MiB  {save['peak_MiB']:>4.0f} MiB  "
+              f"{save['growth_MiB']:>6.1f} MiB")
         print(f"{'':>9}  (ezdxf {e['version']}: its peak grew {e['growth_MiB']:.0f} MiB while writing; "
               f"files {e['bytes']:,} and {int(save['bytes']):,} bytes)")
 
