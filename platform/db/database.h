@@ -79,7 +79,6 @@ public:
 
 private:
     std::deque<mvk::db::ObjectSlot> slots_;
-    std::map<std::uint64_t, std::vector<AcDbObjectId>> reactors_;
     std::map<std::string, std::uint64_t> fixedHandles_;
     std::uint64_t nextHandle_ = 1;
     int violations_ = 0;
