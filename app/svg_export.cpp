@@ -3,62 +3,30 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iomanip>
 #include <map>
 #include <sstream>
 #include <vector>
 
 #include "platform/db/database.h"
+#include "platform/gi/color_palette.h"
 #include "platform/gi/world_draw.h"
 #include "platform/win/whole_file.h"
 
 namespace mvk {
 
-unsigned int colorIndexToRgb(unsigned short index) {
-    static const unsigned int basic[10] = {0x000000, 0xFF0000, 0xFFFF00, 0x00FF00, 0x00FFFF,
-                                           0x0000FF, 0xFF00FF, 0x000000, 0x808080, 0xC0C0C0};
-    if (index < 10)
-        return basic[index];
-    if (index >= 250) {
-        static const unsigned int greys[6] = {0x333333, 0x505050, 0x696969, 0x828282, 0xBEBEBE, 0xFFFFFF};
-        return greys[std::min(index - 250, 5)];
-    }
-    // 10..249: 24 hues, each in five shades from full to dark, odd indices half-saturated.
-    double hue = ((index - 10) / 10) * 15.0;
-    int shade = (index % 10) / 2;
-    bool pale = index % 2 == 1;
-    double value = 1.0 - shade * 0.175;
-    double saturation = pale ? 0.5 : 1.0;
-    double c = value * saturation, x = c * (1 - std::fabs(std::fmod(hue / 60.0, 2) - 1)), m = value - c;
-    double r = 0, g = 0, b = 0;
-    int sector = static_cast<int>(hue / 60.0) % 6;
-    switch (sector) {
-        case 0:
-            r = c, g = x;
-            break;
-        case 1:
-            r = x, g = c;
-            break;
-        case 2:
-            g = c, b = x;
-            break;
-        case 3:
-            g = x, b = c;
-            break;
-        case 4:
-            r = x, b = c;
-            break;
-        default:
-            r = c, b = x;
-            break;
-    }
-    auto to8 = [](double v) { return static_cast<unsigned int>(std::lround(std::clamp(v, 0.0, 1.0) * 255)); };
-    return (to8(r + m) << 16) | (to8(g + m) << 8) | to8(b + m);
-}
-
 namespace {
+
+// Set when a number to be written is not finite: such a picture is refused, not written with
+// "nan" in it. One drawing is turned into a picture at a time per thread.
+thread_local bool nonFiniteSeen = false;
 
 // Four decimals (a tenth of a micrometre in drawing units) keep the picture exact and small.
 std::string num(double v) {
+    if (!std::isfinite(v)) {
+        nonFiniteSeen = true;
+        return "0";
+    }
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.4f", std::fabs(v) < 5e-5 ? 0.0 : v);
     std::string s = buf;
@@ -288,6 +256,9 @@ private:
     bool mirroredX_ = false, mirroredY_ = false;
 };
 
+// Pictures are drawn on white paper.
+constexpr unsigned int kBackground = gi::kWhiteBackground;
+
 struct LayerLook {
     unsigned short color = 7;
     std::vector<double> dashes;
@@ -295,7 +266,9 @@ struct LayerLook {
 
 }  // namespace
 
-std::string drawingToSvg(AcDbDatabase& db) {
+std::string drawingToSvg(AcDbDatabase& db, std::string* error) {
+    nonFiniteSeen = false;
+    std::string refused;
     // Layers and linetypes, read once.
     std::map<std::string, LayerLook, db::NoCaseLess> layers;
     std::map<std::string, std::vector<double>, db::NoCaseLess> linetypes;
@@ -369,7 +342,7 @@ std::string drawingToSvg(AcDbDatabase& db) {
         const LayerLook& look = layers[e->layer()];
         unsigned short color = e->colorIndex() == 256 || e->colorIndex() == 0 ? look.color : e->colorIndex();
         char rgb[16];
-        std::snprintf(rgb, sizeof rgb, "#%06X", colorIndexToRgb(color));
+        std::snprintf(rgb, sizeof rgb, "#%06X", gi::colorIndexToRgb(color, kBackground));
         std::vector<double> dashes = look.dashes;
         if (e->linetype() != "ByLayer" && e->linetype() != "ByBlock")
             dashes = linetypes[e->linetype()];
@@ -390,6 +363,11 @@ std::string drawingToSvg(AcDbDatabase& db) {
         if (auto* hatch = AcDbHatch::cast(e))
             sink.setHatch(hatch->patternAngle(), hatch->patternScale());
         e->worldDraw(&sink);
+        if (nonFiniteSeen && refused.empty()) {
+            char handle[24];
+            std::snprintf(handle, sizeof handle, "%llX", static_cast<unsigned long long>(id.handle()));
+            refused = std::string(e->dxfName()) + " " + handle + " has a value that is not a finite number";
+        }
         e->close();
     }
 
@@ -400,14 +378,26 @@ std::string drawingToSvg(AcDbDatabase& db) {
         << num(-maxY - margin) << " " << num(w) << " " << num(h) << "\" width=\""
         << num(std::min(1600.0, std::max(400.0, w * 20))) << "\">\n"
         << "<rect x=\"" << num(minX - margin) << "\" y=\"" << num(-maxY - margin) << "\" width=\"" << num(w)
-        << "\" height=\"" << num(h) << "\" fill=\"#FFFFFF\"/>\n"
+        << "\" height=\"" << num(h) << "\" fill=\"#" << std::hex << std::uppercase << std::setw(6)
+        << std::setfill('0') << kBackground << std::dec << "\"/>\n"
         << "<g transform=\"scale(1,-1)\">\n"
         << sink.body() << "</g>\n</svg>\n";
+    if (nonFiniteSeen) {
+        if (error)
+            *error = refused.empty() ? "the drawing's extents are not finite numbers" : refused;
+        return {};
+    }
     return svg.str();
 }
 
 bool writeSvg(AcDbDatabase& db, const std::string& path, std::string& error) {
-    return WriteWholeFile(path, drawingToSvg(db), &error);
+    std::string why;
+    std::string svg = drawingToSvg(db, &why);
+    if (svg.empty()) {
+        error = "cannot write " + path + ": " + why;
+        return false;
+    }
+    return WriteWholeFile(path, svg, &error);
 }
 
 }  // namespace mvk

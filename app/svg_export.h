@@ -8,12 +8,12 @@ class AcDbDatabase;
 
 namespace mvk {
 
-// The SVG text of the drawing (empty drawings give an empty page).
-std::string drawingToSvg(AcDbDatabase& db);
-// Writes the picture whole or not at all; false (and why) when it cannot be written.
+// The SVG text of the drawing (empty drawings give an empty page); colours follow the palette
+// rule for a white background (mvk::gi::colorIndexToRgb). Empty, and why in error, when the
+// drawing holds a value that is not a finite number.
+std::string drawingToSvg(AcDbDatabase& db, std::string* error = nullptr);
+// Writes the picture whole or not at all; false (and why) when it cannot be written, the old
+// file then untouched.
 bool writeSvg(AcDbDatabase& db, const std::string& path, std::string& error);
-
-// The RGB colour of a colour index (1..255) on a white page: index 7 is black here.
-unsigned int colorIndexToRgb(unsigned short index);
 
 }  // namespace mvk

@@ -1,8 +1,10 @@
-// Placement: one view-cycle regeneration (erase, generate, hide) and one preview draw of the
-// largest coupling of the catalogue through the dragged entity. The preview must not touch the
-// drawing; the benchmark checks that the handle seed stays put.
+// Placement: one view-cycle regeneration (erase, generate, hide) of the largest coupling of the
+// catalogue, the same over a long session, and one preview draw through the dragged entity. The
+// preview must not touch the drawing; the benchmark checks that the handle seed stays put.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <string>
 
 #include "catalogue/kaz_global.h"
@@ -62,6 +64,41 @@ void BM_ViewCycleRegeneration(benchmark::State& state) {
     state.counters["entities"] = static_cast<double>(f.largest->entities.size());
 }
 BENCHMARK(BM_ViewCycleRegeneration)->Unit(benchmark::kMicrosecond);
+
+// A long session: 100,000 view cycles in one drawing, timed per thousand. Each cycle leaves an
+// erased set of entities and a group behind, as placements do; the cost of a cycle must not
+// grow with them. The counters are the microseconds per cycle of the first and the last
+// thousand, and the slowest thousand.
+void BM_ViewCycleLongSession(benchmark::State& state) {
+    Fixture& f = fixture();
+    constexpr int kCycles = 100000, kBlock = 1000;
+    int view = 0;
+    double first = 0, last = 0, slowest = 0;
+    for (auto _ : state) {
+        for (int block = 0; block < kCycles / kBlock; ++block) {
+            auto start = std::chrono::steady_clock::now();
+            for (int i = 0; i < kBlock; ++i) {
+                EraseDrawnEntities(*f.largest);
+                view = (view + 1) % 3;
+                f.largest->PrepareDrawParams();
+                GenerateSeries(*f.largest, view);
+                ShowDrawnEntities(*f.largest, false);
+            }
+            double us =
+                std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count() /
+                kBlock;
+            if (block == 0)
+                first = us;
+            last = us;
+            slowest = std::max(slowest, us);
+        }
+    }
+    state.counters["first_1000_us_per_cycle"] = first;
+    state.counters["last_1000_us_per_cycle"] = last;
+    state.counters["slowest_1000_us_per_cycle"] = slowest;
+    state.counters["handles"] = static_cast<double>(f.doc->database()->handseed());
+}
+BENCHMARK(BM_ViewCycleLongSession)->Iterations(1)->Unit(benchmark::kSecond);
 
 void BM_PreviewDrawOfTheLargestCoupling(benchmark::State& state) {
     Fixture& f = fixture();

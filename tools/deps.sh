@@ -8,8 +8,9 @@ packages=(
     build-essential cmake pkg-config
     # tests and benchmarks
     libgtest-dev libgmock-dev googletest libbenchmark-dev
-    # the independent DXF reader that audits every drawing we write
-    python3 python3-ezdxf
+    # the independent DXF reader that audits every drawing we write, and the plotting library
+    # its drawing add-on renders them with
+    python3 python3-ezdxf python3-matplotlib
     # the Windows setup programs: cross compiler, and for their test Wine on a virtual display
     # with Korean fonts and the Korean locale's sources
     mingw-w64 wine wine64 xvfb xauth fonts-nanum locales

@@ -73,7 +73,7 @@ AcDbDatabase::~AcDbDatabase() {
 }
 
 AcDbObjectId AcDbDatabase::addObject(AcDbObject* object, AcDbObjectId owner) {
-    slots_.push_back(mvk::db::ObjectSlot{this, allocateHandle(), object, false});
+    slots_.push_back(mvk::db::ObjectSlot{this, allocateHandle(), object, false, {}});
     AcDbObjectId id(&slots_.back());
     object->id_ = id;
     object->owner_ = owner;
@@ -83,13 +83,13 @@ AcDbObjectId AcDbDatabase::addObject(AcDbObject* object, AcDbObjectId owner) {
 }
 
 void AcDbDatabase::addReactor(AcDbObjectId entity, AcDbObjectId group) {
-    reactors_[entity.handle()].push_back(group);
+    if (entity.slot() && entity.database() == this)
+        entity.slot()->reactors.push_back(group);
 }
 
 const std::vector<AcDbObjectId>& AcDbDatabase::reactorsOf(AcDbObjectId id) const {
     static const std::vector<AcDbObjectId> none;
-    auto it = reactors_.find(id.handle());
-    return it == reactors_.end() ? none : it->second;
+    return id.slot() && id.database() == this ? id.slot()->reactors : none;
 }
 
 std::uint64_t AcDbDatabase::fixedHandle(const std::string& role) {

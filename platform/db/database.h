@@ -13,6 +13,10 @@
 #include "platform/db/object.h"
 #include "platform/db/tables.h"
 
+namespace mvk::dxf {
+class Sink;
+}
+
 class AcDbDatabase {
 public:
     // A new drawing: model and paper space, layer "0", linetypes ByBlock, ByLayer and
@@ -44,11 +48,16 @@ public:
     // path. Loading a name the table already has replaces nothing and succeeds.
     Acad::ErrorStatus loadLineTypeFile(const char* linetypeName, const char* fileName);
 
-    // Writes the drawing as ASCII DXF R2000 (AC1015). The file is written whole or not
-    // at all: a failure leaves any existing file as it was and prints why.
+    // Writes the drawing as ASCII DXF R2000 (AC1015), streamed to a temporary file beside the
+    // target and renamed over it when complete. The file is written whole or not at all: a
+    // failure (a name or value the format cannot hold, a full disk) leaves any existing file as
+    // it was and prints why.
     Acad::ErrorStatus dxfOut(const char* fileName);
-    // The same text in memory (tests, benchmarks).
-    std::string dxfOutToString();
+    // The same text in memory (tests, benchmarks); empty, and why in error, when the drawing
+    // cannot be written.
+    std::string dxfOutToString(std::string* error = nullptr);
+    // The same text handed to a sink in blocks; false, and why, when it cannot be written.
+    bool dxfOutTo(mvk::dxf::Sink& sink, std::string& error);
 
     // Bookkeeping the stand-in offers for tests: objects currently open, and modifications of
     // resident objects that were not open for write.
@@ -70,7 +79,6 @@ public:
 
 private:
     std::deque<mvk::db::ObjectSlot> slots_;
-    std::map<std::uint64_t, std::vector<AcDbObjectId>> reactors_;
     std::map<std::string, std::uint64_t> fixedHandles_;
     std::uint64_t nextHandle_ = 1;
     int violations_ = 0;

@@ -163,8 +163,10 @@ void AcDbHatch::dxfOutFields(Writer& out) const {
             AcGeVector2d base = AcGeVector2d(l.baseX, l.baseY).rotateBy(rot) * patternScale_;
             AcGeVector2d offset = AcGeVector2d(l.shift, l.spacing).rotateBy(a) * patternScale_;
             out.angle(53, acgeNormalizeAngle(a));
-            out.point2(43, base.x, base.y);
-            out.point2(45, offset.x, offset.y);
+            out.real(43, base.x);
+            out.real(44, base.y);
+            out.real(45, offset.x);
+            out.real(46, offset.y);
             out.integer(79, static_cast<long long>(l.dashes.size()));
             for (double d : l.dashes)
                 out.real(49, d * patternScale_);
@@ -182,13 +184,13 @@ void AcDbHatch::dxfOutFields(Writer& out) const {
 void AcDbBlockTableRecord::dxfOutFields(Writer& out) const {
     out.str(100, "AcDbSymbolTableRecord");
     out.str(100, "AcDbBlockTableRecord");
-    out.str(2, getName());
+    out.name(2, getName(), true);
 }
 
 void AcDbLinetypeTableRecord::dxfOutFields(Writer& out) const {
     out.str(100, "AcDbSymbolTableRecord");
     out.str(100, "AcDbLinetypeTableRecord");
-    out.str(2, getName());
+    out.name(2, getName());
     out.integer(70, 0);
     out.text(3, comments_);
     out.integer(72, 65);
@@ -203,14 +205,14 @@ void AcDbLinetypeTableRecord::dxfOutFields(Writer& out) const {
 void AcDbLayerTableRecord::dxfOutFields(Writer& out) const {
     out.str(100, "AcDbSymbolTableRecord");
     out.str(100, "AcDbLayerTableRecord");
-    out.text(2, getName());
+    out.name(2, getName());
     out.integer(70, 0);
     out.integer(62, color_.colorIndex() >= 1 && color_.colorIndex() <= 255 ? color_.colorIndex() : 7);
     std::string ltName = "Continuous";
     if (mvk::db::ObjectSlot* slot = linetype_.slot(); slot && slot->object)
         if (auto* lt = AcDbLinetypeTableRecord::cast(slot->object))
             ltName = lt->getName();
-    out.str(6, ltName);
+    out.name(6, ltName);
     out.integer(370, -3);
 }
 
@@ -284,17 +286,15 @@ struct DocumentWriter {
 
     static AcDbObject* objectOf(AcDbObjectId id) { return id.slot() ? id.slot()->object : nullptr; }
 
-    void reactors(AcDbObjectId id, std::uint64_t owner) {
-        std::vector<std::uint64_t> live;
-        for (const auto& g : db.reactorsOf(id))
-            if (mvk::db::WrittenToFile(g))
-                live.push_back(g.handle());
-        (void)owner;
-        if (live.empty())
+    // The groups an entity belongs to, as its persistent reactors.
+    void reactors(AcDbObjectId id) {
+        const std::vector<AcDbObjectId>& groups = db.reactorsOf(id);
+        if (std::none_of(groups.begin(), groups.end(), mvk::db::WrittenToFile))
             return;
         out.str(102, "{ACAD_REACTORS");
-        for (auto r : live)
-            out.handle(330, r);
+        for (const auto& g : groups)
+            if (mvk::db::WrittenToFile(g))
+                out.handle(330, g.handle());
         out.str(102, "}");
     }
 
@@ -374,6 +374,7 @@ struct DocumentWriter {
     }
 
     void recordHeader(const char* type, AcDbObjectId id, AcDbObjectId owner) {
+        out.setContext(type, id.handle());
         out.str(0, type);
         out.handle(5, id.handle());
         out.handle(330, owner.handle());
@@ -514,14 +515,15 @@ struct DocumentWriter {
     }
 
     void entity(const AcDbEntity& ent, AcDbObjectId owner) {
+        out.setContext(ent.dxfName(), ent.objectId().handle());
         out.str(0, ent.dxfName());
         out.handle(5, ent.objectId().handle());
-        reactors(ent.objectId(), owner.handle());
+        reactors(ent.objectId());
         out.handle(330, owner.handle());
         out.str(100, "AcDbEntity");
-        out.text(8, ent.layer());
+        out.name(8, ent.layer());
         if (ent.linetype() != "ByLayer")
-            out.str(6, ent.linetype());
+            out.name(6, ent.linetype());
         if (ent.colorIndex() != 256)
             out.integer(62, ent.colorIndex());
         if (ent.linetypeScale() != 1.0)
@@ -578,7 +580,8 @@ struct DocumentWriter {
         out.integer(77, 2);
         out.integer(78, 300);
         out.real(147, 1.0);
-        out.point2(148, 0, 0);
+        out.real(148, 0.0);  // the paper image origin: x under 148, y under 149
+        out.real(149, 0.0);
         out.str(100, "AcDbLayout");
         out.str(1, name);
         out.integer(70, 1);
@@ -674,6 +677,7 @@ struct DocumentWriter {
     // A dictionary of the drawing with everything in it (groups, nested dictionaries).
     void writeObjectTree(AcDbObjectId id, AcDbObjectId owner) {
         AcDbObject* obj = objectOf(id);
+        out.setContext(obj->dxfName(), id.handle());
         out.str(0, obj->dxfName());
         out.handle(5, id.handle());
         if (AcDbGroup::cast(obj)) {
@@ -693,7 +697,7 @@ struct DocumentWriter {
 
 }  // namespace
 
-std::string AcDbDatabase::dxfOutToString() {
+bool AcDbDatabase::dxfOutTo(mvk::dxf::Sink& sink, std::string& error) {
     // Every handle the file needs exists before $HANDSEED is written.
     for (const char* role : {"table.vport",
                              "vport.active",
@@ -731,24 +735,60 @@ std::string AcDbDatabase::dxfOutToString() {
         }
     }
 
-    std::string text;
-    text.reserve(64 * 1024);
-    DocumentWriter doc{*this, Writer(text)};
+    DocumentWriter doc{*this, Writer(sink)};
     doc.header(ext);
     doc.classes();
     doc.tables();
     doc.blocks();
     doc.entities();
     doc.objects();
+    doc.out.setContext(nullptr, 0);
     doc.out.str(0, "EOF");
+    if (!doc.out.finish()) {
+        error = doc.out.error();
+        return false;
+    }
+    return true;
+}
+
+std::string AcDbDatabase::dxfOutToString(std::string* error) {
+    std::string text;
+    mvk::dxf::StringSink sink(text);
+    std::string why;
+    if (!dxfOutTo(sink, why)) {
+        if (error)
+            *error = why;
+        return {};
+    }
     return text;
 }
+
+namespace {
+// The DXF text streamed into the temporary file of a whole-file write.
+class FileSink : public mvk::dxf::Sink {
+public:
+    explicit FileSink(mvk::WholeFileWriter& file) : file_(file) {}
+    bool write(const char* data, std::size_t size, std::string& error) override {
+        return file_.write(data, size, &error);
+    }
+
+private:
+    mvk::WholeFileWriter& file_;
+};
+}  // namespace
 
 Acad::ErrorStatus AcDbDatabase::dxfOut(const char* fileName) {
     if (!fileName || !*fileName)
         return Acad::eInvalidInput;
     std::string error;
-    if (!mvk::WriteWholeFile(fileName, dxfOutToString(), &error)) {
+    mvk::WholeFileWriter file;
+    bool saved = file.open(fileName, &error);
+    if (saved) {
+        FileSink sink(file);
+        saved = dxfOutTo(sink, error) && file.commit(&error);
+    }
+    if (!saved) {
+        file.abandon();
         acutPrintf("\nCan't save the drawing: %s", error.c_str());
         return Acad::eFileWriteError;
     }

@@ -21,13 +21,7 @@ enum OpenMode { kForRead = 0, kForWrite = 1, kForNotify = 2 };
 }
 
 namespace mvk::db {
-// One per object ever added to a database; lives as long as the database.
-struct ObjectSlot {
-    AcDbDatabase* database = nullptr;
-    std::uint64_t handle = 0;
-    AcDbObject* object = nullptr;  // owned by the database
-    bool erased = false;
-};
+struct ObjectSlot;
 }  // namespace mvk::db
 
 class AcDbObjectId {
@@ -38,9 +32,9 @@ public:
 
     bool isNull() const { return slot_ == nullptr; }
     bool isValid() const { return slot_ != nullptr; }
-    bool isErased() const { return slot_ && slot_->erased; }
-    AcDbDatabase* database() const { return slot_ ? slot_->database : nullptr; }
-    std::uint64_t handle() const { return slot_ ? slot_->handle : 0; }
+    bool isErased() const;
+    AcDbDatabase* database() const;
+    std::uint64_t handle() const;
     mvk::db::ObjectSlot* slot() const { return slot_; }
 
     bool operator==(const AcDbObjectId& other) const { return slot_ == other.slot_; }
@@ -52,6 +46,29 @@ private:
 };
 
 using AcDbObjectIdArray = std::vector<AcDbObjectId>;
+
+namespace mvk::db {
+// One per object ever added to a database; lives as long as the database.
+struct ObjectSlot {
+    AcDbDatabase* database = nullptr;
+    std::uint64_t handle = 0;
+    AcDbObject* object = nullptr;  // owned by the database
+    bool erased = false;
+    // The groups the object belongs to (its persistent reactors), kept with the object so
+    // that finding them does not search a map that grows with every placement.
+    std::vector<AcDbObjectId> reactors;
+};
+}  // namespace mvk::db
+
+inline bool AcDbObjectId::isErased() const {
+    return slot_ && slot_->erased;
+}
+inline AcDbDatabase* AcDbObjectId::database() const {
+    return slot_ ? slot_->database : nullptr;
+}
+inline std::uint64_t AcDbObjectId::handle() const {
+    return slot_ ? slot_->handle : 0;
+}
 
 // Run-time class information, enough for isKindOf and cast.
 class AcRxClass {

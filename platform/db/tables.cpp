@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/db/database.h"
+#include "platform/db/dxf_writer.h"
 
 MVK_DEFINE_RX_MEMBERS(AcDbSymbolTableRecord, AcDbObject)
 MVK_DEFINE_RX_MEMBERS(AcDbSymbolTable, AcDbObject)
@@ -21,20 +22,10 @@ bool mvk::db::NoCaseLess::operator()(const std::string& a, const std::string& b)
     return strcasecmp(a.c_str(), b.c_str()) < 0;
 }
 
-namespace {
-bool validSymbolName(const char* name) {
-    if (!name || !*name || std::strlen(name) > 255)
-        return false;
-    for (const char* p = name; *p; ++p) {
-        if (std::strchr("<>/\\\":;?,=`|", *p) || static_cast<unsigned char>(*p) < 0x20)
-            return false;
-    }
-    return true;
-}
-}  // namespace
-
 Acad::ErrorStatus AcDbSymbolTableRecord::setName(const char* name) {
-    if (!validSymbolName(name) && !(name && name[0] == '*'))
+    // The names the file format can hold; a leading '*' marks the reserved names
+    // (*Model_Space), the rest of such a name follows the same rules.
+    if (!name || !mvk::dxf::Writer::validSymbolName(name, true))
         return Acad::eInvalidSymbolTableName;
     assertWriteEnabled();
     name_ = name;
@@ -171,11 +162,19 @@ Acad::ErrorStatus AcDbDictionary::setAt(const char* key, AcDbObject* object, AcD
         // The key now names the new object; the one it named before is erased.
         if (existing->second.slot())
             existing->second.slot()->erased = true;
-        entries_.erase(existing);
+        erase(existing);
     }
     id = object->isNewObject() ? database()->addObject(object, objectId()) : object->objectId();
+    if (auto old = keys_.find(id.slot()); old != keys_.end())
+        entries_.erase(old->second);  // an object is stored under one key only
     entries_[name] = id;
+    keys_[id.slot()] = name;
     return Acad::eOk;
+}
+
+void AcDbDictionary::erase(std::map<std::string, AcDbObjectId, mvk::db::NoCaseLess>::iterator entry) {
+    keys_.erase(entry->second.slot());
+    entries_.erase(entry);
 }
 
 Acad::ErrorStatus AcDbDictionary::getAt(const char* key, AcDbObjectId& id) const {
@@ -197,8 +196,10 @@ bool AcDbDictionary::has(const char* key) const {
 Acad::ErrorStatus AcDbDictionary::remove(const char* key) {
     if (!isWriteEnabled())
         return Acad::eNotOpenForWrite;
-    if (!key || entries_.erase(key) == 0)
+    auto entry = key ? entries_.find(key) : entries_.end();
+    if (entry == entries_.end())
         return Acad::eKeyNotFound;
+    erase(entry);
     return Acad::eOk;
 }
 
@@ -207,24 +208,24 @@ std::vector<std::pair<std::string, AcDbObjectId>> AcDbDictionary::entries() cons
 }
 
 std::string AcDbDictionary::keyOf(AcDbObjectId id) const {
-    for (const auto& [key, value] : entries_)
-        if (value == id)
-            return key;
-    return {};
+    auto it = keys_.find(id.slot());
+    return it == keys_.end() ? std::string() : it->second;
 }
 
 std::string AcDbDictionary::makeAnonymousKey(AcDbObjectId id) {
-    std::string old = keyOf(id);
-    if (old.empty())
+    auto known = keys_.find(id.slot());
+    if (known == keys_.end())
         return {};
+    const std::string& old = known->second;
     if (old.size() > 2 && old[0] == '*' && (old[1] == 'A' || old[1] == 'a'))
         return old;
     entries_.erase(old);
     std::string name;
-    do {
+    do {  // a key "*A<n>" set by hand may be taken already
         name = "*A" + std::to_string(++anonymousCounter_);
     } while (entries_.count(name));
     entries_[name] = id;
+    known->second = name;
     return name;
 }
 

@@ -3,6 +3,7 @@
 
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/db/entities.h"
@@ -193,7 +194,12 @@ public:
     void dxfOutFields(mvk::dxf::Writer& out) const override;
 
 private:
+    void erase(std::map<std::string, AcDbObjectId, mvk::db::NoCaseLess>::iterator entry);
     std::map<std::string, AcDbObjectId, mvk::db::NoCaseLess> entries_;
+    // The key of each object, so that finding it does not walk the whole dictionary (the group
+    // dictionary gains a group with every placement all session).
+    std::unordered_map<const mvk::db::ObjectSlot*, std::string> keys_;
+    // The number of the last anonymous key given out: the next one is fresh without a search.
     int anonymousCounter_ = 0;
 };
 

@@ -22,10 +22,49 @@ struct WholeFile {
 // Reads the file in binary, refusing one of more than maxBytes bytes.
 WholeFile ReadWholeFile(const std::string& path, std::size_t maxBytes);
 
-// Writes the bytes to a temporary file in the same folder, flushes it and renames it over path,
-// so that readers see either the old file or the new one, never a part. An existing file keeps
-// its permission bits. On failure the old file is untouched, the temporary file is removed and
-// error (when given) says why, naming the file.
+// A file replaced whole, written as a stream: the bytes go to a temporary file beside the
+// target, and commit() flushes it to the disk and renames it over the target, so that readers
+// see either the old file or the new one, never a part.
+//
+// - A path that is a symbolic link writes the file the link points to (the link stays).
+// - An existing file keeps its permission bits; a new one gets rw-r--r--.
+// - The temporary file is named "<target>.morvek-tmp-XXXXXX" and locked while it is written.
+//   A save killed half-way leaves it behind; the next save of the same target removes every
+//   such file that no live save holds.
+// - On any failure, and when the writer is dropped without commit(), the temporary file is
+//   removed and the target is untouched; error (when given) says why, naming the file.
+class WholeFileWriter {
+public:
+    WholeFileWriter() = default;
+    ~WholeFileWriter();
+    WholeFileWriter(const WholeFileWriter&) = delete;
+    WholeFileWriter& operator=(const WholeFileWriter&) = delete;
+
+    bool open(const std::string& path, std::string* error);
+    bool write(const char* data, std::size_t size, std::string* error);
+    bool commit(std::string* error);
+    // Drops what was written; the target stays as it was.
+    void abandon();
+
+    // The file that commit() replaces (the end of the symbolic links path named).
+    const std::string& target() const { return target_; }
+    const std::string& temporary() const { return temp_; }
+
+private:
+    bool fail(const std::string& message, std::string* error);
+    std::string target_, temp_;
+    static constexpr std::size_t kWritebackChunk = 8 << 20;
+    int fd_ = -1;
+    unsigned mode_ = 0644;
+    std::size_t started_ = 0;  // bytes the disk was asked to take so far
+    std::size_t pending_ = 0;  // bytes written since
+};
+
+// The whole bytes through a WholeFileWriter.
 bool WriteWholeFile(const std::string& path, std::string_view bytes, std::string* error);
+
+// The file a path finally names after following its symbolic links (the path itself when it
+// is none); false, and why, on a loop or a link that cannot be read.
+bool ResolveSymbolicLinks(const std::string& path, std::string& target, std::string* error);
 
 }  // namespace mvk

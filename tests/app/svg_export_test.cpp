@@ -2,9 +2,15 @@
 #include <gtest/gtest.h>
 
 #include "app/svg_export.h"
+
+#include <cmath>
+#include <fstream>
+
 #include "drawkit/primitives.h"
+#include "platform/gi/color_palette.h"
 #include "tests/support/run_command.h"
 #include "tests/support/scripted_front_end.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -68,8 +74,59 @@ TEST(Svg, DrawsVisibleEntitiesInLayerColoursWithDashes) {
     std::size_t hatchPath = svg.find("stroke-width=\"0.0");
     ASSERT_NE(hatchPath, std::string::npos);
     EXPECT_GT(countOf(svg, " L"), 40);
-    EXPECT_EQ(mvk::colorIndexToRgb(7), 0x000000u);
-    EXPECT_EQ(mvk::colorIndexToRgb(3), 0x00FF00u);
+}
+
+TEST(Svg, LightColoursAreDarkenedOnTheWhitePage) {
+    mvk::test::ScriptedFrontEnd frontEnd;
+    AcDbDatabase db;
+    AcDbBlockTable* bt = nullptr;
+    db.getBlockTable(bt, AcDb::kForRead);
+    AcDbBlockTableRecord* ms = nullptr;
+    bt->getAt(ACDB_MODEL_SPACE, ms, AcDb::kForWrite);
+    bt->close();
+    for (unsigned short color : {2, 7}) {
+        auto* line = new AcDbLine({0, 0, 0}, {10, static_cast<double>(color), 0});
+        line->setColorIndex(color);
+        ms->appendAcDbEntity(line);
+        line->close();
+    }
+    ms->close();
+    std::string svg = mvk::drawingToSvg(db);
+    char yellow[16];
+    std::snprintf(yellow, sizeof yellow, "#%06X", mvk::gi::colorIndexToRgb(2, mvk::gi::kWhiteBackground));
+    EXPECT_NE(std::string(yellow), "#FFFF00");
+    EXPECT_NE(svg.find(std::string("stroke=\"") + yellow + "\""), std::string::npos) << svg;
+    EXPECT_NE(svg.find("stroke=\"#000000\""), std::string::npos) << "7 is black on white";
+    EXPECT_EQ(svg.find("#FFFF00"), std::string::npos) << svg;
+}
+
+TEST(Svg, ANonFiniteValueRefusesThePictureAndKeepsTheOldFile) {
+    mvk::test::ScriptedFrontEnd frontEnd;
+    mvk::test::TempFolder folder;
+    for (double bad : {std::nan(""), HUGE_VAL}) {
+        AcDbDatabase db;
+        AcDbBlockTable* bt = nullptr;
+        db.getBlockTable(bt, AcDb::kForRead);
+        AcDbBlockTableRecord* ms = nullptr;
+        bt->getAt(ACDB_MODEL_SPACE, ms, AcDb::kForWrite);
+        bt->close();
+        auto* line = new AcDbLine({0, 0, 0}, {10, 1, 0});
+        ms->appendAcDbEntity(line);
+        line->close();
+        auto* circle = new AcDbCircle({bad, 0, 0}, {0, 0, 1}, 2);
+        ms->appendAcDbEntity(circle);
+        circle->close();
+        ms->close();
+        std::string error;
+        EXPECT_EQ(mvk::drawingToSvg(db, &error), "");
+        EXPECT_NE(error.find("not a finite number"), std::string::npos) << error;
+        const std::string path = folder.file("old.svg");
+        std::ofstream(path) << "old picture";
+        EXPECT_FALSE(mvk::writeSvg(db, path, error));
+        EXPECT_NE(error.find(path), std::string::npos) << error;
+        std::ifstream in(path);
+        EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), "old picture");
+    }
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // Every record of the shipped catalogue, of all four types, in all three views, with the option
 // bits on and off and the bores at both ends of their ranges: it draws without a message, every
 // entity is on a role layer and inside the coupling's box, and the DXF passes the independent
-// audit.
+// reader's audit, reads back as the drawing held it and renders without a complaint.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -95,18 +95,18 @@ TEST(ShippedCatalogue, EveryRecordDrawsInEveryView) {
                 EXPECT_EQ(doc->database()->openObjectCount(), 0) << what;
                 files.push_back(folder.file(s.GetSpecCode() + "-" + std::to_string(view) + "-" +
                                             std::to_string(options) + ".dxf"));
-                ASSERT_EQ(doc->database()->dxfOut(files.back().c_str()), Acad::eOk);
+                ASSERT_TRUE(mvk::test::saveWithExpectation(*doc->database(), files.back()));
                 acDocManager->closeDocument(doc);
             }
         }
     }
     for (int type = 0; type < kTypeCount; ++type)
         EXPECT_GE(records[type], 20) << "the shipped catalogue holds the range of " << SeriesTypeName(type);
-    // One audit run for all the files.
+    // One audit run for all the files: load, audit, read-back against the drawings, rendering.
     std::string all;
     for (const auto& f : files)
         all += (all.empty() ? "" : "' '") + f;
-    auto audit = mvk::test::auditDxf(all);
+    auto audit = mvk::test::auditDxf(all, mvk::test::AuditOptions{});
     EXPECT_EQ(audit.exitCode, 0) << audit.output;
     g_pKazGlobal = nullptr;
     acdbHostApplicationServices()->setSupportPath({});

@@ -395,7 +395,7 @@ TEST_F(Drawing, DxfOfEveryEntityKindPassesTheIndependentAudit) {
     mvk::test::TempFolder folder;
     const std::string dir = folder.folder().substr(0, folder.folder().size() - 1);
     std::string path = dir + "/every-kind.dxf";
-    ASSERT_EQ(db.dxfOut(path.c_str()), Acad::eOk);
+    ASSERT_TRUE(mvk::test::saveWithExpectation(db, path));
     auto audit = mvk::test::auditDxf(path, true);
     EXPECT_EQ(audit.exitCode, 0) << audit.output;
     for (const char* part : {"\"LINE@CENTER\": 1", "\"LWPOLYLINE@0\": 1", "\"CIRCLE@0\": 2", "\"ARC@0\": 1",
