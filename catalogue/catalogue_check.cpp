@@ -202,7 +202,7 @@ void RecordCheck::checkBores(const char* minName, double lo, const char* maxName
 void RecordCheck::checkFasteners() {
     auto needRows = [&](const char* name, double size) {
         require(size > 0 && g_.FindBolt(size) && g_.FindBoring(size), name,
-                "M" + num(size) + " is not a clamp bolt of the fastener tables");
+                std::string("M") + num(size) + " is not a clamp bolt of the fastener tables");
     };
     if (isClampStyle()) {
         needRows("clampBoltSize", r_.clampBoltSize);

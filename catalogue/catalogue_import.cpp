@@ -108,7 +108,7 @@ bool ImportTable(CQuery& query, int type, SeriesList& out, std::size_t& fileByte
             if (!ParseCatalogueCell(text, values[k].isInteger, v)) {
                 const std::string what = std::strcmp(text, "NULL") == 0
                                              ? std::string("the value is NULL (0 stands for none)")
-                                             : "\"" + std::string(text) + "\" is not " +
+                                             : std::string("\"") + text + "\" is not " +
                                                    (values[k].isInteger ? "an integer" : "a number");
                 problem = table + ", row ID " + id + ", column " + std::to_string(column) + " (" +
                           values[k].name + "): " + what + "; the table is left out";

@@ -126,14 +126,14 @@ std::string clampBoltText(const LCKazSeries& r) {
     if (r.clampBoltSize == 0)
         return "-";
     if (r.clampBoltSize2 == 0 || r.clampBoltSize2 == r.clampBoltSize)
-        return "M" + FormatNumber(r.clampBoltSize);
+        return std::string("M") + FormatNumber(r.clampBoltSize);
     if (r.hubStyle == kStyleA || r.hubStyle == kStyleSA)
-        return "M" + FormatNumber(r.clampBoltSize2);
-    return "M" + FormatNumber(r.clampBoltSize2) + "/M" + FormatNumber(r.clampBoltSize);
+        return std::string("M") + FormatNumber(r.clampBoltSize2);
+    return std::string("M") + FormatNumber(r.clampBoltSize2) + "/M" + FormatNumber(r.clampBoltSize);
 }
 
 std::string screwText(const LCKazSeries& r) {
-    return r.setScrewSize == 0 ? "-" : "M" + FormatNumber(r.setScrewSize);
+    return r.setScrewSize == 0 ? std::string("-") : std::string("M") + FormatNumber(r.setScrewSize);
 }
 
 std::string rangeText(double lo, double hi) {
@@ -158,7 +158,7 @@ int listCommand(const std::string& file, bool csv, std::FILE* out, std::FILE* er
         const std::string code = SeriesModelCode(r);
         if (csv) {
             std::fprintf(out, "%s,%s,%s,%s,%s,%s,%s,%s,%s,%s,%s,%s,%s\n", code.c_str(),
-                         (SeriesTypePrefix(r.typeCode)), (HubStyleCode(r.hubStyle)),
+                         SeriesTypePrefix(r.typeCode), HubStyleCode(r.hubStyle),
                          FormatNumber(r.outerDiameter).c_str(), FormatNumber(r.minBore).c_str(),
                          FormatNumber(r.maxBore).c_str(), FormatNumber(r.dim44).c_str(),
                          FormatNumber(r.dim45).c_str(),
@@ -167,7 +167,7 @@ int listCommand(const std::string& file, bool csv, std::FILE* out, std::FILE* er
                          FormatNumber(r.ratedTorque).c_str(), FormatNumber(r.maxSpeed).c_str());
         } else {
             std::fprintf(out, "%-8s %-4s %-5s %5s  %-9s %-9s %-9s %-5s %8s %8s %7s\n", code.c_str(),
-                         (SeriesTypePrefix(r.typeCode)), (HubStyleCode(r.hubStyle)),
+                         SeriesTypePrefix(r.typeCode), HubStyleCode(r.hubStyle),
                          FormatNumber(r.outerDiameter).c_str(), rangeText(r.minBore, r.maxBore).c_str(),
                          rangeText(r.dim44, r.dim45).c_str(), clampBoltText(r).c_str(), screwText(r).c_str(),
                          FormatNumber(r.mass).c_str(), FormatNumber(r.ratedTorque).c_str(),
@@ -191,7 +191,7 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
     return true;
 }
 
-// The model code "HC16C" alone, or followed by the bores ("HC16C8-10").
+// The model code "HC16C" alone, or followed by the bores ("HC16C3-6").
 bool specMatches(const std::string& spec, const std::string& model) {
     if (spec.size() < model.size() ||
         !equalsIgnoringCase(std::string_view(spec).substr(0, model.size()), model)) {

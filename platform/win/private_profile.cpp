@@ -190,7 +190,15 @@ void PrivateProfile::setValue(std::string_view section, std::string_view key, st
             add += "\r\n";
         if (!lines_.empty() && lines_.back().kind != Kind::Blank)
             add += "\r\n";
-        add += "[" + std::string(trim(section)) + "]\r\n" + keyText + "=" + std::string(value) + "\r\n";
+        // Appended piece by piece: GCC 12 at -O3 sees a false overlap (-Wrestrict) in a chain of
+        // operator+ that starts with a literal.
+        add += '[';
+        add += trim(section);
+        add += "]\r\n";
+        add += keyText;
+        add += '=';
+        add += value;
+        add += "\r\n";
         text_ += add;
         parse();
         return;
@@ -199,7 +207,10 @@ void PrivateProfile::setValue(std::string_view section, std::string_view key, st
     if (k != lines_.size()) {
         // The key keeps its spelling; only what follows the "=" changes.
         const Line& l = lines_[k];
-        text_.replace(l.begin, l.end - l.begin, l.name + "=" + std::string(value));
+        std::string line = l.name;
+        line += '=';
+        line += value;
+        text_.replace(l.begin, l.end - l.begin, line);
         parse();
         return;
     }

@@ -1,6 +1,7 @@
 // The catalogue tool and the rules: the shipped catalogue passes, each rule names the record and
 // field it catches, and the source converts to the catalogue file and back without change.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -308,6 +309,48 @@ TEST(CatalogueTool, CheckRefusesEmptyCataloguesAndFilesThatAreNotWholeRecords) {
     ToolRun back = run({"convert", dir.file("BAD.DAX"), dir.file("src")});
     EXPECT_EQ(back.status, 0) << back.err;
     EXPECT_NE(dir.read("src/HC_DATA.csv").find("\n1,HC Series,HC16?,9,16,"), std::string::npos);
+}
+
+std::string runShell(const std::string& command, int& status) {
+    std::FILE* p = ::popen((command + " 2>&1").c_str(), "r");
+    std::string out;
+    if (!p) {
+        status = -1;
+        return out;
+    }
+    char buffer[4096];
+    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, p))
+        out.append(buffer, n);
+    status = ::pclose(p);
+    return out;
+}
+
+// The crash: a record of style 99 beside the one asked for loaded, and the failed lookup then
+// built its message from a null style name. Now the record is left out at load, named, and the
+// draw says what the catalogue offers.
+TEST(CatalogueTool, DrawingBesideARecordOfAStyleOutOfRangeSaysSoAndDoesNotCrash) {
+    const char* bin = std::getenv("MORVEK_BIN");
+    ASSERT_NE(bin, nullptr);
+    mvk::test::TempFolder dir;
+    for (const char* name : {"morvek", "ZTMorvek.so", "acadiso.lin"})
+        std::filesystem::copy_file(std::string(bin) + "/" + name, dir.file(name));
+    std::string content = FromTextMode(mvk::test::TempFolder::readFile(shippedCatalogue()));
+    ASSERT_EQ(content[12], '2') << "hubStyle of record 1, HC16C";
+    content.replace(8, 5,
+                    std::string("\x02\0\0\0"
+                                "99",
+                                6));
+    dir.write("MORVEK.DAX", ToTextMode(content));
+    int status = 0;
+    const std::string out = runShell("XDG_CONFIG_HOME=" + dir.file("config") + " " + dir.file("morvek") +
+                                         " draw HC16C -o " + dir.file("x.dxf"),
+                                     status);
+    ASSERT_TRUE(WIFEXITED(status)) << out;
+    EXPECT_EQ(WEXITSTATUS(status), 1) << out;
+    EXPECT_NE(out.find("record 1 (HC16?): hubStyle: must be 0 to 8"), std::string::npos) << out;
+    EXPECT_NE(out.find("The catalogue has no HC16C. Size 16 comes in the styles CS S SS."), std::string::npos)
+        << out;
+    EXPECT_FALSE(dir.exists("x.dxf"));
 }
 
 // Without a file, check reads the catalogue installed beside the plug-in, as its help says.
