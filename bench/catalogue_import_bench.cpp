@@ -2,11 +2,12 @@
 // tables) from an SQLite database file and from a PostgreSQL server on this machine, once with
 // the connect (what the add-in does at start-up) and once over an open connection (the queries
 // and conversions alone). And a database of 1.3 million heli-flexible rows, far more than a
-// catalogue file holds: the import stops reading at the file's limit and the rules run over
-// what was read, as `morvek catalogue import` does before it refuses. The databases and the
-// private ODBC configuration are made at start.
+// catalogue file holds: the import stops reading at the file's limit, as `morvek catalogue
+// import` does before it refuses. The databases and the private ODBC configuration are made at
+// start.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -113,12 +114,10 @@ void ImportTablesOnly(benchmark::State& state, const char* name) {
 }
 
 // What the tool does with a database of more rows than a catalogue file holds: read up to the
-// limit, stop, check what was read.
+// limit and stop; the table is then left out whole and nothing is written.
 void ImportPastTheFileLimit(benchmark::State& state) {
     const CatalogueDataSource source = sources().source("BENCH_HUGE");
-    ZTKazGlobal tables;
-    FillFastenerTables(tables);
-    std::size_t records = 0, violations = 0;
+    long long rowsRead = 0;
     for (auto _ : state) {
         SeriesList out;
         CatalogueImportResult r = ImportCatalogueFrom(source, out);
@@ -126,11 +125,12 @@ void ImportPastTheFileLimit(benchmark::State& state) {
             state.SkipWithError(("the import did not stop at the limit " + sources().problem).c_str());
             break;
         }
-        violations = CheckCatalogue(out, tables).size();
-        records = out.size();
+        // "HC_DATA, row ID 110367: the records up to here take more than ..."
+        const std::string& problem = r.problems.front();
+        const std::size_t at = problem.find("row ID ");
+        rowsRead = at == std::string::npos ? -1 : std::atoll(problem.c_str() + at + 7);
     }
-    state.counters["records read"] = static_cast<double>(records);
-    state.counters["violations"] = static_cast<double>(violations);
+    state.counters["rows read"] = static_cast<double>(rowsRead);
 }
 
 BENCHMARK(ImportPastTheFileLimit)->Unit(benchmark::kMillisecond)->Iterations(1);
