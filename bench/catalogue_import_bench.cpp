@@ -1,15 +1,21 @@
 // The catalogue import through each ODBC driver: the whole shipped catalogue (116 records in four
 // tables) from an SQLite database file and from a PostgreSQL server on this machine, once with
 // the connect (what the add-in does at start-up) and once over an open connection (the queries
-// and conversions alone). The databases and the private ODBC configuration are made at start.
+// and conversions alone). And a database of 1.3 million heli-flexible rows, far more than a
+// catalogue file holds: the import stops reading at the file's limit, as `morvek catalogue
+// import` does before it refuses. The databases and the private ODBC configuration are made at
+// start.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 
+#include "catalogue/catalogue_check.h"
 #include "catalogue/catalogue_import.h"
 #include "catalogue/catalogue_source.h"
 #include "catalogue/cquery.h"
+#include "catalogue/fastener_tables.h"
 #include "tests/catalogue/odbc_setup.h"
 #include "tests/catalogue/postgres_server.h"
 
@@ -29,7 +35,23 @@ struct Sources {
             problem = error;
         }
         std::string dataSources =
-            mvk::test::PrivateOdbc::sqliteSource("BENCH_SQLITE", odbc.file("catalogue.db"));
+            mvk::test::PrivateOdbc::sqliteSource("BENCH_SQLITE", odbc.file("catalogue.db")) +
+            mvk::test::PrivateOdbc::sqliteSource("BENCH_HUGE", odbc.file("huge.db"));
+        try {
+            if (problem.empty() && ExportCatalogueDatabase(odbc.file("huge.db"), records, error)) {
+                // 20 rows doubled 16 times.
+                std::string sql = "BEGIN;";
+                for (int i = 0; i < 16; ++i) {
+                    sql +=
+                        "DROP TABLE IF EXISTS t; CREATE TEMP TABLE t AS SELECT * FROM HC_DATA;"
+                        "UPDATE t SET ID = ID + (SELECT max(ID) FROM HC_DATA);"
+                        "INSERT INTO HC_DATA SELECT * FROM t;";
+                }
+                mvk::test::SqliteExec(odbc.file("huge.db"), sql + "COMMIT;");
+            }
+        } catch (const std::exception& e) {
+            problem = e.what();
+        }
         try {
             server = std::make_unique<mvk::test::PostgresServer>();
             server->loadCatalogue(password);
@@ -91,6 +113,27 @@ void ImportTablesOnly(benchmark::State& state, const char* name) {
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(records));
 }
 
+// What the tool does with a database of more rows than a catalogue file holds: read up to the
+// limit and stop; the table is then left out whole and nothing is written.
+void ImportPastTheFileLimit(benchmark::State& state) {
+    const CatalogueDataSource source = sources().source("BENCH_HUGE");
+    long long rowsRead = 0;
+    for (auto _ : state) {
+        SeriesList out;
+        CatalogueImportResult r = ImportCatalogueFrom(source, out);
+        if (r.complete() || r.problems.empty()) {
+            state.SkipWithError(("the import did not stop at the limit " + sources().problem).c_str());
+            break;
+        }
+        // "HC_DATA, row ID 110367: the records up to here take more than ..."
+        const std::string& problem = r.problems.front();
+        const std::size_t at = problem.find("row ID ");
+        rowsRead = at == std::string::npos ? -1 : std::atoll(problem.c_str() + at + 7);
+    }
+    state.counters["rows read"] = static_cast<double>(rowsRead);
+}
+
+BENCHMARK(ImportPastTheFileLimit)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(ImportWithConnect, sqlite, "BENCH_SQLITE")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(ImportTablesOnly, sqlite, "BENCH_SQLITE")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(ImportWithConnect, postgres, "BENCH_POSTGRES")->Unit(benchmark::kMillisecond);

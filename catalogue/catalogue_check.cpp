@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <numbers>
 #include <string>
+#include <tuple>
 
 #include "catalogue/catalogue_source.h"
 #include "drawkit/number_text.h"
@@ -36,15 +38,17 @@ double cornerRadiusOf(double d) {
 
 class RecordCheck {
 public:
-    RecordCheck(std::size_t index, const LCKazSeries& r, const ZTKazGlobal& g,
+    RecordCheck(std::size_t index, const LCKazSeries& r, const ZTKazGlobal& g, CatalogueRules rules,
                 std::vector<CatalogueViolation>& out)
-        : index_(index), r_(r), g_(g), out_(out), model_(SeriesModelCode(r)) {}
+        : index_(index), r_(r), g_(g), rules_(rules), out_(out) {}
 
     void run();
 
 private:
     void fail(const std::string& field, const std::string& rule) {
-        out_.push_back({index_, model_, field, rule});
+        // The model code is only built for a message: every record of every catalogue read
+        // passes through here.
+        out_.push_back({index_, SeriesModelCode(r_), field, rule});
     }
     // Records the rule when the condition does not hold; returns the condition.
     bool require(bool ok, const std::string& field, const std::string& rule) {
@@ -54,6 +58,7 @@ private:
     }
 
     void checkValues();
+    void checkCounts();
     void checkBores(const char* minName, double lo, const char* maxName, double hi, double hubDiameter);
     void checkFasteners();
     // A clamp hub's bolt: in the side view across the slit, in the front view between the end
@@ -95,8 +100,8 @@ private:
     std::size_t index_;
     const LCKazSeries& r_;
     const ZTKazGlobal& g_;
+    CatalogueRules rules_;
     std::vector<CatalogueViolation>& out_;
-    std::string model_;
     double D_ = 0, L_ = 0, rC_ = 0;
 };
 
@@ -121,6 +126,10 @@ void RecordCheck::run() {
     checkFasteners();
     if (out_.size() != before)
         return;  // and the fastener rows
+    if (rules_ == CatalogueRules::Loadable) {
+        checkCounts();
+        return;
+    }
     switch (r_.typeCode) {
         case kTypeHC:
             checkHC();
@@ -136,6 +145,18 @@ void RecordCheck::run() {
             break;
         default:
             break;
+    }
+}
+
+// The figures the generators loop over or divide by.
+void RecordCheck::checkCounts() {
+    if (r_.typeCode == kTypeJC) {
+        const int count = static_cast<const LCJCSeries&>(r_).jcCount;
+        require(count >= 2 && count <= 4, "jcCount", "must be 2, 3 or 4, is " + std::to_string(count));
+    } else if (r_.typeCode == kTypeHC) {
+        const auto& hc = static_cast<const LCHCSeries&>(r_);
+        require(hc.hc25 > 0, "hc25", "the slit pitch must be above 0");
+        require(hc.hc24 > 0, "hc24", "must be above 0");
     }
 }
 
@@ -181,7 +202,7 @@ void RecordCheck::checkBores(const char* minName, double lo, const char* maxName
 void RecordCheck::checkFasteners() {
     auto needRows = [&](const char* name, double size) {
         require(size > 0 && g_.FindBolt(size) && g_.FindBoring(size), name,
-                "M" + num(size) + " is not a clamp bolt of the fastener tables");
+                std::string("M") + num(size) + " is not a clamp bolt of the fastener tables");
     };
     if (isClampStyle()) {
         needRows("clampBoltSize", r_.clampBoltSize);
@@ -318,7 +339,8 @@ void RecordCheck::checkJC() {
     ok &= require(k > r, "jc26", "the jaws must be longer than the corner radius (" + num(r) + ")");
     ok &= require(w > 2 * r && w < D_, "jc27",
                   "the jaw width must lie between two corner radii and the diameter");
-    ok &= require(jc.jcCount >= 2 && jc.jcCount <= 4, "jcCount", "must be 2, 3 or 4");
+    ok &= require(jc.jcCount >= 2 && jc.jcCount <= 4, "jcCount",
+                  "must be 2, 3 or 4, is " + std::to_string(jc.jcCount));
     if (!ok)
         return;
     const double gap = L_ - a1 - a2;
@@ -473,22 +495,52 @@ std::span<const double> StandardBores() {
     return kStandardBores;
 }
 
-std::vector<CatalogueViolation> CheckCatalogue(const SeriesList& records, const ZTKazGlobal& global) {
+std::vector<CatalogueViolation> CheckCatalogue(const SeriesList& records, const ZTKazGlobal& global,
+                                               CatalogueRules rules) {
+    // Before start-up the global state has no fastener rows yet; the rows are constants.
+    static const ZTKazGlobal* const builtIn = [] {
+        auto* g = new ZTKazGlobal;
+        FillFastenerTables(*g);
+        return g;
+    }();
+    const ZTKazGlobal& tables = global.boltList.empty() ? *builtIn : global;
     std::vector<CatalogueViolation> out;
+    // First record of each type, style and size: the one FindSeries returns.
+    std::map<std::tuple<int, int, double>, std::size_t> first;
     for (std::size_t i = 0; i < records.size(); ++i) {
         const LCKazSeries& r = *records[i];
-        RecordCheck(i + 1, r, global, out).run();
-        for (std::size_t j = 0; j < i; ++j) {
-            const LCKazSeries& earlier = *records[j];
-            if (earlier.typeCode == r.typeCode && earlier.hubStyle == r.hubStyle &&
-                earlier.outerDiameter == r.outerDiameter) {
-                out.push_back({i + 1, SeriesModelCode(r), "outerDiameter",
-                               "repeats record " + std::to_string(j + 1) + ", which is always found first"});
-                break;
-            }
+        RecordCheck(i + 1, r, tables, rules, out).run();
+        if (rules != CatalogueRules::All)
+            continue;
+        auto [at, inserted] = first.emplace(std::make_tuple(r.typeCode, r.hubStyle, r.outerDiameter), i);
+        if (!inserted) {
+            out.push_back(
+                {i + 1, SeriesModelCode(r), "outerDiameter",
+                 "repeats record " + std::to_string(at->second + 1) + ", which is always found first"});
         }
     }
     return out;
+}
+
+std::vector<std::string> RefuseUnloadableRecords(SeriesList& records, const ZTKazGlobal& global) {
+    std::vector<std::string> refused;
+    const std::vector<CatalogueViolation> violations =
+        CheckCatalogue(records, global, CatalogueRules::Loadable);
+    if (violations.empty())
+        return refused;
+    std::vector<bool> drop(records.size(), false);
+    for (const CatalogueViolation& v : violations) {
+        drop[v.record - 1] = true;
+        refused.push_back(FormatViolation(v));
+    }
+    SeriesList kept;
+    kept.reserve(records.size());
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        if (!drop[i])
+            kept.push_back(std::move(records[i]));
+    }
+    records = std::move(kept);
+    return refused;
 }
 
 std::string FormatViolation(const CatalogueViolation& v) {

@@ -1,10 +1,12 @@
 #include "catalogue/catalogue_file.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
 
 #include "catalogue/c_number.h"
+#include "catalogue/catalogue_check.h"
 #include "drawkit/number_text.h"
 #include "platform/ed/editor.h"
 #include "platform/win/whole_file.h"
@@ -46,6 +48,8 @@ public:
         pos_ += 4;
         return true;
     }
+    std::size_t left() const { return bytes_.size() - pos_; }
+    std::size_t position() const { return pos_; }
     bool readText(std::size_t length, char* buffer) {
         if (bytes_.size() - pos_ < length)
             return false;
@@ -96,11 +100,11 @@ std::string ToTextMode(std::string_view content) {
 }
 
 CatalogueResult ParseCatalogue(std::string_view fileBytes, const ZTKazGlobal& global, SeriesList& out,
-                               const std::string& fileName) {
+                               const std::string& fileName, RecordRules rules) {
     const std::string content = FromTextMode(fileBytes);
     Cursor in(content);
     auto invalid = [&](const std::string& what) {
-        return CatalogueResult{CatalogueResult::Status::Invalid, fileName + ": " + what};
+        return CatalogueResult{CatalogueResult::Status::Invalid, fileName + ": " + what, {}};
     };
 
     std::int32_t count = 0;
@@ -142,22 +146,50 @@ CatalogueResult ParseCatalogue(std::string_view fileBytes, const ZTKazGlobal& gl
         record->tap = global.FindTap(record->setScrewSize);
         records.push_back(std::move(record));
     }
+    if (in.left() != 0) {
+        return invalid("the " + std::to_string(std::max(count, 0)) + " records of its count end at byte " +
+                       std::to_string(in.position()) + ", but " + std::to_string(in.left()) +
+                       " more bytes follow; it is not a catalogue file");
+    }
+    CatalogueResult result;
+    if (rules == RecordRules::Refuse) {
+        for (std::string& line : RefuseUnloadableRecords(records, global))
+            result.refused.push_back(fileName + ": " + line + "; the record is left out");
+    }
     for (auto& r : records)
         out.push_back(std::move(r));
-    return {};
+    return result;
 }
 
-CatalogueResult ReadCatalogueFile(const std::string& path, const ZTKazGlobal& global, SeriesList& out) {
+std::size_t EncodedRecordBytes(const LCKazSeries& record) {
+    // Each 0x0A byte of a 4-byte integer is stored as two bytes.
+    auto intBytes = [](std::int32_t value) {
+        std::size_t n = 4;
+        auto v = static_cast<std::uint32_t>(value);
+        for (int i = 0; i < 4; ++i)
+            n += ((v >> (8 * i)) & 0xFF) == 0x0A;
+        return n;
+    };
+    std::size_t n = intBytes(record.typeCode);
+    for (const SeriesValue& v : SeriesValues(record.typeCode)) {
+        const std::string text = valueText(v, record);
+        n += intBytes(static_cast<std::int32_t>(text.size())) + text.size();
+    }
+    return n;
+}
+
+CatalogueResult ReadCatalogueFile(const std::string& path, const ZTKazGlobal& global, SeriesList& out,
+                                  RecordRules rules) {
     mvk::WholeFile file = mvk::ReadWholeFile(path, kMaxCatalogueFileBytes);
     switch (file.status) {
         case mvk::WholeFile::Status::Read:
-            return ParseCatalogue(file.bytes, global, out, path);
+            return ParseCatalogue(file.bytes, global, out, path, rules);
         case mvk::WholeFile::Status::Missing:
-            return {CatalogueResult::Status::Missing, file.error};
+            return {CatalogueResult::Status::Missing, file.error, {}};
         case mvk::WholeFile::Status::TooLarge:
-            return {CatalogueResult::Status::Invalid, file.error + "; it is not a catalogue file"};
+            return {CatalogueResult::Status::Invalid, file.error + "; it is not a catalogue file", {}};
         default:
-            return {CatalogueResult::Status::Missing, file.error};
+            return {CatalogueResult::Status::Missing, file.error, {}};
     }
 }
 
@@ -212,10 +244,12 @@ bool WriteCatalogueFile(const std::string& path, const SeriesList& records, std:
     return mvk::WriteWholeFile(path, bytes, &error);
 }
 
-int ReadCatalogue(ZTKazGlobal& global, std::string* problem) {
+int ReadCatalogue(ZTKazGlobal& global, std::string* problem, std::vector<std::string>* refused) {
     CatalogueResult r = ReadCatalogueFile(CataloguePath(global.moduleFolder), global, global.seriesList);
     if (problem)
         *problem = r.message;
+    if (refused)
+        *refused = std::move(r.refused);
     switch (r.status) {
         case CatalogueResult::Status::Read:
             return 0;

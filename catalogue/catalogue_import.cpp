@@ -13,6 +13,7 @@
 #include <span>
 #include <string>
 
+#include "catalogue/catalogue_check.h"
 #include "catalogue/catalogue_source.h"
 #include "catalogue/cquery.h"
 #include "catalogue/settings_file.h"
@@ -67,8 +68,10 @@ std::string LastValueName(int type) {
     return values.empty() ? std::string() : values.back().name;
 }
 
-// One table, whole or not at all.
-bool ImportTable(CQuery& query, int type, SeriesList& out, std::string& problem) {
+// One table, whole or not at all. fileBytes counts what the records read so far take in a
+// catalogue file; the table stops at the limit.
+bool ImportTable(CQuery& query, int type, SeriesList& out, std::size_t& fileBytes, std::size_t maxFileBytes,
+                 bool& full, std::string& problem) {
     const std::string table = SourceTableName(type);
     if (!query.Exec(kQueries[type])) {
         problem = table + ": the query failed; the table is left out";
@@ -103,13 +106,25 @@ bool ImportTable(CQuery& query, int type, SeriesList& out, std::string& problem)
             query.GetStr(column + 1, text);
             double v = 0.0;
             if (!ParseCatalogueCell(text, values[k].isInteger, v)) {
+                const std::string what = std::strcmp(text, "NULL") == 0
+                                             ? std::string("the value is NULL (0 stands for none)")
+                                             : std::string("\"") + text + "\" is not " +
+                                                   (values[k].isInteger ? "an integer" : "a number");
                 problem = table + ", row ID " + id + ", column " + std::to_string(column) + " (" +
-                          values[k].name + "): \"" + text + "\" is not " +
-                          (values[k].isInteger ? "an integer" : "a number") + "; the table is left out";
+                          values[k].name + "): " + what + "; the table is left out";
                 query.Clear();
                 return false;
             }
             values[k].set(*record, v);
+        }
+        fileBytes += EncodedRecordBytes(*record);
+        if (fileBytes > maxFileBytes) {
+            query.Clear();
+            full = true;
+            problem = table + ", row ID " + id + ": the records up to here take more than the " +
+                      std::to_string(maxFileBytes) +
+                      " bytes a catalogue file may hold; the import stops and the table is left out";
+            return false;
         }
         rows.push_back(std::move(record));
     }
@@ -184,17 +199,19 @@ bool WriteTables(sqlite3* db, const SeriesList& records, std::string& error) {
 }  // namespace
 
 bool ParseCatalogueCell(const char* text, bool integer, double& value) {
-    if (std::strcmp(text, "NULL") == 0) {
-        value = 0.0;
-        return true;
-    }
+    if (std::strcmp(text, "NULL") == 0)
+        return false;
     return ParseFirstWord(text, integer, value);
 }
 
 CatalogueDataSource ReadDataSourceSettings(const std::string& settingsPath) {
-    CatalogueDataSource source;
     ZTProfile profile;
     profile.SetPath(settingsPath);
+    return ReadDataSourceSettings(profile);
+}
+
+CatalogueDataSource ReadDataSourceSettings(ZTProfile& profile) {
+    CatalogueDataSource source;
     auto take = [&](const char* key, std::string& field) {
         std::string value = profile.GetValue(kDataSourceSection, key);
         if (!value.empty())
@@ -207,15 +224,17 @@ CatalogueDataSource ReadDataSourceSettings(const std::string& settingsPath) {
 }
 
 CatalogueImportResult ImportCatalogueTables(CQuery& query, SeriesList& out,
-                                            const ImportTableObserver& afterTable) {
+                                            const ImportTableObserver& afterTable, std::size_t maxFileBytes) {
     CatalogueImportResult result;
     result.connected = query.IsConnected();
     if (!result.connected)
         return result;
+    std::size_t fileBytes = 4;  // the record count
     for (int type = 0; type < kTypeCount; ++type) {
         const std::size_t before = out.size();
         std::string problem;
-        if (ImportTable(query, type, out, problem)) {
+        bool full = false;
+        if (ImportTable(query, type, out, fileBytes, maxFileBytes, full, problem)) {
             ++result.tablesImported;
             result.records += out.size() - before;
         } else {
@@ -223,12 +242,14 @@ CatalogueImportResult ImportCatalogueTables(CQuery& query, SeriesList& out,
         }
         if (afterTable)
             afterTable(type);
+        if (full)
+            break;
     }
     return result;
 }
 
 CatalogueImportResult ImportCatalogueFrom(const CatalogueDataSource& source, SeriesList& out,
-                                          const ImportTableObserver& afterTable) {
+                                          const ImportTableObserver& afterTable, std::size_t maxFileBytes) {
     CQuery query;
     if (!query.Connect(CQuery::kDataSourceName, source.name.c_str(), source.user.c_str(),
                        source.password.c_str())) {
@@ -237,18 +258,28 @@ CatalogueImportResult ImportCatalogueFrom(const CatalogueDataSource& source, Ser
                                   source.user + "; nothing is imported");
         return result;
     }
-    return ImportCatalogueTables(query, out, afterTable);
+    return ImportCatalogueTables(query, out, afterTable, maxFileBytes);
 }
 
 void ImportCatalogue(ZTKazGlobal& global) {
-    const CatalogueDataSource source = ReadDataSourceSettings(SettingsPath(global.moduleFolder));
-    CatalogueImportResult result = ImportCatalogueFrom(source, global.seriesList);
+    // The settings as start-up read them; before that (or without it) the file of this user.
+    if (global.profile.GetPath().empty())
+        OpenSettings(global.profile, global.moduleFolder);
+    const CatalogueDataSource source = ReadDataSourceSettings(global.profile);
+    SeriesList records;
+    CatalogueImportResult result = ImportCatalogueFrom(source, records);
     for (const std::string& problem : result.problems)
         acutPrintf("\nERROR : %s.", problem.c_str());
+    const std::vector<std::string> refused = RefuseUnloadableRecords(records, global);
+    for (const std::string& line : refused)
+        acutPrintf("\nERROR : data source %s: %s; the record is left out.", source.name.c_str(),
+                   line.c_str());
     if (result.connected) {
-        acutPrintf("\n%zu catalogue records imported from the data source %s.", result.records,
+        acutPrintf("\n%zu catalogue records imported from the data source %s.", records.size(),
                    source.name.c_str());
     }
+    for (auto& r : records)
+        global.seriesList.push_back(std::move(r));
 }
 
 bool ExportCatalogueDatabase(const std::string& path, const SeriesList& records, std::string& error) {

@@ -7,9 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "catalogue/catalogue_file.h"
 #include "catalogue/kaz_global.h"
 
 class CQuery;
+class ZTProfile;
 
 // The data source and its login. They live in the settings file beside the add-in, section
 // [DATA SOURCE], keys Name, User and Password; a key that is missing or empty keeps the value
@@ -19,6 +21,7 @@ struct CatalogueDataSource {
     std::string user = "sa";
     std::string password = "4637";
 };
+CatalogueDataSource ReadDataSourceSettings(ZTProfile& settings);
 CatalogueDataSource ReadDataSourceSettings(const std::string& settingsPath);
 
 struct CatalogueImportResult {
@@ -32,26 +35,30 @@ struct CatalogueImportResult {
 // Called after each table with its type code (also after a table that was left out).
 using ImportTableObserver = std::function<void(int typeCode)>;
 
-// The value of one cell's text as the import reads it: "NULL" (a NULL value) is 0; otherwise the
-// first blank-separated word must be a decimal number, for integer fields a whole one within the
-// int range. False when it is not.
+// The value of one cell's text as the import reads it: the first blank-separated word must be a
+// decimal number, for integer fields a whole one within the int range. False when it is not,
+// and for a NULL value (the text "NULL"): a catalogue value is never missing, 0 stands for none.
 bool ParseCatalogueCell(const char* text, bool integer, double& value);
 
 // Reads the four tables through a connected query, in the order HC, JC, DC, OC, each ordered by
-// ID. A table is taken whole or left out: a failing query, too few columns, a cell whose first
-// word is not a number, or a row that cannot be fetched leaves the table out with a problem line
-// (the driver's diagnostics are printed on the command line) and the others are still read. A
-// NULL value reads as 0; a value such as "12.5 mm" reads as its first word.
+// ID. A table is taken whole or left out: a failing query, too few columns, a NULL value or a
+// cell whose first word is not a number, or a row that cannot be fetched leaves the table out
+// with a problem line (the driver's diagnostics are printed on the command line) and the others
+// are still read. A value such as "12.5 mm" reads as its first word. Reading stops at the first
+// record that would take the catalogue file past maxFileBytes (the reader's limit): that table is
+// left out with a problem line, and the later tables are not read.
 CatalogueImportResult ImportCatalogueTables(CQuery& query, SeriesList& out,
-                                            const ImportTableObserver& afterTable = {});
+                                            const ImportTableObserver& afterTable = {},
+                                            std::size_t maxFileBytes = kMaxCatalogueFileBytes);
 // Connects to the data source by name and imports its tables.
 CatalogueImportResult ImportCatalogueFrom(const CatalogueDataSource& source, SeriesList& out,
-                                          const ImportTableObserver& afterTable = {});
+                                          const ImportTableObserver& afterTable = {},
+                                          std::size_t maxFileBytes = kMaxCatalogueFileBytes);
 
-// The add-in's import for a missing catalogue file: the data source of the settings file beside
-// the add-in; the records are appended to global.seriesList (their fastener rows are looked up
-// before each drawing); problems are printed on the command line. The catalogue file is not
-// written.
+// The add-in's import for a missing catalogue file: the data source of the settings file; the
+// records are appended to global.seriesList (their fastener rows are looked up before each
+// drawing), except those that break the rules every reader applies; problems are printed on the
+// command line. The catalogue file is not written.
 void ImportCatalogue(ZTKazGlobal& global);
 
 // Writes the records into a new SQLite database file with the four tables in the column layout

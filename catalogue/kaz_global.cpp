@@ -52,11 +52,27 @@ int ZTKazGlobal::StartupIn(const std::string& folder) {
     ReadSettings(*this);
     FillFastenerTables(*this);
     std::string problem;
-    int result = ReadCatalogue(*this, &problem);
+    std::vector<std::string> refused;
+    int result = ReadCatalogue(*this, &problem, &refused);
+    if (result == 0) {
+        // Records the drawings cannot use are left out, each named; a catalogue left with no
+        // records is told like a damaged one, since MORVEK then has nothing to draw.
+        for (const std::string& line : refused)
+            acutPrintf("\nERROR : %s.", line.c_str());
+        if (seriesList.empty()) {
+            problem = CataloguePath(moduleFolder) + ": the catalogue holds no records" +
+                      (refused.empty() ? "" : " the drawings can use") + "; MORVEK has nothing to draw";
+        } else if (!refused.empty()) {
+            problem = refused.front() + (refused.size() > 1
+                                             ? " (and " + std::to_string(refused.size() - 1) + " more)"
+                                             : std::string());
+        }
+    }
     if (result == -1) {
         ShowMessage(acedGetAcadFrame(), IDS_CATALOGUE_MISSING, IDS_READ_ERROR, MB_OK | MB_ICONEXCLAMATION);
-    } else if (result == -2) {
-        acutPrintf("\nERROR : %s", problem.c_str());
+    } else if (!problem.empty()) {
+        if (result != 0 || seriesList.empty())
+            acutPrintf("\nERROR : %s", problem.c_str());
         ShowMessageText(acedGetAcadFrame(),
                         std::string(LoadAddinString(IDS_CATALOGUE_DAMAGED)) + "\n" + problem, IDS_READ_ERROR,
                         MB_OK | MB_ICONEXCLAMATION);

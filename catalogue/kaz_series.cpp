@@ -109,13 +109,13 @@ static_assert(kHCValues.size() == 23 && kJCValues.size() == 26 && kDCValues.size
 }  // namespace
 
 const char* HubStyleCode(int hubStyle) {
-    return hubStyle >= 0 && hubStyle < kStyleCount ? kStyleCodes[hubStyle] : nullptr;
+    return hubStyle >= 0 && hubStyle < kStyleCount ? kStyleCodes[hubStyle] : "?";
 }
 const char* SeriesTypePrefix(int typeCode) {
-    return typeCode >= 0 && typeCode < kTypeCount ? kTypePrefixes[typeCode] : nullptr;
+    return typeCode >= 0 && typeCode < kTypeCount ? kTypePrefixes[typeCode] : "?";
 }
 const char* SeriesTypeName(int typeCode) {
-    return typeCode >= 0 && typeCode < kTypeCount ? kTypeNames[typeCode] : nullptr;
+    return typeCode >= 0 && typeCode < kTypeCount ? kTypeNames[typeCode] : "?";
 }
 
 std::span<const SeriesValue> SeriesValues(int typeCode) {
@@ -192,11 +192,9 @@ void LCKazSeries::PrepareDrawParams() {
 }
 
 std::string FormatSpecCode(int typeCode, int hubStyle, double size, double bore1, double bore2) {
-    const char* prefix = SeriesTypePrefix(typeCode);
-    const char* style = HubStyleCode(hubStyle);
-    std::string code = prefix ? prefix : "";
+    std::string code = SeriesTypePrefix(typeCode);
     code += FormatNumber(size);
-    code += style ? style : "";
+    code += HubStyleCode(hubStyle);
     code += FormatNumber(bore1);
     code += '-';
     code += FormatNumber(bore2);

@@ -33,11 +33,13 @@ enum HubStyle : int {
     kStyleCount,
 };
 
-// "A", "B", "C", "CS", "S", "SA", "SB", "SC", "SS"; null outside 0..8.
+// The texts below are never null: a value outside the range gives "?", so that a message or a
+// spec code built from a damaged record stays a text.
+// "A", "B", "C", "CS", "S", "SA", "SB", "SC", "SS"; "?" outside 0..8.
 const char* HubStyleCode(int hubStyle);
-// "HC", "JC", "DC", "OC"; null outside 0..3.
+// "HC", "JC", "DC", "OC"; "?" outside 0..3.
 const char* SeriesTypePrefix(int typeCode);
-// "Heli.-Coupling", "Jaw-Coupling", "Disk-Coupling", "Oldham-Coupling"; null outside 0..3.
+// "Heli.-Coupling", "Jaw-Coupling", "Disk-Coupling", "Oldham-Coupling"; "?" outside 0..3.
 const char* SeriesTypeName(int typeCode);
 
 class LCKazSeries {

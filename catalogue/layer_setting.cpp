@@ -1,5 +1,9 @@
 #include "catalogue/layer_setting.h"
 
+#include <optional>
+
+#include "platform/win/codepage.h"
+
 namespace {
 
 struct Factory {
@@ -30,4 +34,22 @@ LayerSetting FactoryLayerSetting(int role) {
         return {};
     const Factory& f = kFactory[role];
     return {f.label, f.name, f.color, f.linetype};
+}
+
+std::string SymbolNameProblem(std::string_view name) {
+    if (name.empty())
+        return "a name must not be empty";
+    for (char c : name) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u == 0x7F)
+            return "a name must not hold control characters or line breaks";
+        if (std::string_view("<>/\\\":;?*|=`,").find(c) != std::string_view::npos)
+            return std::string("a name must not hold ") + c + " (none of < > / \\ \" : ; ? * | = ` ,)";
+    }
+    std::optional<std::string> bytes = mvk::utf8ToCodePage(name);
+    if (!bytes)
+        return "a name must be text of the Korean code page (949)";
+    if (bytes->size() > 255)
+        return "a name must not be longer than 255 bytes, is " + std::to_string(bytes->size());
+    return {};
 }

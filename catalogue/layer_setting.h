@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 enum LayerRole : int {
     kLayerBody = 0,  // visible outlines
@@ -29,3 +30,13 @@ const char* LayerRoleWord(int role);
 
 // The setting a fresh installation gives the role (empty record for an index outside the roles).
 LayerSetting FactoryLayerSetting(int role);
+
+// Colour indexes a layer may have.
+constexpr int kMinLayerColor = 1;
+constexpr int kMaxLayerColor = 255;
+
+// Why the text cannot name a layer or a linetype of a drawing; empty when it can. The rules of
+// symbol names in drawing files: not empty, at most 255 bytes in the file's code page, no
+// control characters or line breaks, none of < > / \ " : ; ? * | = ` and the comma. The "*"
+// also keeps out the names the drawing reserves for itself ("*Model_Space", "*A1").
+std::string SymbolNameProblem(std::string_view name);

@@ -33,12 +33,12 @@ std::optional<ParsedSpecCode> ParseSpecCode(const std::string& raw, std::string&
             out.typeCode = t;
     if (out.typeCode < 0) {
         error = "\"" + raw +
-                "\" is not a spec code: it must start with HC, JC, DC or OC (for example HC16C8-10).";
+                "\" is not a spec code: it must start with HC, JC, DC or OC (for example HC16C3-6).";
         return std::nullopt;
     }
     std::size_t pos = 2;
     if (!ReadNumber(text, pos, out.size)) {
-        error = "\"" + raw + "\" is not a spec code: the size must follow the type (for example HC16C8-10).";
+        error = "\"" + raw + "\" is not a spec code: the size must follow the type (for example HC16C3-6).";
         return std::nullopt;
     }
     // The longest style code that follows (CS before C, SA before S).
@@ -65,7 +65,7 @@ std::optional<ParsedSpecCode> ParseSpecCode(const std::string& raw, std::string&
         !ReadNumber(text, ++pos, out.boreRight) || pos != text.size()) {
         error = "\"" + raw +
                 "\" is not a spec code: the bores must follow the style as LEFT-RIGHT (for example "
-                "HC16C8-10).";
+                "HC16C3-6).";
         return std::nullopt;
     }
     return out;
@@ -108,8 +108,10 @@ LCKazSeries* FindSpecCode(const ZTKazGlobal& global, const ParsedSpecCode& code,
             error += ".";
         } else {
             error += std::string(" ") + SeriesTypePrefix(code.typeCode) + " sizes:";
-            for (double sz : sizes)
-                error += " " + FormatNumber(sz);
+            for (double sz : sizes) {
+                error += ' ';
+                error += FormatNumber(sz);
+            }
             error += ".";
         }
         return nullptr;

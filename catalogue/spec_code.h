@@ -1,4 +1,4 @@
-// Reading a spec code back ("HC16C8-10": type, size, hub style, the two bores) and finding the
+// Reading a spec code back ("HC16C3-6": type, size, hub style, the two bores) and finding the
 // catalogue record it names.
 #pragma once
 

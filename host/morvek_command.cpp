@@ -39,7 +39,10 @@ void ZTMorvekCommand() {
     bool modelSpaceOpen = true;
     LCKazSeries* series = global.currentSeries;
     if (!series) {
-        // An empty catalogue has no current series: nothing to draw.
+        // An empty catalogue has no current series: nothing to draw, and the user is told why.
+        acutPrintf(global.seriesList.empty()
+                       ? "\nERROR : The catalogue is empty: there is no coupling to draw."
+                       : "\nERROR : No coupling is selected: the catalogue has no HC16C to start from.");
         modelSpace->close();
         return;
     }

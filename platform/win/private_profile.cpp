@@ -10,6 +10,7 @@ namespace mvk {
 namespace {
 
 thread_local std::string t_lastError;
+unsigned long g_fileWrites = 0;
 
 bool isBlank(char c) {
     return c == ' ' || c == '\t';
@@ -41,6 +42,38 @@ bool sameName(std::string_view a, std::string_view b) {
 
 const std::string& PrivateProfileLastError() {
     return t_lastError;
+}
+
+std::optional<std::string> ForeignTextEncoding(std::string_view bytes) {
+    auto startsWith = [&](std::string_view prefix) { return bytes.substr(0, prefix.size()) == prefix; };
+    // The longer marks first: the UTF-32 little-endian mark begins with the UTF-16 one.
+    if (startsWith(std::string_view("\xFF\xFE\0\0", 4)))
+        return "UTF-32 text (byte-order mark FF FE 00 00)";
+    if (startsWith(std::string_view("\0\0\xFE\xFF", 4)))
+        return "UTF-32 text (byte-order mark 00 00 FE FF)";
+    if (startsWith("\xFF\xFE"))
+        return "UTF-16 text (byte-order mark FF FE)";
+    if (startsWith("\xFE\xFF"))
+        return "UTF-16 text (byte-order mark FE FF)";
+    if (startsWith("\xEF\xBB\xBF"))
+        return "UTF-8 text with a byte-order mark";
+    // UTF-16 without a mark: every other byte of its first characters is zero.
+    if (bytes.size() >= 4 && ((bytes[1] == '\0' && bytes[3] == '\0' && bytes[0] != '\0') ||
+                              (bytes[0] == '\0' && bytes[2] == '\0' && bytes[1] != '\0'))) {
+        return "UTF-16 text without a byte-order mark";
+    }
+    return std::nullopt;
+}
+
+bool WritePrivateProfileFile(const std::string& path, std::string_view text, std::string* error) {
+    if (!WriteWholeFile(path, text, error))
+        return false;
+    ++g_fileWrites;
+    return true;
+}
+
+unsigned long PrivateProfileFileWrites() {
+    return g_fileWrites;
 }
 
 PrivateProfile::PrivateProfile(std::string text) : text_(std::move(text)) {
@@ -157,7 +190,15 @@ void PrivateProfile::setValue(std::string_view section, std::string_view key, st
             add += "\r\n";
         if (!lines_.empty() && lines_.back().kind != Kind::Blank)
             add += "\r\n";
-        add += "[" + std::string(trim(section)) + "]\r\n" + keyText + "=" + std::string(value) + "\r\n";
+        // Appended piece by piece: GCC 12 at -O3 sees a false overlap (-Wrestrict) in a chain of
+        // operator+ that starts with a literal.
+        add += '[';
+        add += trim(section);
+        add += "]\r\n";
+        add += keyText;
+        add += '=';
+        add += value;
+        add += "\r\n";
         text_ += add;
         parse();
         return;
@@ -166,7 +207,10 @@ void PrivateProfile::setValue(std::string_view section, std::string_view key, st
     if (k != lines_.size()) {
         // The key keeps its spelling; only what follows the "=" changes.
         const Line& l = lines_[k];
-        text_.replace(l.begin, l.end - l.begin, l.name + "=" + std::string(value));
+        std::string line = l.name;
+        line += '=';
+        line += value;
+        text_.replace(l.begin, l.end - l.begin, line);
         parse();
         return;
     }
@@ -179,9 +223,13 @@ void PrivateProfile::setValue(std::string_view section, std::string_view key, st
             last = i;
     }
     std::size_t at = lines_[last].next;
-    std::string add = keyText + "=" + std::string(value) + "\r\n";
+    std::string add;
     if (at == text_.size() && !text_.empty() && text_.back() != '\n')
-        add = "\r\n" + add;
+        add += "\r\n";
+    add += keyText;
+    add += '=';
+    add += value;
+    add += "\r\n";
     text_.insert(at, add);
     parse();
 }
@@ -229,6 +277,11 @@ const mvk::PrivateProfile* loadProfile(LPCSTR fileName) {
     mvk::WholeFile file = mvk::ReadWholeFile(fileName, mvk::kMaxPrivateProfileBytes);
     switch (file.status) {
         case mvk::WholeFile::Status::Read:
+            if (std::optional<std::string> foreign = mvk::ForeignTextEncoding(file.bytes)) {
+                mvk::t_lastError = std::string(fileName) + ": the file is " + *foreign +
+                                   ", not text of the system's code page; it is neither read nor written";
+                return nullptr;
+            }
             mvk::t_lastError.clear();
             if (!t_cache || t_cache->path != fileName || t_cache->profile.text() != file.bytes) {
                 t_cache.reset();
@@ -320,7 +373,7 @@ BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR
         profile.setValue(section, key, value);
     }
     std::string error;
-    if (!mvk::WriteWholeFile(fileName, profile.text(), &error)) {
+    if (!mvk::WritePrivateProfileFile(fileName, profile.text(), &error)) {
         mvk::t_lastError = error;
         return 0;
     }

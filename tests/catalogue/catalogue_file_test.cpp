@@ -3,12 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "catalogue/catalogue_file.h"
 #include "catalogue/fastener_tables.h"
 #include "catalogue/kaz_global.h"
+#include "catalogue/spec_code.h"
 #include "tests/support/scripted_front_end.h"
 #include "tests/support/temp_folder.h"
 
@@ -33,10 +39,12 @@ std::vector<std::string> ones(std::size_t n) {
     return std::vector<std::string>(n, "1");
 }
 
+// The byte layout is tested on records of made-up values, which the drawing rules would refuse:
+// parse() keeps every record, the way `catalogue check` reads a file.
 struct Catalogue : ::testing::Test {
     Catalogue() { FillFastenerTables(global); }
     CatalogueResult parse(const std::string& fileBytes) {
-        return ParseCatalogue(fileBytes, global, global.seriesList, "MORVEK.DAX");
+        return ParseCatalogue(fileBytes, global, global.seriesList, "MORVEK.DAX", RecordRules::KeepAll);
     }
     ZTKazGlobal global;
 };
@@ -133,6 +141,11 @@ TEST_F(Catalogue, DamagedFilesAreRefusedWholeNamingFileAndRecord) {
          "value 28 (oc30): the file ends inside"},
         {"0x1A stops the file early", ToTextMode(le32(1) + good).substr(0, 30) + "\x1A" + ToTextMode(good),
          "the file ends"},
+        {"bytes after the last record", le32(1) + good + "x",
+         "the 1 records of its count end at byte 148, but 1 more bytes follow"},
+        {"records after a zero count", le32(0) + good, "0 records of its count end at byte 4"},
+        {"records after a negative count", le32(-3) + good,
+         "the 0 records of its count end at byte 4, but 144 more bytes follow"},
     };
     for (const Case& c : cases) {
         global.seriesList.clear();
@@ -165,7 +178,7 @@ TEST_F(Catalogue, WritingWhatWasReadGivesTheSameBytesInShortForm) {
     EXPECT_EQ(written, ToTextMode(le32(2) + record(kTypeDC, texts) + record(kTypeHC, ones(23))));
 
     SeriesList again;
-    ASSERT_TRUE(ParseCatalogue(written, global, again, "x").ok());
+    ASSERT_TRUE(ParseCatalogue(written, global, again, "x", RecordRules::KeepAll).ok());
     std::string rewritten;
     ASSERT_TRUE(EncodeCatalogue(again, rewritten, error));
     EXPECT_EQ(rewritten, written);
@@ -215,7 +228,7 @@ TEST_F(Catalogue, WriterRefusesContentWhoseIntegersHold0x1AAndKeepsTheOldFile) {
     global.seriesList[0]->mass = 120;
     ASSERT_TRUE(WriteCatalogue(global));
     SeriesList back;
-    ASSERT_TRUE(ReadCatalogueFile(dir.file("MORVEK.DAX"), global, back).ok());
+    ASSERT_TRUE(ReadCatalogueFile(dir.file("MORVEK.DAX"), global, back, RecordRules::KeepAll).ok());
     ASSERT_EQ(back.size(), 1u);
     EXPECT_EQ(back[0]->mass, 120.0);
     EXPECT_EQ(dir.entryCount(), 1u) << "no temporary file is left behind";
@@ -233,6 +246,123 @@ TEST_F(Catalogue, ReadCatalogueReportsMissingAndDamagedFiles) {
     EXPECT_EQ(ReadCatalogue(global, &problem), -2);
     EXPECT_NE(problem.find(dir.file("MORVEK.DAX")), std::string::npos) << problem;
     EXPECT_TRUE(global.seriesList.empty());
+
+    // Random bytes are not a catalogue, whatever their count says.
+    std::mt19937 random(2000);
+    for (int i = 0; i < 50; ++i) {
+        std::string bytes(2000, '\0');
+        for (char& c : bytes)
+            c = static_cast<char>(random());
+        dir.write("MORVEK.DAX", bytes);
+        EXPECT_EQ(ReadCatalogue(global, &problem), -2) << i;
+        EXPECT_TRUE(global.seriesList.empty());
+    }
+}
+
+// A record of the shipped catalogue, to be broken one value at a time.
+std::string shippedRecordBytes(const ZTKazGlobal& global, int type, int style, double size,
+                               const std::function<void(LCKazSeries&)>& change) {
+    const char* bin = std::getenv("MORVEK_BIN");
+    SeriesList shipped;
+    EXPECT_TRUE(ReadCatalogueFile(std::string(bin ? bin : "bin") + "/MORVEK.DAX", global, shipped).ok());
+    SeriesList one;
+    for (const auto& r : shipped) {
+        if (r->typeCode == type && r->hubStyle == style && r->outerDiameter == size) {
+            one.push_back(CreateSeries(type));
+            for (const SeriesValue& v : SeriesValues(type))
+                v.set(*one[0], v.get(*r));
+            break;
+        }
+    }
+    EXPECT_EQ(one.size(), 1u) << "no such shipped record";
+    if (one.empty())
+        return {};
+    change(*one[0]);
+    std::string bytes, error;
+    EXPECT_TRUE(EncodeCatalogue(one, bytes, error)) << error;
+    return FromTextMode(bytes).substr(4);  // without the count
+}
+
+// Values that would crash a drawing, loop without end or draw non-finite geometry: the record
+// is left out at load, named with the rule; the sound records of the file still load.
+TEST_F(Catalogue, RecordsTheDrawingsCannotUseAreLeftOutAtLoadNamed) {
+    struct Case {
+        int type, style;
+        double size;
+        std::function<void(LCKazSeries&)> change;
+        std::vector<std::string> texts;  // replaces value texts by position (1-based), when given
+        const char* mention;
+    } cases[] = {
+        {kTypeHC, kStyleC, 16, {}, {"1=99"}, "record 2 (HC16?): hubStyle: must be 0 to 8"},
+        {kTypeHC,
+         kStyleC,
+         16,
+         {},
+         {"1=-1"},
+         "hubStyle: must be 0 to 8 (A, B, C, CS, S, SA, SB, SC, SS), is -1"},
+        {kTypeHC, kStyleC, 16, {}, {"1=2147483648"}, "is 2147483647"},
+        {kTypeHC, kStyleC, 16, {}, {"18=nan"}, "(HC16C): mass: must be a number, is nan"},
+        {kTypeHC, kStyleC, 16, {}, {"3=inf"}, "overallLength: must be a number, is inf"},
+        {kTypeHC, kStyleC, 16, {}, {"2=-16"}, "outerDiameter: must not be negative"},
+        {kTypeHC, kStyleC, 16, {}, {"4=0"}, "minBore: must be one of the standard bores, is 0"},
+        {kTypeHC, kStyleC, 16, {}, {"8=2.5"}, "clampBoltSize: M2.5 is not a clamp bolt"},
+        {kTypeHC, kStyleC, 16, {}, {"23=0"}, "hc25: the slit pitch must be above 0"},
+        {kTypeJC, kStyleC, 20, {}, {"26=2147483647"}, "(JC20C): jcCount: must be 2, 3 or 4, is 2147483647"},
+        {kTypeDC, kStyleC, 32, {}, {"1=3"}, "disk couplings are drawn in styles A, B, C, SA, SB, SC only"},
+    };
+    const std::string good = shippedRecordBytes(global, kTypeOC, kStyleC, 16, [](LCKazSeries&) {});
+    for (const Case& c : cases) {
+        std::string broken = shippedRecordBytes(global, c.type, c.style, c.size, [](LCKazSeries&) {});
+        // Replace value texts in the encoded record.
+        for (const std::string& t : c.texts) {
+            const std::size_t eq = t.find('=');
+            const int position = std::stoi(t.substr(0, eq));
+            const std::string text = t.substr(eq + 1);
+            std::size_t at = 4;
+            for (int k = 1; k < position; ++k) {
+                std::uint32_t n = 0;
+                std::memcpy(&n, broken.data() + at, 4);
+                at += 4 + n;
+            }
+            std::uint32_t n = 0;
+            std::memcpy(&n, broken.data() + at, 4);
+            broken.replace(at, 4 + n, le32(static_cast<std::int32_t>(text.size())) + text);
+        }
+        global.seriesList.clear();
+        CatalogueResult r = ParseCatalogue(ToTextMode(le32(3) + good + broken + good), global,
+                                           global.seriesList, "MORVEK.DAX");
+        ASSERT_TRUE(r.ok()) << r.message;
+        ASSERT_FALSE(r.refused.empty()) << c.mention;
+        bool mentioned = false;
+        for (const std::string& line : r.refused) {
+            EXPECT_EQ(line.find("MORVEK.DAX: record 2 ("), 0u) << line;
+            EXPECT_NE(line.find("; the record is left out"), std::string::npos) << line;
+            mentioned |= line.find(c.mention) != std::string::npos;
+        }
+        EXPECT_TRUE(mentioned) << c.mention << "\n got " << r.refused[0];
+        ASSERT_EQ(global.seriesList.size(), 2u) << c.mention;
+        for (const auto& kept : global.seriesList)
+            EXPECT_EQ(kept->typeCode, kTypeOC);
+    }
+}
+
+// The crash: a lookup that fails next to a record whose style is out of range built a text from
+// a null style name.
+TEST(SpecCodeLookup, ARecordWithAStyleOutOfRangeNeverBreaksTheMessage) {
+    for (int style : {99, -1, 2147483647})
+        EXPECT_STREQ(HubStyleCode(style), "?") << style;
+    EXPECT_STREQ(SeriesTypePrefix(7), "?");
+    EXPECT_STREQ(SeriesTypeName(-3), "?");
+    ZTKazGlobal global;
+    global.seriesList.push_back(CreateSeries(kTypeHC));
+    global.seriesList[0]->hubStyle = 99;
+    global.seriesList[0]->outerDiameter = 16;
+    std::string error;
+    std::optional<ParsedSpecCode> code = ParseSpecCode("HC16C", error);
+    ASSERT_TRUE(code);
+    EXPECT_EQ(FindSpecCode(global, *code, error), nullptr);
+    EXPECT_EQ(error, "The catalogue has no HC16C. Size 16 comes in the styles ?.");
+    EXPECT_EQ(global.seriesList[0]->GetSpecCode(), "HC16?3-3");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "catalogue/fastener_tables.h"
 #include "tests/catalogue/odbc_setup.h"
 #include "tests/catalogue/same_catalogue.h"
+#include "tests/catalogue/user_config.h"
 #include "tests/support/catalogue_tool_run.h"
 #include "tests/support/scripted_front_end.h"
 #include "tests/support/temp_folder.h"
@@ -37,9 +39,10 @@ ToolRun RunTool(std::vector<std::string> args) {
 
 // The process's databases and data sources:
 //   MORVEK_DATA     the shipped source, written by the tool's export-db
-//   MORVEK_PARTIAL  the same with JC_DATA missing, DC_DATA one column short, a word in OC_DATA,
-//                   and in HC_DATA a value with a unit and a NULL value
+//   MORVEK_PARTIAL  the same with JC_DATA missing, DC_DATA one column short, a NULL value in
+//                   OC_DATA, and in HC_DATA a value with a unit
 //   MORVEK_DROP     the shipped source, for a table dropped while the import runs
+//   MORVEK_UNSOUND  a copy of the shipped source that a test changes before each import
 class Databases {
 public:
     static Databases& get() {
@@ -56,14 +59,14 @@ private:
                 throw std::runtime_error("export-db: " + r.out + r.err);
         }
         mvk::test::SqliteExec(file("partial.db"),
-                              "UPDATE HC_DATA SET maxBore = '12.5 mm' WHERE ID = 1;"
-                              "UPDATE HC_DATA SET dim23 = NULL WHERE ID = 2;"
+                              "UPDATE HC_DATA SET maxBore = '6 mm' WHERE ID = 1;"
                               "DROP TABLE JC_DATA;"
                               "ALTER TABLE DC_DATA DROP COLUMN dim47;"
-                              "UPDATE OC_DATA SET mass = 'heavy' WHERE ID = 3;");
+                              "UPDATE OC_DATA SET mass = NULL WHERE ID = 3;");
         odbc_.useDataSources(mvk::test::PrivateOdbc::sqliteSource("MORVEK_DATA", file("full.db")) +
                              mvk::test::PrivateOdbc::sqliteSource("MORVEK_PARTIAL", file("partial.db")) +
-                             mvk::test::PrivateOdbc::sqliteSource("MORVEK_DROP", file("drop.db")));
+                             mvk::test::PrivateOdbc::sqliteSource("MORVEK_DROP", file("drop.db")) +
+                             mvk::test::PrivateOdbc::sqliteSource("MORVEK_UNSOUND", file("unsound.db")));
     }
     mvk::test::PrivateOdbc odbc_;
 };
@@ -105,8 +108,9 @@ TEST(CatalogueImport, DatabaseGivesTheCatalogueOfTheSameSource) {
 
 TEST(CatalogueImport, BadTablesAreLeftOutWholeWhileTheOthersImport) {
     mvk::test::ScriptedFrontEnd fe;
+    mvk::test::UserConfigFolder config;
     mvk::test::TempFolder dir;
-    // The data source comes from the settings file beside the add-in.
+    // The data source comes from the settings file beside the add-in (the user has none yet).
     dir.write("MORVEK.INI", "[DATA SOURCE]\nName=MORVEK_PARTIAL\nUser=reader\n");
     ZTKazGlobal global;
     global.moduleFolder = dir.folder();
@@ -117,8 +121,7 @@ TEST(CatalogueImport, BadTablesAreLeftOutWholeWhileTheOthersImport) {
         if (r->typeCode == kTypeHC)
             expected.push_back(std::move(r));
     }
-    expected[0]->maxBore = 12.5;
-    expected[1]->dim23 = 0.0;
+    expected[0]->maxBore = 6;
     mvk::test::ExpectSameCatalogue(global.seriesList, expected);
 
     const std::string& out = fe.output();
@@ -128,7 +131,9 @@ TEST(CatalogueImport, BadTablesAreLeftOutWholeWhileTheOthersImport) {
           "\nERROR : DC_DATA: 47 columns, the catalogue needs 48 (ID, SERIES, MODEL and the values up to "
           "dim47); "
           "the table is left out.",
-          "\nERROR : OC_DATA, row ID 3, column 20 (mass): \"heavy\" is not a number; the table is left out.",
+          "\nERROR : OC_DATA, row ID 3, column 20 (mass): the value is NULL (0 stands for none); the table "
+          "is "
+          "left out.",
           "\n20 catalogue records imported from the data source MORVEK_PARTIAL."}) {
         EXPECT_NE(out.find(line), std::string::npos) << line << "\n--- output:\n" << out;
     }
@@ -147,6 +152,7 @@ TEST(CatalogueImport, BadTablesAreLeftOutWholeWhileTheOthersImport) {
 
 TEST(CatalogueImport, UnknownDataSourcePrintsItsDiagnosticsAndImportsNothing) {
     mvk::test::ScriptedFrontEnd fe;
+    mvk::test::UserConfigFolder config;
     mvk::test::TempFolder dir;
     dir.write("MORVEK.INI", "[DATA SOURCE]\nName=NO_SUCH_SOURCE\nPassword=Pw-never-shown-77\n");
     ZTKazGlobal global;
@@ -160,7 +166,7 @@ TEST(CatalogueImport, UnknownDataSourcePrintsItsDiagnosticsAndImportsNothing) {
     EXPECT_EQ(fe.output().find("Pw-never-shown-77"), std::string::npos);
 }
 
-TEST(CatalogueImport, CellTextsReadAsTheirFirstWord) {
+TEST(CatalogueImport, CellTextsReadAsTheirFirstWordAndNeverAsNullOrNonFinite) {
     struct Case {
         const char* text;
         bool integer;
@@ -169,8 +175,10 @@ TEST(CatalogueImport, CellTextsReadAsTheirFirstWord) {
     };
     for (const Case& c : std::vector<Case>{{"12.5 mm", false, true, 12.5},
                                            {" \t16", false, true, 16.0},
-                                           {"NULL", false, true, 0.0},
-                                           {"NULL", true, true, 0.0},
+                                           {"NULL", false, false, 0},
+                                           {"NULL", true, false, 0},
+                                           {"nan", false, false, 0},
+                                           {"-inf", false, false, 0},
                                            {"-1.5e1 x", false, true, -15.0},
                                            {"2", true, true, 2.0},
                                            {"2.0", true, true, 2.0},
@@ -220,6 +228,90 @@ TEST(CatalogueImport, ATableDroppedBetweenQueriesIsLeftOut) {
     EXPECT_EQ(result.problems[0], "DC_DATA: the query failed; the table is left out");
     for (const auto& r : imported)
         EXPECT_NE(r->typeCode, kTypeDC);
+}
+
+// The tool writes a catalogue file only when every record meets every rule and the file stays
+// within the reader's limits; otherwise it lists every violation and the old file stays.
+TEST(CatalogueImport, UnsoundTablesWriteNothingAndEveryViolationIsListed) {
+    mvk::test::ScriptedFrontEnd fe;
+    mvk::test::TempFolder dir;
+    const std::string db = Databases::get().file("unsound.db");
+    struct Case {
+        const char* what;
+        const char* sql;
+        std::vector<std::string> messages;
+    } cases[] = {
+        {"negative size",
+         "UPDATE HC_DATA SET overallLength = -26.5 WHERE ID = 1",
+         {"error: record 1 (HC16C): overallLength: must not be negative, is -26.5\n"}},
+        {"zero bore",
+         "UPDATE HC_DATA SET minBore = 0 WHERE ID = 2",
+         {"error: record 2 (HC16CS): minBore: must be one of the standard bores, is 0\n"}},
+        {"duplicate row",
+         "CREATE TEMP TABLE t AS SELECT * FROM HC_DATA WHERE ID = 1; UPDATE t SET ID = 1000;"
+         "INSERT INTO HC_DATA SELECT * FROM t",
+         {"(HC16C): outerDiameter: repeats record 1, which is always found first\n"}},
+        {"style 99",
+         "UPDATE OC_DATA SET hubStyle = 99 WHERE ID = 1",
+         {"(OC16?): hubStyle: must be 0 to 8 (A, B, C, CS, S, SA, SB, SC, SS), is 99\n"}},
+        {"jaw count",
+         "UPDATE JC_DATA SET jcCount = 2147483647 WHERE ID = 1",
+         {"(JC20C): jcCount: must be 2, 3 or 4, is 2147483647\n"}},
+        {"all of them",
+         "UPDATE HC_DATA SET overallLength = -26.5 WHERE ID = 1; UPDATE OC_DATA SET hubStyle = 99 WHERE ID = "
+         "1;"
+         "UPDATE JC_DATA SET jcCount = 2147483647 WHERE ID = 1",
+         {"record 1 (HC16C): overallLength", "(OC16?): hubStyle", "(JC20C): jcCount"}},
+        {"empty tables",
+         "DELETE FROM HC_DATA; DELETE FROM JC_DATA; DELETE FROM DC_DATA; DELETE FROM OC_DATA",
+         {"error: there are no records; a catalogue needs at least one\n"}},
+        {"NULL value",
+         "UPDATE DC_DATA SET dim23 = NULL WHERE ID = 4",
+         {"error: DC_DATA, row ID 4, column 23 (dim23): the value is NULL (0 stands for none); the table is "
+          "left out\n"}},
+        {"not a number",
+         "UPDATE DC_DATA SET dim23 = 'nan' WHERE ID = 4",
+         {"(dim23): \"nan\" is not a number"}},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::copy_file(Databases::get().file("full.db"), db,
+                                   std::filesystem::copy_options::overwrite_existing);
+        mvk::test::SqliteExec(db, c.sql);
+        dir.write("OLD.DAX", "earlier");
+        ToolRun run = RunTool({"import", "MORVEK_UNSOUND", dir.file("OLD.DAX")});
+        EXPECT_EQ(run.status, 1) << c.what << "\n" << run.out;
+        for (const std::string& m : c.messages)
+            EXPECT_NE(run.err.find(m), std::string::npos) << c.what << ": " << m << "\n--- got:\n" << run.err;
+        EXPECT_NE(run.err.find("error: " + dir.file("OLD.DAX") + " is not written"), std::string::npos)
+            << c.what << ": " << run.err;
+        EXPECT_EQ(dir.read("OLD.DAX"), "earlier") << c.what;
+        EXPECT_EQ(dir.entryCount(), 1u) << c.what << ": nothing written beside it";
+    }
+}
+
+// Rows past what a catalogue file may hold are not even read.
+TEST(CatalogueImport, StopsReadingAtTheCatalogueFileLimit) {
+    mvk::test::ScriptedFrontEnd fe;
+    SeriesList imported;
+    std::vector<int> tablesRead;
+    CatalogueImportResult result = ImportCatalogueFrom(
+        Source("MORVEK_DATA"), imported, [&](int type) { tablesRead.push_back(type); }, 5000);
+    EXPECT_FALSE(result.complete());
+    EXPECT_EQ(result.tablesImported, 1);
+    ASSERT_EQ(result.problems.size(), 1u);
+    EXPECT_NE(result.problems[0].find("JC_DATA, row ID "), std::string::npos) << result.problems[0];
+    EXPECT_NE(result.problems[0].find("take more than the 5000 bytes a catalogue file may hold; the import "
+                                      "stops"),
+              std::string::npos)
+        << result.problems[0];
+    EXPECT_EQ(tablesRead, (std::vector<int>{kTypeHC, kTypeJC})) << "the later tables are not read";
+    EXPECT_EQ(imported.size(), 20u);
+    std::size_t bytes = 4;
+    for (const auto& r : imported)
+        bytes += EncodedRecordBytes(*r);
+    std::string encoded, error;
+    ASSERT_TRUE(EncodeCatalogue(imported, encoded, error));
+    EXPECT_EQ(encoded.size(), bytes) << "the import counts what the writer writes";
 }
 
 TEST(CatalogueExportDb, WritesOnlyANewDatabaseAndReadsCatalogueFilesToo) {

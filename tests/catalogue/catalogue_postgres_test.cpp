@@ -19,6 +19,7 @@
 #include "tests/catalogue/odbc_setup.h"
 #include "tests/catalogue/postgres_server.h"
 #include "tests/catalogue/same_catalogue.h"
+#include "tests/catalogue/user_config.h"
 #include "tests/support/scripted_front_end.h"
 #include "tests/support/temp_folder.h"
 
@@ -69,6 +70,7 @@ protected:
         return records;
     }
 
+    mvk::test::UserConfigFolder config_;  // no settings of the user's own: those beside the add-in count
     mvk::test::TempFolder dir_;
     PostgresServer* server_ = nullptr;
     std::string password_;

@@ -1,12 +1,14 @@
 // The catalogue tool and the rules: the shipped catalogue passes, each rule names the record and
 // field it catches, and the source converts to the catalogue file and back without change.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -75,33 +77,56 @@ TEST(CatalogueTool, SourceAndCatalogueFileConvertBothWaysWithoutChange) {
 TEST(CatalogueTool, ListAndShow) {
     ToolRun list = run({"list", shippedCatalogue()});
     ASSERT_EQ(list.status, 0) << list.err;
-    EXPECT_EQ(list.out.substr(0, 16), "TYPE STYLE  SIZE");
-    EXPECT_NE(list.out.find("\nHC   C        16  3-6.35    -         M2.6"), std::string::npos) << list.out;
-    EXPECT_NE(list.out.find("\nDC   B        25  5-14      5-6.35    M2.6/M3"), std::string::npos)
+    EXPECT_EQ(list.out.substr(0, 25), "CODE     TYPE STYLE  SIZE");
+    EXPECT_NE(list.out.find("\nHC16C    HC   C        16  3-6.35    -         M2.6"), std::string::npos)
+        << list.out;
+    EXPECT_NE(list.out.find("\nDC25B    DC   B        25  5-14      5-6.35    M2.6/M3"), std::string::npos)
         << list.out;
     ToolRun csv = run({"list", shippedCatalogue(), "--csv"});
     ASSERT_EQ(csv.status, 0);
     EXPECT_EQ(lines(csv.out), lines(list.out) - 1) << "a header and one line per record, no summary";
-    EXPECT_NE(csv.out.find("\nHC,C,16,3,6.35,0,0,2.6,0,"), std::string::npos) << csv.out;
+    EXPECT_EQ(csv.out.substr(0, 16), "code,type,style,");
+    EXPECT_NE(csv.out.find("\nHC16C,HC,C,16,3,6.35,0,0,2.6,0,"), std::string::npos) << csv.out;
 
-    ToolRun show = run({"show", "hc16c8-10", shippedCatalogue()});
+    ToolRun show = run({"show", "hc16c3-6", shippedCatalogue()});
     ASSERT_EQ(show.status, 0) << show.err;
     EXPECT_NE(show.out.find("HC16C  Heli.-Coupling, style C, size 16  (record 1 of"), std::string::npos)
         << show.out;
-    EXPECT_NE(show.out.find("    1  hubStyle        2 (C)\n"), std::string::npos) << show.out;
-    EXPECT_NE(show.out.find("   23  hc25"), std::string::npos) << show.out;
+    // Each field with what it means.
+    for (const char* line :
+         {"    1  hubStyle        2 (C)      shaft-fixing (hub) style\n",
+          "    6  dim08           6.2        left reference point to the left end of the outline\n",
+          "   22  hc24            12.8       distance between the starts of the two half slits\n",
+          "   23  hc25            3.2        slit pitch\n"}) {
+        EXPECT_NE(show.out.find(line), std::string::npos) << line << show.out;
+    }
     ToolRun showCsv = run({"show", "DC32SB", shippedCatalogue(), "--csv"});
     ASSERT_EQ(showCsv.status, 0);
     EXPECT_EQ(lines(showCsv.out), 46u);
     EXPECT_NE(showCsv.out.find("\n44,clampBoltSize2,2.6\n"), std::string::npos) << showCsv.out;
     EXPECT_EQ(run({"show", "HC16CSS", shippedCatalogue()}).status, 1);
     EXPECT_EQ(run({"show", "HC16", shippedCatalogue()}).status, 1);
+
+    // Bores outside the record's ranges are named with the range.
+    struct BoreCase {
+        const char* spec;
+        const char* message;
+    } bores[] = {
+        {"HC16C8-10", "error: HC16C8-10: the left bore 8 is outside the range of HC16C: 3 to 6.35\n"},
+        {"HC16C3-10", "error: HC16C3-10: the right bore 10 is outside the range of HC16C: 3 to 6.35\n"},
+        {"DC25A5-8", "the right bore 8 is outside the range of DC25A: 5 to 6.35"},
+    };
+    for (const BoreCase& c : bores) {
+        ToolRun r = run({"show", c.spec, shippedCatalogue()});
+        EXPECT_EQ(r.status, 1) << c.spec;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << c.spec << ": " << r.err;
+    }
 }
 
 TEST(CatalogueTool, CommandLineMistakesShowTheUsage) {
     for (std::vector<std::string> args : std::vector<std::vector<std::string>>{{},
                                                                                {"frobnicate"},
-                                                                               {"check"},
+                                                                               {"check", "a", "b"},
                                                                                {"convert", "a"},
                                                                                {"list", "a", "b"},
                                                                                {"check", "x", "--csv"},
@@ -224,7 +249,123 @@ TEST(CatalogueTool, CheckPrintsOneLinePerViolationAndFails) {
               std::string::npos)
         << r.out;
     EXPECT_NE(r.out.find("violations"), std::string::npos);
-    EXPECT_EQ(run({"convert", dir.file("src"), dir.file("out.DAX")}).status, 0) << "convert does not judge";
+    // A catalogue file is written only when every rule is met; the violation is listed.
+    ToolRun convert = run({"convert", dir.file("src"), dir.file("out.DAX")});
+    EXPECT_EQ(convert.status, 1);
+    EXPECT_NE(convert.err.find("error: record 1 (HC16C): maxBore: must be one of the standard bores, is 7\n"),
+              std::string::npos)
+        << convert.err;
+    EXPECT_NE(convert.err.find("out.DAX is not written"), std::string::npos) << convert.err;
+    EXPECT_FALSE(dir.exists("out.DAX"));
+}
+
+// Files that are not catalogues, or hold none, fail the check; a damaged catalogue file still
+// converts back to its source whole, to be mended there.
+TEST(CatalogueTool, CheckRefusesEmptyCataloguesAndFilesThatAreNotWholeRecords) {
+    mvk::test::TempFolder dir;
+    const std::string shipped = mvk::test::TempFolder::readFile(shippedCatalogue());
+    std::mt19937 random(7);
+    std::string noise(2000, '\0');
+    for (char& c : noise)
+        c = static_cast<char>(random());
+    struct Case {
+        const char* what;
+        std::string bytes;
+        const char* message;
+    } cases[] = {
+        {"random bytes", noise, "error: "},
+        {"zero records", std::string(4, '\0'), ": no records; a catalogue needs at least one\n"},
+        {"a negative count", std::string("\xFF\xFF\xFF\xFF", 4), ": no records"},
+        {"a byte more", shipped + "x", "but 1 more bytes follow; it is not a catalogue file"},
+        {"a byte less", shipped.substr(0, shipped.size() - 1), "the file ends inside its text"},
+    };
+    for (const Case& c : cases) {
+        dir.write("MORVEK.DAX", c.bytes);
+        ToolRun r = run({"check", dir.file("MORVEK.DAX")});
+        EXPECT_EQ(r.status, 1) << c.what;
+        EXPECT_NE((r.out + r.err).find(c.message), std::string::npos) << c.what << ": " << r.out << r.err;
+        EXPECT_EQ(r.out.find("all rules met"), std::string::npos) << c.what;
+    }
+
+    // A record of a style out of range: check names it, convert keeps it for mending.
+    std::string bytes = FromTextMode(shipped);
+    ASSERT_EQ(bytes.substr(8, 5), std::string("\x01\0\0\0"
+                                              "2",
+                                              5))
+        << "hubStyle of record 1";
+    bytes[12] = '9';
+    dir.write("BAD.DAX", ToTextMode(bytes));
+    ToolRun r = run({"check", dir.file("BAD.DAX")});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find("record 1 (HC16?): hubStyle: must be 0 to 8"), std::string::npos) << r.out;
+    ToolRun list = run({"list", dir.file("BAD.DAX")});
+    EXPECT_EQ(list.status, 1) << "a record was left out";
+    EXPECT_NE(
+        list.err.find("BAD.DAX: record 1 (HC16?): hubStyle: must be 0 to 8 (A, B, C, CS, S, SA, SB, SC, "
+                      "SS), is 9; the record is left out\n"),
+        std::string::npos)
+        << list.err;
+    EXPECT_NE(list.out.find("115 records"), std::string::npos) << list.out;
+    ToolRun back = run({"convert", dir.file("BAD.DAX"), dir.file("src")});
+    EXPECT_EQ(back.status, 0) << back.err;
+    EXPECT_NE(dir.read("src/HC_DATA.csv").find("\n1,HC Series,HC16?,9,16,"), std::string::npos);
+}
+
+std::string runShell(const std::string& command, int& status) {
+    std::FILE* p = ::popen((command + " 2>&1").c_str(), "r");
+    std::string out;
+    if (!p) {
+        status = -1;
+        return out;
+    }
+    char buffer[4096];
+    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, p))
+        out.append(buffer, n);
+    status = ::pclose(p);
+    return out;
+}
+
+// The crash: a record of style 99 beside the one asked for loaded, and the failed lookup then
+// built its message from a null style name. Now the record is left out at load, named, and the
+// draw says what the catalogue offers.
+TEST(CatalogueTool, DrawingBesideARecordOfAStyleOutOfRangeSaysSoAndDoesNotCrash) {
+    const char* bin = std::getenv("MORVEK_BIN");
+    ASSERT_NE(bin, nullptr);
+    mvk::test::TempFolder dir;
+    for (const char* name : {"morvek", "ZTMorvek.so", "acadiso.lin"})
+        std::filesystem::copy_file(std::string(bin) + "/" + name, dir.file(name));
+    std::string content = FromTextMode(mvk::test::TempFolder::readFile(shippedCatalogue()));
+    ASSERT_EQ(content[12], '2') << "hubStyle of record 1, HC16C";
+    content.replace(8, 5,
+                    std::string("\x02\0\0\0"
+                                "99",
+                                6));
+    dir.write("MORVEK.DAX", ToTextMode(content));
+    int status = 0;
+    const std::string out = runShell("XDG_CONFIG_HOME=" + dir.file("config") + " " + dir.file("morvek") +
+                                         " draw HC16C -o " + dir.file("x.dxf"),
+                                     status);
+    ASSERT_TRUE(WIFEXITED(status)) << out;
+    EXPECT_EQ(WEXITSTATUS(status), 1) << out;
+    EXPECT_NE(out.find("record 1 (HC16?): hubStyle: must be 0 to 8"), std::string::npos) << out;
+    EXPECT_NE(out.find("The catalogue has no HC16C. Size 16 comes in the styles CS S SS."), std::string::npos)
+        << out;
+    EXPECT_FALSE(dir.exists("x.dxf"));
+}
+
+// Without a file, check reads the catalogue installed beside the plug-in, as its help says.
+TEST(CatalogueTool, CheckWithoutAFileChecksTheInstalledCatalogue) {
+    const char* bin = std::getenv("MORVEK_BIN");
+    ASSERT_NE(bin, nullptr);
+    std::FILE* p = ::popen((std::string(bin) + "/morvek catalogue check 2>&1").c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    std::string out;
+    char buffer[4096];
+    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, p))
+        out.append(buffer, n);
+    const int status = ::pclose(p);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_EQ(out, std::string(bin) + "/MORVEK.DAX: 116 records, all rules met\n");
 }
 
 TEST(CatalogueSource, BadCellsAreReportedByFileLineAndColumn) {

@@ -1,14 +1,19 @@
 // Start-up and shut-down of the global state against real files in a folder.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "catalogue/catalogue_file.h"
 #include "catalogue/kaz_global.h"
 #include "platform/ui/message_box.h"
 #include "platform/win/module.h"
+#include "platform/win/private_profile.h"
+#include "tests/catalogue/user_config.h"
 #include "tests/support/scripted_front_end.h"
 #include "tests/support/temp_folder.h"
 
@@ -20,6 +25,7 @@ std::string shippedCatalogue() {
 }
 
 struct Startup : ::testing::Test {
+    mvk::test::UserConfigFolder config;
     mvk::test::TempFolder dir;
     mvk::test::ScriptedFrontEnd frontEnd;
     ZTKazGlobal global;
@@ -38,14 +44,15 @@ TEST_F(Startup, MissingCatalogueIsToldOnceAndTheAddInStaysUsable) {
     EXPECT_EQ(global.moduleFolder, dir.folder());
 
     global.Shutdown();
-    EXPECT_TRUE(dir.exists("MORVEK.INI")) << "the settings are written even when nothing changed";
+    EXPECT_TRUE(config.hasSettings()) << "the first unload makes the user's own settings file";
+    EXPECT_FALSE(dir.exists("MORVEK.INI")) << "the program's folder is not written";
     EXPECT_TRUE(global.boltList.empty() && global.boringList.empty() && global.tapList.empty());
     EXPECT_EQ(frontEnd.boxes().size(), 1u);
 }
 
 TEST_F(Startup, ShippedCatalogueGivesTheDefaultSeries) {
     std::filesystem::copy_file(shippedCatalogue(), dir.file("MORVEK.DAX"));
-    dir.write("MORVEK.INI", "[OPTION]\r\nOption=5\r\nAngle=30\r\n");
+    config.writeSettings("[OPTION]\r\nOption=5\r\nAngle=30\r\n");
     EXPECT_EQ(global.StartupIn(dir.folder()), 0);
     EXPECT_TRUE(frontEnd.boxes().empty());
     EXPECT_EQ(global.options, 5) << "settings are read";
@@ -82,6 +89,83 @@ TEST_F(Startup, DamagedCatalogueIsToldWithFileAndRecordAndNothingIsLoaded) {
     EXPECT_EQ(global.currentSeries, nullptr);
     global.Shutdown();
     EXPECT_EQ(dir.read("MORVEK.DAX"), bytes) << "the damaged file is left for inspection";
+}
+
+// The settings file is read once at load and written once at unload, and only when its text
+// changed: a run that changes nothing leaves the very same file (same inode, no write).
+TEST_F(Startup, SettingsAreWrittenAtMostOncePerRunAndNotAtAllWhenNothingChanged) {
+    std::filesystem::copy_file(shippedCatalogue(), dir.file("MORVEK.DAX"));
+    const char* bin = std::getenv("MORVEK_BIN");
+    std::filesystem::copy_file(std::string(bin ? bin : "bin") + "/MORVEK.INI", dir.file("MORVEK.INI"));
+    auto run = [&](const std::function<void(ZTKazGlobal&)>& change) {
+        const unsigned long before = mvk::PrivateProfileFileWrites();
+        ZTKazGlobal g;
+        EXPECT_EQ(g.StartupIn(dir.folder()), 0);
+        change(g);
+        g.Shutdown();
+        return mvk::PrivateProfileFileWrites() - before;
+    };
+    auto inode = [&] {
+        struct stat st {};
+        EXPECT_EQ(::stat(config.settingsFile().c_str(), &st), 0);
+        return st.st_ino;
+    };
+    EXPECT_EQ(run([](ZTKazGlobal&) {}), 1u) << "the first run makes the user's copy of the shipped file";
+    EXPECT_EQ(config.readSettings(), dir.read("MORVEK.INI")) << "the shipped text, unchanged";
+    const auto first = inode();
+    EXPECT_EQ(run([](ZTKazGlobal&) {}), 0u);
+    EXPECT_EQ(inode(), first);
+    EXPECT_EQ(run([](ZTKazGlobal& g) {
+                  g.options = 0x3F;
+                  g.drawAngle = 15;
+                  g.layerSettings[kLayerBody].color = 5;
+              }),
+              1u)
+        << "three changes, one write";
+    EXPECT_NE(inode(), first);
+    const std::string changed = config.readSettings();
+    EXPECT_NE(changed.find("Option=63\r\nAngle=15\r\n"), std::string::npos) << changed;
+    EXPECT_NE(changed.find("BODY COLOR=5\r\n"), std::string::npos) << changed;
+    EXPECT_EQ(run([](ZTKazGlobal&) {}), 0u);
+    EXPECT_EQ(config.readSettings(), changed);
+    EXPECT_TRUE(frontEnd.output().empty()) << frontEnd.output();
+}
+
+TEST_F(Startup, AnEmptyCatalogueIsToldAtStartUp) {
+    dir.write("MORVEK.DAX", std::string(4, '\0'));
+    EXPECT_EQ(global.StartupIn(dir.folder()), 0);
+    ASSERT_EQ(frontEnd.boxes().size(), 1u);
+    EXPECT_NE(frontEnd.boxes()[0].text.find(dir.file("MORVEK.DAX") + ": the catalogue holds no records"),
+              std::string::npos)
+        << frontEnd.boxes()[0].text;
+    EXPECT_NE(frontEnd.output().find("\nERROR : " + dir.file("MORVEK.DAX") +
+                                     ": the catalogue holds no records; MORVEK has nothing to draw"),
+              std::string::npos)
+        << frontEnd.output();
+    EXPECT_EQ(global.currentSeries, nullptr);
+}
+
+TEST_F(Startup, RecordsTheDrawingsCannotUseAreLeftOutAndNamed) {
+    // The shipped catalogue with the style of its first record (HC16C) made 99.
+    std::string content = FromTextMode(mvk::test::TempFolder::readFile(shippedCatalogue()));
+    ASSERT_EQ(content[12], '2');
+    content.replace(8, 5,
+                    std::string("\x02\0\0\0"
+                                "99",
+                                6));
+    dir.write("MORVEK.DAX", ToTextMode(content));
+    EXPECT_EQ(global.StartupIn(dir.folder()), 0);
+    EXPECT_NE(
+        frontEnd.output().find("\nERROR : " + dir.file("MORVEK.DAX") +
+                               ": record 1 (HC16?): hubStyle: must be 0 to 8 (A, B, C, CS, S, SA, SB, SC, "
+                               "SS), is 99; the record is left out."),
+        std::string::npos)
+        << frontEnd.output();
+    ASSERT_EQ(frontEnd.boxes().size(), 1u);
+    EXPECT_EQ(global.seriesList.size(), 115u);
+    EXPECT_EQ(global.currentSeries, nullptr) << "HC16C was the record left out";
+    for (const auto& r : global.seriesList)
+        EXPECT_LT(r->hubStyle, kStyleCount);
 }
 
 TEST(ModuleFolder, IsTheFolderOfTheModuleFileWithItsSeparator) {

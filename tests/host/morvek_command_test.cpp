@@ -27,6 +27,8 @@ protected:
         std::filesystem::copy_file(bin + "/MORVEK.DAX", folder.file("MORVEK.DAX"));
         folder.write("MORVEK.INI", "[OPTION]\nOption=" + std::to_string(options) +
                                        "\nAngle=" + std::to_string(angle) + "\n" + extraSettings);
+        // The settings beside the plug-in are the first content of the user's own: a fresh user.
+        ::setenv("XDG_CONFIG_HOME", folder.file("config").c_str(), 1);
         acdbHostApplicationServices()->setSupportPath({bin});
         doc = acDocManager->newDocument();
         ASSERT_TRUE(acrxDynamicLinker->loadApp(folder.file("ZTMorvek.so"))) << frontEnd.output();
