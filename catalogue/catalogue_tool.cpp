@@ -25,7 +25,7 @@ constexpr char kUsage[] =
     "                          set screw, mass (g), rated torque (N.m), maximum speed (r.p.m)\n"
     "  show SPEC [FILE] [--csv]\n"
     "                          every value of the record with that order code, e.g. HC16C\n"
-    "                          (bores after the style, as in HC16C8-10, are allowed)\n"
+    "                          (bores after the style, as in HC16C3-6, are allowed)\n"
     "  check FILE              checks every record against the rules the drawings need;\n"
     "                          one line per violation: record, field, rule\n"
     "  convert IN OUT          IN a source folder (HC_DATA.csv, JC_DATA.csv, DC_DATA.csv,\n"
