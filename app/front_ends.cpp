@@ -26,7 +26,7 @@ namespace {
 
 termios g_original{};
 volatile std::sig_atomic_t g_haveOriginal = 0;
-// Set while the line editor has the terminal in its own mode.
+// Set while the terminal is not in the mode the program found it in.
 volatile std::sig_atomic_t g_terminalChanged = 0;
 volatile std::sig_atomic_t g_windowResized = 0;
 
@@ -35,6 +35,22 @@ void restoreTerminal() {
         tcsetattr(STDIN_FILENO, TCSANOW, &g_original);
         g_terminalChanged = 0;
     }
+}
+
+// Between prompts keys typed ahead are held as they are (no echo, no line editing by the
+// terminal) for the line editor to read at the next prompt: in the terminal's own line mode they
+// would be echoed twice, and its erase, kill and end-of-file keys would act on them before the
+// editor sees them. Ctrl+C too is a key then, not a signal: pressed a moment early it cancels the
+// next prompt, as it would a moment later, instead of ending the session with its drawings.
+void holdTypedKeys() {
+    if (!g_haveOriginal)
+        return;
+    termios hold = g_original;
+    hold.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | IEXTEN | ISIG);
+    hold.c_cc[VMIN] = 1;
+    hold.c_cc[VTIME] = 0;
+    if (tcsetattr(STDIN_FILENO, TCSADRAIN, &hold) == 0)
+        g_terminalChanged = 1;
 }
 
 extern "C" void restoreAndDie(int signo) {
@@ -196,9 +212,8 @@ public:
             carried_.clear();
         }
         int count = 0;
-        g_terminalChanged = 1;
         const char* got = el_gets(el_, &count);
-        g_terminalChanged = 0;
+        holdTypedKeys();  // the editor left the terminal in its line mode
         if (shifted_)
             return {Status::Key, "SHIFT"};
         if (cancelled_)
@@ -326,6 +341,7 @@ TerminalFrontEnd::TerminalFrontEnd(std::string historyFile) {
     if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) {
         InstallTerminalRestore();
         editor_ = std::make_unique<LineEditor>(std::move(historyFile));
+        holdTypedKeys();
     } else {
         plain_ = std::make_unique<BoundedLineReader>(std::cin);
     }
