@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "app/arguments.h"
 #include "app/front_ends.h"
 #include "app/svg_export.h"
 #include "host/batch_api.h"
@@ -19,15 +20,20 @@ namespace {
 
 const char* kDrawUsage =
     "usage: morvek draw SPEC [--view front|left|right] [--base left|right] [--option [no-]NAME]...\n"
-    "                        [--angle DEG] [-o FILE.dxf|FILE.svg]\n"
+    "                        [--angle DEG] [-o FILE.dxf|FILE.svg] [--verbose]\n"
     "\n"
-    "  SPEC       a spec code of the catalogue, e.g. HC16C8-10 (without bores: the smallest)\n"
+    "  SPEC       a spec code of the catalogue, e.g. HC16C3-6 (without bores: the smallest)\n"
     "  --view     the view to draw (default front)\n"
     "  --base     the hub whose reference point sits at the origin (default left)\n"
     "  --option   turn a drawing option on, or off with no-: centre-lines, spec-code, mirror, group,\n"
     "             bolts, fixed-angle (the others keep the settings file's values)\n"
     "  --angle    the drawing angle in degrees; turns fixed-angle on\n"
-    "  -o FILE    the output: .dxf for the drawing, .svg for a picture (default SPEC.dxf)\n";
+    "  -o FILE    the output: .dxf for the drawing, .svg for a picture (default SPEC.dxf)\n"
+    "  --verbose  show what the plug-in prints (its banner, its messages); without it they are\n"
+    "             shown only when the drawing fails\n"
+    "  Long options take their value after a blank or after \"=\" (--view=left).\n"
+    "\n"
+    "Example: morvek draw HC16C3-6 --view left -o hc16.dxf\n";
 
 struct OptionName {
     const char* name;
@@ -37,21 +43,35 @@ constexpr OptionName kOptionNames[] = {{"centre-lines", 0x01}, {"center-lines", 
                                        {"mirror", 0x08},       {"group", 0x10},        {"bolts", 0x20},
                                        {"fixed-angle", 0x40}};
 
-// Everything the plug-in prints goes to standard error, so that standard output carries only
-// the result.
+// Everything the plug-in prints is kept back and goes to standard error only when the drawing
+// fails (or at once with --verbose): standard output carries only the result.
 class StderrFrontEnd : public EditorFrontEnd {
 public:
-    void print(std::string_view text) override { out_.write(text); }
+    explicit StderrFrontEnd(bool verbose) : verbose_(verbose) {}
+    void print(std::string_view text) override {
+        if (verbose_)
+            out_.write(text);
+        else
+            kept_ += text;
+    }
     Input readInput(std::string_view prompt) override {
         print(prompt);
         return {InputStatus::End, {}};
     }
     int messageBox(std::string_view text, std::string_view caption, unsigned style) override {
-        return out_.messageBox(text, caption, style);
+        print("\n[" + std::string(caption) + "] " + std::string(text));
+        return defaultMessageBoxAnswer(style);
+    }
+    // Shows what was kept back (the drawing failed).
+    void flush() {
+        out_.write(kept_);
+        kept_.clear();
     }
 
 private:
     StreamOutput out_{stderr};
+    bool verbose_;
+    std::string kept_;
 };
 
 bool endsWith(const std::string& s, const char* ext) {
@@ -60,7 +80,7 @@ bool endsWith(const std::string& s, const char* ext) {
 }
 
 int usage(const std::string& why) {
-    std::fprintf(stderr, "morvek draw: %s\n%s", why.c_str(), kDrawUsage);
+    std::fprintf(stderr, "morvek: error: %s\n%s", visibleText(why).c_str(), kDrawUsage);
     return 2;
 }
 
@@ -69,15 +89,18 @@ int usage(const std::string& why) {
 int RunDrawCommand(int argc, char** argv, const std::string& pluginPath) {
     ZTDrawRequest request{};
     std::string spec, output;
-    for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
-        auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
-        if (a == "-h" || a == "--help") {
+    bool verbose = false;
+    ArgumentReader args(argc, argv);
+    while (args.next()) {
+        const std::string& a = args.name();
+        if ((a == "-h" || a == "--help") && !args.hasInlineValue()) {
             std::fputs(kDrawUsage, stdout);
             return 0;
+        } else if (a == "--verbose" && !args.hasInlineValue()) {
+            verbose = true;
         } else if (a == "--view") {
-            const char* v = value();
-            std::string view = v ? toUpper(v) : "";
+            auto v = args.value();
+            std::string view = v ? toUpper(*v) : "";
             if (view == "FRONT") {
                 request.view = 0;
             } else if (view == "LEFT") {
@@ -88,16 +111,16 @@ int RunDrawCommand(int argc, char** argv, const std::string& pluginPath) {
                 return usage("--view takes front, left or right");
             }
         } else if (a == "--base") {
-            const char* v = value();
-            std::string base = v ? toUpper(v) : "";
+            auto v = args.value();
+            std::string base = v ? toUpper(*v) : "";
             if (base != "LEFT" && base != "RIGHT")
                 return usage("--base takes left or right");
             request.baseAtRight = base == "RIGHT";
         } else if (a == "--option") {
-            const char* v = value();
+            auto v = args.value();
             if (!v)
                 return usage("--option needs a name");
-            std::string name = v;
+            std::string name = *v;
             bool off = name.rfind("no-", 0) == 0;
             if (off)
                 name = name.substr(3);
@@ -106,25 +129,28 @@ int RunDrawCommand(int argc, char** argv, const std::string& pluginPath) {
                 if (strcasecmp(o.name, name.c_str()) == 0)
                     bit = o.bit;
             if (!bit)
-                return usage("unknown option \"" + std::string(v) + "\"");
+                return usage("unknown option \"" + *v + "\"");
             (off ? request.optionsOff : request.optionsOn) |= bit;
             (off ? request.optionsOn : request.optionsOff) &= ~bit;
         } else if (a == "--angle") {
-            const char* v = value();
-            auto angle = v ? parseReal(v) : std::nullopt;
-            if (!angle)
+            auto v = args.value();
+            if (!v || !parseReal(*v))
                 return usage("--angle needs a number of degrees");
+            auto angle = parseAngleDegrees(*v);
+            if (!angle)
+                return usage("--angle " + *v +
+                             " is too large: an angle lies between -1000000 and 1000000 degrees");
             request.hasAngle = 1;
             request.angle = *angle;
             request.optionsOn |= 0x40;
             request.optionsOff &= ~0x40;
         } else if (a == "-o" || a == "--output") {
-            const char* v = value();
-            if (!v)
-                return usage("-o needs a file name");
-            output = v;
+            auto v = args.value();
+            if (!v || v->empty())
+                return usage(a + " needs a file name");
+            output = *v;
         } else if (!a.empty() && a[0] == '-') {
-            return usage("unknown argument \"" + a + "\"");
+            return usage("unknown argument \"" + args.raw() + "\"");
         } else if (spec.empty()) {
             spec = a;
         } else {
@@ -139,7 +165,7 @@ int RunDrawCommand(int argc, char** argv, const std::string& pluginPath) {
         return usage("-o takes a .dxf or .svg file");
     request.spec = spec.c_str();
 
-    StderrFrontEnd frontEnd;
+    StderrFrontEnd frontEnd(verbose);
     EditorFrontEnd* previous = setEditorFrontEnd(&frontEnd);
     AcApDocument* doc = acDocManager->newDocument();
     int rc = 1;
@@ -161,7 +187,12 @@ int RunDrawCommand(int argc, char** argv, const std::string& pluginPath) {
     }
     acrxDynamicLinker->unloadAll();
     acDocManager->closeAll();
-    frontEnd.print("\n");
+    if (rc != 0) {
+        frontEnd.flush();
+        std::fputs("\n", stderr);
+    } else if (verbose) {
+        std::fputs("\n", stderr);
+    }
     setEditorFrontEnd(previous);
     if (rc == 0)
         std::printf("Saved %s.\n", output.c_str());

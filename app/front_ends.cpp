@@ -1,32 +1,97 @@
 #include "app/front_ends.h"
 
+#include <histedit.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <clocale>
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
+#include <cwchar>
+#include <filesystem>
 #include <iostream>
 
 #include "platform/ed/input.h"
 
 namespace mvk {
 
-namespace {
-constexpr std::size_t kMaxLine = 4096;  // longer answers are cut: no prompt needs more
+// ---------------------------------------------------------------------------------------------
+// Restoring the terminal
 
-termios g_saved{};
-bool g_rawActive = false;
+namespace {
+
+termios g_original{};
+volatile std::sig_atomic_t g_haveOriginal = 0;
+// Set while the terminal is not in the mode the program found it in.
+volatile std::sig_atomic_t g_terminalChanged = 0;
+volatile std::sig_atomic_t g_windowResized = 0;
 
 void restoreTerminal() {
-    if (g_rawActive) {
-        tcsetattr(STDIN_FILENO, TCSANOW, &g_saved);
-        g_rawActive = false;
+    if (g_haveOriginal && g_terminalChanged) {
+        tcsetattr(STDIN_FILENO, TCSANOW, &g_original);
+        g_terminalChanged = 0;
     }
 }
+
+// Between prompts keys typed ahead are held as they are (no echo, no line editing by the
+// terminal) for the line editor to read at the next prompt: in the terminal's own line mode they
+// would be echoed twice, and its erase, kill and end-of-file keys would act on them before the
+// editor sees them. Ctrl+C too is a key then, not a signal: pressed a moment early it cancels the
+// next prompt, as it would a moment later, instead of ending the session with its drawings.
+void holdTypedKeys() {
+    if (!g_haveOriginal)
+        return;
+    termios hold = g_original;
+    hold.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | IEXTEN | ISIG);
+    hold.c_cc[VMIN] = 1;
+    hold.c_cc[VTIME] = 0;
+    if (tcsetattr(STDIN_FILENO, TCSADRAIN, &hold) == 0)
+        g_terminalChanged = 1;
+}
+
+extern "C" void restoreAndDie(int signo) {
+    // Only async-signal-safe calls: tcsetattr, then the signal again with its default action
+    // (SA_RESETHAND put it back), so that the program ends as the signal says.
+    restoreTerminal();
+    raise(signo);
+}
+
+extern "C" void noteResize(int) {
+    g_windowResized = 1;
+}
+
 }  // namespace
 
+void InstallTerminalRestore() {
+    static bool installed = false;
+    if (installed)
+        return;
+    installed = true;
+    if (isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &g_original) == 0)
+        g_haveOriginal = 1;
+    struct sigaction action {};
+    action.sa_handler = restoreAndDie;
+    action.sa_flags = SA_RESETHAND;
+    sigemptyset(&action.sa_mask);
+    for (int signo : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT})
+        sigaction(signo, &action, nullptr);
+    struct sigaction resize {};
+    resize.sa_handler = noteResize;
+    sigemptyset(&resize.sa_mask);  // no SA_RESTART: a read in the editor wakes up to redraw
+    sigaction(SIGWINCH, &resize, nullptr);
+    std::atexit(restoreTerminal);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Output
+
 void StreamOutput::write(std::string_view text) {
-    std::fwrite(text.data(), 1, text.size(), out_);
+    const std::string shown = visibleText(text);
+    std::fwrite(shown.data(), 1, shown.size(), out_);
     std::fflush(out_);
 }
 
@@ -36,137 +101,334 @@ int StreamOutput::messageBox(std::string_view text, std::string_view caption, un
     return defaultMessageBoxAnswer(style);
 }
 
-// The terminal stays in raw mode for the whole session: switching modes around every prompt
-// would lose or garble keys typed ahead of a prompt (the cooked mode echoes and buffers them).
-TerminalFrontEnd::TerminalFrontEnd() {
-    interactive_ = isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
-    if (!interactive_ || tcgetattr(STDIN_FILENO, &g_saved) != 0) {
-        interactive_ = false;
-        return;
+// ---------------------------------------------------------------------------------------------
+// Bounded lines
+
+BoundedLineReader::Result BoundedLineReader::next(std::string& line) {
+    line.clear();
+    if (stopped_)
+        return Result::End;
+    bool any = false, nul = false;
+    std::istream::int_type c;
+    while ((c = in_.get()) != std::istream::traits_type::eof()) {
+        any = true;
+        if (c == '\n')
+            break;
+        if (c == 0)
+            nul = true;
+        if (line.size() == kMaxInputLine + 1) {  // +1: room for a CR before the line break
+            ++lineNo_;
+            stopped_ = true;
+            return Result::TooLong;
+        }
+        line.push_back(static_cast<char>(c));
     }
-    termios raw = g_saved;
-    raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG | IEXTEN);
-    raw.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL);
-    raw.c_cc[VMIN] = 1;
-    raw.c_cc[VTIME] = 0;
-    tcsetattr(STDIN_FILENO, TCSANOW, &raw);
-    g_rawActive = true;
-    std::atexit(restoreTerminal);
+    if (!any)
+        return Result::End;
+    ++lineNo_;
+    if (!line.empty() && line.back() == '\r')
+        line.pop_back();
+    if (line.size() > kMaxInputLine) {
+        stopped_ = true;
+        return Result::TooLong;
+    }
+    if (nul) {
+        stopped_ = true;
+        return Result::NulByte;
+    }
+    return Result::Line;
+}
+
+namespace {
+
+std::string lineProblem(BoundedLineReader::Result r, const std::string& where, int lineNo) {
+    const std::string at = where + " line " + std::to_string(lineNo);
+    if (r == BoundedLineReader::Result::TooLong)
+        return "\nmorvek: error: " + at + " is longer than " + std::to_string(kMaxInputLine) +
+               " bytes; the input ends there.\n";
+    return "\nmorvek: error: " + at + " holds a NUL byte; the input ends there.\n";
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// The terminal's line editor
+
+std::string DefaultHistoryFile() {
+    namespace fs = std::filesystem;
+    const char* data = std::getenv("XDG_DATA_HOME");
+    fs::path base;
+    if (data && *data == '/') {
+        base = data;
+    } else if (const char* home = std::getenv("HOME"); home && *home == '/') {
+        base = fs::path(home) / ".local" / "share";
+    } else {
+        return {};
+    }
+    return (base / "morvek" / "history").string();
+}
+
+class TerminalFrontEnd::LineEditor {
+public:
+    explicit LineEditor(std::string historyFile) : historyFile_(std::move(historyFile)) {
+        // The editor measures and erases characters by the locale: a UTF-8 one, whatever the
+        // environment names, because the command line's texts (Korean prompts) are UTF-8.
+        if (!std::setlocale(LC_CTYPE, "") || MB_CUR_MAX == 1)
+            std::setlocale(LC_CTYPE, "C.UTF-8");
+        el_ = el_init("morvek", stdin, stdout, stderr);
+        history_ = history_init();
+        HistEvent ev;
+        history(history_, &ev, H_SETSIZE, 1000);
+        history(history_, &ev, H_SETUNIQUE, 1);
+        if (!historyFile_.empty())
+            history(history_, &ev, H_LOAD, historyFile_.c_str());
+        el_set(el_, EL_CLIENTDATA, this);
+        el_set(el_, EL_EDITOR, "emacs");
+        el_source(el_, nullptr);  // the user's ~/.editrc, as every libedit program reads it
+        el_set(el_, EL_HIST, history, history_);
+        el_set(el_, EL_PROMPT, &LineEditor::promptOf);
+        el_set(el_, EL_GETCFN, &LineEditor::readChar);
+        // Ctrl+C is a key of the editor, not a signal, while a prompt waits: it cancels.
+        el_set(el_, EL_SETTY, "-d", "-isig", nullptr);
+        el_set(el_, EL_ADDFN, "morvek-cancel", "cancel the prompt", &LineEditor::cancel);
+        el_set(el_, EL_ADDFN, "morvek-shift", "Shift while placing", &LineEditor::shift);
+        el_set(el_, EL_BIND, "^C", "morvek-cancel", nullptr);
+        el_set(el_, EL_BIND, "^I", "morvek-shift", nullptr);
+    }
+    ~LineEditor() {
+        el_end(el_);
+        history_end(history_);
+    }
+    LineEditor(const LineEditor&) = delete;
+    LineEditor& operator=(const LineEditor&) = delete;
+
+    EditorFrontEnd::Input read(std::string_view prompt) {
+        using Status = EditorFrontEnd::InputStatus;
+        prompt_ = prompt;
+        cancelled_ = shifted_ = false;
+        if (!carried_.empty()) {
+            // Text typed before a Tab that only turned the view: it stays on the line.
+            el_push(el_, carried_.c_str());
+            carried_.clear();
+        }
+        int count = 0;
+        const char* got = el_gets(el_, &count);
+        holdTypedKeys();  // the editor left the terminal in its line mode
+        if (shifted_)
+            return {Status::Key, "SHIFT"};
+        if (cancelled_)
+            return {Status::Cancel, {}};
+        if (!got || count <= 0)
+            return {Status::End, {}};
+        std::string line(got, static_cast<std::size_t>(count));
+        while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+            line.pop_back();
+        if (line.size() > kMaxInputLine) {
+            std::fputs("\nThe answer is too long; it was not used.", stderr);
+            return {Status::Cancel, {}};
+        }
+        if (!trim(line).empty())
+            remember(line);
+        return {Status::Line, line};
+    }
+
+private:
+    static LineEditor* self(EditLine* el) {
+        void* data = nullptr;
+        el_get(el, EL_CLIENTDATA, &data);
+        return static_cast<LineEditor*>(data);
+    }
+    static char* promptOf(EditLine* el) { return self(el)->prompt_.data(); }
+
+    // One key for the editor, decoded from UTF-8. A lone Esc (nothing follows within 30 ms, as
+    // a key sequence would) becomes Ctrl+C, the cancel key.
+    static int readChar(EditLine* el, wchar_t* out) {
+        LineEditor* me = self(el);
+        unsigned char first = 0;
+        if (!me->readByte(first))
+            return 0;
+        if (first == 0x1B) {
+            pollfd pfd{STDIN_FILENO, POLLIN, 0};
+            if (::poll(&pfd, 1, 30) <= 0) {
+                *out = L'\x03';
+                return 1;
+            }
+            *out = L'\x1B';
+            return 1;
+        }
+        int more = first < 0x80             ? 0
+                   : (first & 0xE0) == 0xC0 ? 1
+                   : (first & 0xF0) == 0xE0 ? 2
+                   : (first & 0xF8) == 0xF0 ? 3
+                                            : -1;
+        if (more < 0)
+            return readChar(el, out);  // a stray continuation byte: not a character
+        char32_t c = more == 0   ? first
+                     : more == 1 ? (first & 0x1F)
+                     : more == 2 ? (first & 0x0F)
+                                 : (first & 0x07);
+        for (int i = 0; i < more; ++i) {
+            unsigned char next = 0;
+            if (!me->readByte(next))
+                return 0;
+            if ((next & 0xC0) != 0x80)
+                return readChar(el, out);  // a broken sequence is dropped
+            c = (c << 6) | (next & 0x3F);
+        }
+        *out = static_cast<wchar_t>(c);
+        return 1;
+    }
+
+    bool readByte(unsigned char& byte) {
+        while (true) {
+            ssize_t n = ::read(STDIN_FILENO, &byte, 1);
+            if (n == 1)
+                return true;
+            if (n < 0 && errno == EINTR) {
+                if (g_windowResized) {
+                    g_windowResized = 0;
+                    el_resize(el_);
+                }
+                continue;
+            }
+            return false;
+        }
+    }
+
+    static unsigned char cancel(EditLine* el, int) {
+        self(el)->cancelled_ = true;
+        return CC_EOF;
+    }
+
+    static unsigned char shift(EditLine* el, int) {
+        LineEditor* me = self(el);
+        if (!keysWanted())
+            return CC_NORM;  // Tab means Shift only while a coupling is placed
+        const LineInfo* li = el_line(el);
+        me->carried_.assign(li->buffer, li->lastchar);
+        me->shifted_ = true;
+        return CC_EOF;
+    }
+
+    // Adds the line to the history and writes the history file whole (a temporary file renamed
+    // over it), readable by the user only: answers may name private files.
+    void remember(const std::string& line) {
+        HistEvent ev;
+        history(history_, &ev, H_ENTER, line.c_str());
+        if (historyFile_.empty())
+            return;
+        std::error_code ec;
+        const std::filesystem::path file(historyFile_);
+        std::filesystem::create_directories(file.parent_path(), ec);
+        const std::string temporary = historyFile_ + ".tmp";
+        const mode_t old = ::umask(077);
+        const bool saved = history(history_, &ev, H_SAVE, temporary.c_str()) >= 0;
+        ::umask(old);
+        if (!saved || std::rename(temporary.c_str(), historyFile_.c_str()) != 0)
+            std::remove(temporary.c_str());
+    }
+
+    EditLine* el_ = nullptr;
+    History* history_ = nullptr;
+    std::string historyFile_;
+    std::string prompt_;
+    std::string carried_;
+    bool cancelled_ = false;
+    bool shifted_ = false;
+};
+
+TerminalFrontEnd::TerminalFrontEnd(std::string historyFile) {
+    if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) {
+        InstallTerminalRestore();
+        editor_ = std::make_unique<LineEditor>(std::move(historyFile));
+        holdTypedKeys();
+    } else {
+        plain_ = std::make_unique<BoundedLineReader>(std::cin);
+    }
 }
 
 TerminalFrontEnd::~TerminalFrontEnd() {
+    editor_.reset();
     restoreTerminal();
 }
 
 EditorFrontEnd::Input TerminalFrontEnd::readInput(std::string_view prompt) {
-    print(prompt);
-    if (!interactive_) {
+    if (!editor_) {
+        print(prompt);
+        return readPlainLine();
+    }
+    // The editor shows the prompt's last line; what comes before it is printed as it is.
+    const std::size_t lastBreak = prompt.rfind('\n');
+    if (lastBreak != std::string_view::npos) {
+        print(prompt.substr(0, lastBreak + 1));
+        prompt.remove_prefix(lastBreak + 1);
+    }
+    return editor_->read(visibleText(prompt));
+}
+
+EditorFrontEnd::Input TerminalFrontEnd::readPlainLine() {
+    while (true) {
         std::string line;
-        if (!std::getline(std::cin, line))
+        auto r = plain_->next(line);
+        if (r == BoundedLineReader::Result::End)
             return {InputStatus::End, {}};
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        if (line.size() > kMaxLine)
-            line.resize(kMaxLine);
-        if (trim(line) == "<SHIFT>")
-            return {InputStatus::Key, "SHIFT"};
+        if (r != BoundedLineReader::Result::Line) {
+            inputFailed_ = true;
+            printError(lineProblem(r, "standard input", plain_->lineNumber()));
+            return {InputStatus::End, {}};
+        }
+        if (trim(line) == "<SHIFT>") {
+            if (keysWanted())
+                return {InputStatus::Key, "SHIFT"};
+            continue;  // Shift means nothing outside a placement
+        }
         return {InputStatus::Line, line};
     }
-    return readRawLine();
 }
 
-EditorFrontEnd::Input TerminalFrontEnd::readRawLine() {
-    std::string line;
-    Input result{InputStatus::Line, {}};
-    while (true) {
-        unsigned char c = 0;
-        ssize_t n = ::read(STDIN_FILENO, &c, 1);
-        if (n <= 0) {
-            result.status = InputStatus::End;
-            break;
-        }
-        if (c == '\r' || c == '\n')
-            break;
-        if (c == 0x03) {  // Ctrl+C
-            result.status = InputStatus::Cancel;
-            break;
-        }
-        if (c == 0x04 && line.empty()) {  // Ctrl+D on an empty line ends the session
-            result.status = InputStatus::End;
-            break;
-        }
-        if (c == 0x1B) {
-            // A lone Esc cancels; an escape sequence (arrow keys and the like) is ignored.
-            pollfd pfd{STDIN_FILENO, POLLIN, 0};
-            if (::poll(&pfd, 1, 30) > 0) {
-                unsigned char seq[8];
-                ::read(STDIN_FILENO, seq, sizeof seq);
-                continue;
-            }
-            result.status = InputStatus::Cancel;
-            break;
-        }
-        if (c == '\t') {
-            // A terminal cannot see Shift alone: Tab stands in for it while a coupling is dragged.
-            result.status = InputStatus::Key;
-            result.text = "SHIFT";
-            return result;
-        }
-        if (c == 0x7F || c == 0x08) {
-            if (line.empty())
-                continue;
-            // Remove one whole UTF-8 character, and its cell on the screen.
-            do {
-                line.pop_back();
-            } while (!line.empty() && (static_cast<unsigned char>(line.back()) & 0xC0) == 0x80);
-            print("\b \b");
-            continue;
-        }
-        if (c < 0x20)
-            continue;
-        if (line.size() >= kMaxLine)
-            continue;
-        line.push_back(static_cast<char>(c));
-        std::fwrite(&c, 1, 1, stdout);
-        std::fflush(stdout);
-    }
-    if (result.status == InputStatus::Line)
-        result.text = line;
-    return result;
-}
+// ---------------------------------------------------------------------------------------------
+// Scripts
 
-ScriptFrontEnd::ScriptFrontEnd(const std::string& path, std::string& error) : in_(path, std::ios::binary) {
+ScriptFrontEnd::ScriptFrontEnd(const std::string& path, std::string& error) : path_(path) {
     error.clear();
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        error = "can't open the script \"" + path + "\": " + std::strerror(errno) + ".";
+        return;
+    }
+    if (S_ISDIR(st.st_mode)) {
+        error = "the script \"" + path + "\" is a folder; give a script file.";
+        return;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        error = "the script \"" + path + "\" is not a regular file (a device or a pipe never ends).";
+        return;
+    }
+    in_.open(path, std::ios::binary);
     if (!in_)
-        error = "Can't open the script \"" + path + "\".";
+        error = "can't open the script \"" + path + "\".";
 }
 
 EditorFrontEnd::Input ScriptFrontEnd::readInput(std::string_view prompt) {
     print(prompt);
     std::string line;
     while (true) {
-        line.clear();
-        // Bounded read: a line longer than any answer is cut, the rest of it skipped.
-        char c;
-        bool any = false;
-        while (in_.get(c)) {
-            any = true;
-            if (c == '\n')
-                break;
-            if (line.size() < kMaxLine)
-                line.push_back(c);
-        }
-        if (!any)
+        auto r = reader_.next(line);
+        if (r == BoundedLineReader::Result::End)
             return {InputStatus::End, {}};
-        ++lineNo_;
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        if (lineNo_ == 1 && line.size() >= 3 && line.compare(0, 3, "\xEF\xBB\xBF") == 0)
+        if (r != BoundedLineReader::Result::Line) {
+            inputFailed_ = true;
+            printError(lineProblem(r, path_, reader_.lineNumber()));
+            return {InputStatus::End, {}};
+        }
+        if (reader_.lineNumber() == 1 && line.size() >= 3 && line.compare(0, 3, "\xEF\xBB\xBF") == 0)
             line.erase(0, 3);
         std::string_view t = trim(line);
         if (!t.empty() && t.front() == ';')
             continue;
         if (t == "<SHIFT>") {
+            if (!keysWanted())
+                continue;  // Shift means nothing outside a placement
             print("<SHIFT>");
             return {InputStatus::Key, "SHIFT"};
         }

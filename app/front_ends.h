@@ -1,9 +1,10 @@
-// The front ends of the host application: a terminal (line editing, Esc and Ctrl+C cancel) and
-// a script file (one answer per line).
+// The front ends of the host application: a terminal (a line editor with history; Esc and
+// Ctrl+C cancel) and a script file (one answer per line).
 #pragma once
 
 #include <cstdio>
 #include <fstream>
+#include <istream>
 #include <memory>
 #include <string>
 
@@ -11,7 +12,8 @@
 
 namespace mvk {
 
-// Output to a stream; message boxes are printed and answered with their default button.
+// Output to a stream; message boxes are printed and answered with their default button. Control
+// characters never reach the stream raw (see visibleText).
 class StreamOutput {
 public:
     explicit StreamOutput(std::FILE* out) : out_(out) {}
@@ -22,44 +24,93 @@ private:
     std::FILE* out_;
 };
 
-// Interactive: reads the terminal key by key so that Esc and Ctrl+C cancel the prompt, as in
-// the CAD host, and Tab stands in for Shift (which a terminal cannot see on its own). When
-// standard input is not a terminal it reads plain lines ("<SHIFT>" as in scripts).
+// No answer to a prompt is longer than this; a longer line is an error, never cut.
+constexpr std::size_t kMaxInputLine = 4096;
+
+// Reads lines of at most kMaxInputLine bytes from a stream. A line with a NUL byte or one that
+// is too long is reported as such (the stream is not read further): text that a NUL would cut
+// short, or that was cut to size, must not run as a command.
+class BoundedLineReader {
+public:
+    explicit BoundedLineReader(std::istream& in) : in_(in) {}
+    enum class Result { Line, End, TooLong, NulByte };
+    // The next line without its line break (and a CR before it).
+    Result next(std::string& line);
+    int lineNumber() const { return lineNo_; }
+
+private:
+    std::istream& in_;
+    int lineNo_ = 0;
+    bool stopped_ = false;
+};
+
+// The history file of the terminal's line editor: $XDG_DATA_HOME/morvek/history, or
+// ~/.local/share/morvek/history; empty when neither can be found.
+std::string DefaultHistoryFile();
+
+// Interactive: a line editor (UTF-8 aware editing, Left/Right, Up/Down through the history of
+// this and earlier sessions) on the terminal. Esc and Ctrl+C cancel the prompt, as in the CAD
+// host, Ctrl+D on an empty line ends the input, and Tab stands in for Shift (which a terminal
+// cannot see on its own) while a coupling is placed; elsewhere Tab does nothing. When standard
+// input is not a terminal it reads plain lines ("<SHIFT>" as in scripts).
 class TerminalFrontEnd : public EditorFrontEnd {
 public:
-    TerminalFrontEnd();
+    explicit TerminalFrontEnd(std::string historyFile = DefaultHistoryFile());
     ~TerminalFrontEnd() override;
+    TerminalFrontEnd(const TerminalFrontEnd&) = delete;
+    TerminalFrontEnd& operator=(const TerminalFrontEnd&) = delete;
     void print(std::string_view text) override { out_.write(text); }
+    void printError(std::string_view text) override { err_.write(text); }
     Input readInput(std::string_view prompt) override;
     int messageBox(std::string_view text, std::string_view caption, unsigned style) override {
         return out_.messageBox(text, caption, style);
     }
+    // Whether a person answers at a terminal (standard input and output are terminals).
+    bool interactive() const { return editor_ != nullptr; }
+    // Input that could not be read (a NUL byte, an overlong line) when it is not a terminal.
+    bool inputFailed() const { return inputFailed_; }
+
+    class LineEditor;
 
 private:
-    Input readRawLine();
+    Input readPlainLine();
     StreamOutput out_{stdout};
-    bool interactive_ = false;
+    StreamOutput err_{stderr};
+    std::unique_ptr<LineEditor> editor_;
+    std::unique_ptr<BoundedLineReader> plain_;
+    bool inputFailed_ = false;
 };
 
 // A script: one input per line. Lines starting with ";" are comments; a line "^C" or "<ESC>"
 // cancels the prompt it answers; "<SHIFT>" presses Shift (it cycles the view of a coupling being
-// placed); a blank line is Enter. Each answer is echoed after its
-// prompt, so the output reads like the session would at a terminal.
+// placed, and is passed over elsewhere); a blank line is Enter. Each answer is echoed after its
+// prompt, so the output reads like the session would at a terminal. Errors go to standard error.
 class ScriptFrontEnd : public EditorFrontEnd {
 public:
-    // `error` says why the file cannot be read (empty when it can).
-    explicit ScriptFrontEnd(const std::string& path, std::string& error);
+    // `error` says why the file cannot be read (empty when it can): it must be a regular file.
+    ScriptFrontEnd(const std::string& path, std::string& error);
     void print(std::string_view text) override { out_.write(text); }
+    void printError(std::string_view text) override { err_.write(text); }
     Input readInput(std::string_view prompt) override;
     int messageBox(std::string_view text, std::string_view caption, unsigned style) override {
         return out_.messageBox(text, caption, style);
     }
-    int lineNumber() const { return lineNo_; }
+    int lineNumber() const { return reader_.lineNumber(); }
+    // The script had a line that cannot be run (a NUL byte, an overlong line); it ended there.
+    bool inputFailed() const { return inputFailed_; }
 
 private:
+    std::string path_;
     std::ifstream in_;
+    BoundedLineReader reader_{in_};
     StreamOutput out_{stdout};
-    int lineNo_ = 0;
+    StreamOutput err_{stderr};
+    bool inputFailed_ = false;
 };
+
+// Restores the terminal as the program found it when the program ends by a signal (SIGTERM,
+// SIGHUP, SIGINT, SIGQUIT and the fatal ones) or by exit(): installed once, at the first
+// terminal front end, and harmless when the terminal was never changed.
+void InstallTerminalRestore();
 
 }  // namespace mvk

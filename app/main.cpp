@@ -5,15 +5,18 @@
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "app/arguments.h"
 #include "app/draw_command.h"
 #include "app/front_ends.h"
 #include "app/shell.h"
 #include "platform/ap/documents.h"
 #include "platform/db/database.h"
 #include "platform/ed/editor.h"
+#include "platform/ed/input.h"
 #include "platform/rx/application.h"
 #include "platform/win/module.h"
 
@@ -23,14 +26,17 @@ const char* kUsage =
     "usage: morvek [-s SCRIPT.scr] [--plugin PATH | --no-plugin] [--support DIR]...\n"
     "       morvek catalogue ...    list, show, check and convert catalogues (morvek catalogue help)\n"
     "       morvek draw SPEC ...    draw one coupling and save it as DXF or SVG (morvek draw --help)\n"
+    "       morvek --version\n"
     "\n"
     "  (no -s)          interactive command line: \"Command: \" prompt, HELP lists the commands\n"
     "  -s SCRIPT.scr    run a script (one input per line, \";\" starts a comment line), then quit\n"
     "  --plugin PATH    the plug-in to load at start (default: the installed ZTMorvek.so)\n"
     "  --no-plugin      start without a plug-in (load one later with APPLOAD)\n"
     "  --support DIR    look for support files (acadiso.lin) in DIR first\n"
+    "  Long options take their value after a blank or after \"=\" (--plugin=PATH).\n"
     "\n"
-    "Exit status: 0, or 1 when a command of a script failed or the start-up could not be done.\n";
+    "Exit status: 0; 1 when a command of a script failed, an answer was refused or the start-up\n"
+    "could not be done; 2 for a wrong command line.\n";
 
 std::string programFolder() {
     char path[4096];
@@ -53,13 +59,14 @@ int runPluginBatch(const std::string& plugin, const char* function, int argc, ch
     void* handle = ::dlopen(plugin.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle) {
         const char* why = ::dlerror();
-        std::fprintf(stderr, "morvek: can't load the plug-in %s: %s\n", plugin.c_str(), why ? why : "");
+        std::fprintf(stderr, "morvek: error: can't load the plug-in %s: %s\n", plugin.c_str(),
+                     mvk::visibleText(why ? why : "").c_str());
         return 1;
     }
     using BatchMain = int (*)(int, char**);
     auto entry = reinterpret_cast<BatchMain>(::dlsym(handle, function));
     if (!entry) {
-        std::fprintf(stderr, "morvek: the plug-in %s has no %s.\n", plugin.c_str(), function);
+        std::fprintf(stderr, "morvek: error: the plug-in %s has no %s.\n", plugin.c_str(), function);
         ::dlclose(handle);
         return 1;
     }
@@ -80,37 +87,39 @@ int main(int argc, char** argv) {
     }
     bool loadPlugin = true;
     std::vector<std::string> support;
-    for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
-        auto needValue = [&](const char* what) -> const char* {
-            if (i + 1 >= argc) {
-                std::fprintf(stderr, "morvek: %s needs a value\n%s", what, kUsage);
-                return nullptr;
+    mvk::ArgumentReader args(argc, argv);
+    while (args.next()) {
+        const std::string& a = args.name();
+        auto value = [&](std::string& out) {
+            if (auto v = args.value(); v && !v->empty()) {
+                out = *v;
+                return true;
             }
-            return argv[++i];
+            std::fprintf(stderr, "morvek: error: %s needs a value\n%s", a.c_str(), kUsage);
+            return false;
         };
         if (a == "-s" || a == "--script") {
-            const char* v = needValue("-s");
-            if (!v)
+            if (!value(script))
                 return 2;
-            script = v;
         } else if (a == "--plugin") {
-            const char* v = needValue("--plugin");
-            if (!v)
+            if (!value(plugin))
                 return 2;
-            plugin = v;
-        } else if (a == "--no-plugin") {
+        } else if (a == "--no-plugin" && !args.hasInlineValue()) {
             loadPlugin = false;
         } else if (a == "--support") {
-            const char* v = needValue("--support");
-            if (!v)
+            std::string dir;
+            if (!value(dir))
                 return 2;
-            support.emplace_back(v);
-        } else if (a == "-h" || a == "--help") {
+            support.push_back(dir);
+        } else if ((a == "-h" || a == "--help") && !args.hasInlineValue()) {
             std::fputs(kUsage, stdout);
             return 0;
+        } else if (a == "--version" && !args.hasInlineValue()) {
+            std::printf("morvek %s\n", MORVEK_VERSION);
+            return 0;
         } else {
-            std::fprintf(stderr, "morvek: unknown argument \"%s\"\n%s", a.c_str(), kUsage);
+            std::fprintf(stderr, "morvek: error: unknown argument \"%s\"\n%s",
+                         mvk::visibleText(args.raw()).c_str(), kUsage);
             return 2;
         }
     }
@@ -120,26 +129,32 @@ int main(int argc, char** argv) {
     acdbHostApplicationServices()->setSupportPath(support);
 
     std::unique_ptr<mvk::EditorFrontEnd> frontEnd;
-    bool fromScript = !script.empty();
+    const bool fromScript = !script.empty();
+    bool interactive = false;
+    std::function<bool()> inputFailed;
     if (fromScript) {
         std::string error;
         auto sfe = std::make_unique<mvk::ScriptFrontEnd>(script, error);
         if (!error.empty()) {
-            std::fprintf(stderr, "morvek: %s\n", error.c_str());
+            std::fprintf(stderr, "morvek: error: %s\n", mvk::visibleText(error).c_str());
             return 1;
         }
+        inputFailed = [p = sfe.get()] { return p->inputFailed(); };
         frontEnd = std::move(sfe);
     } else {
-        frontEnd = std::make_unique<mvk::TerminalFrontEnd>();
+        auto tfe = std::make_unique<mvk::TerminalFrontEnd>();
+        interactive = tfe->interactive();
+        inputFailed = [p = tfe.get()] { return p->inputFailed(); };
+        frontEnd = std::move(tfe);
     }
 
     mvk::ShellOptions options;
-    options.repeatOnEmpty = !fromScript;
+    options.interactive = interactive;
     mvk::Shell shell(*frontEnd, options);
     bool startFailed = false;
     if (loadPlugin && !acrxDynamicLinker->loadApp(plugin))
         startFailed = true;
     int rc = shell.run();
     shell.shutdown();
-    return startFailed ? 1 : rc;
+    return startFailed || inputFailed() ? 1 : rc;
 }

@@ -3,6 +3,8 @@
 #include <strings.h>
 
 #include <cstring>
+#include <filesystem>
+#include <optional>
 
 #include "app/svg_export.h"
 #include "platform/ap/documents.h"
@@ -33,11 +35,11 @@ struct HostCommand {
 constexpr HostCommand kHostCommands[] = {
     {"NEW", "open a new, empty drawing and make it current"},
     {"SAVE", "save the drawing as DXF (SAVE file.dxf), or a picture of it (SAVE file.svg)"},
-    {"CLOSE", "close the current drawing without saving"},
+    {"CLOSE", "close the current drawing (at a terminal it asks before unsaved changes go)"},
     {"APPLOAD", "load a plug-in library by path (APPLOAD /path/ZTMorvek.so)"},
     {"APPUNLOAD", "unload a plug-in by name or path; it shuts down first"},
     {"HELP", "list the commands"},
-    {"QUIT", "end the session (EXIT does the same)"},
+    {"QUIT", "end the session (EXIT does the same; at a terminal it asks before unsaved changes go)"},
 };
 
 }  // namespace
@@ -64,15 +66,21 @@ void Shell::shutdown() {
 int Shell::run() {
     while (true) {
         auto in = input_.readInput("\nCommand: ");
-        if (in.status == EditorFrontEnd::InputStatus::End)
-            break;
+        if (in.status == EditorFrontEnd::InputStatus::End) {
+            // The end of the input ends the session like QUIT, and asks the same question.
+            if (!options_.interactive || mayQuit())
+                break;
+            continue;
+        }
         if (in.status == EditorFrontEnd::InputStatus::Cancel) {
             input_.print("*Cancel*");
             continue;
         }
+        if (in.status != EditorFrontEnd::InputStatus::Line)
+            continue;  // a key (Shift) means nothing at "Command: "
         std::string line(trim(in.text));
         if (line.empty()) {
-            if (!options_.repeatOnEmpty || lastCommand_.empty())
+            if (!options_.interactive || lastCommand_.empty())
                 continue;
             line = lastCommand_;
         }
@@ -80,7 +88,9 @@ int Shell::run() {
             break;
     }
     input_.print("\n");
-    return failures_ > 0 ? 1 : 0;
+    if (options_.interactive)
+        return 0;
+    return failures_ > 0 || input_.refusals() > 0 ? 1 : 0;
 }
 
 bool Shell::execute(const std::string& commandLine) {
@@ -96,7 +106,7 @@ bool Shell::execute(const std::string& commandLine) {
 
     std::string upper = toUpper(name);
     if (upper == "QUIT" || upper == "EXIT")
-        return false;
+        return !mayQuit();
     lastCommand_ = name;
     bool handled = false;
     runHostCommand(upper, handled);
@@ -104,8 +114,7 @@ bool Shell::execute(const std::string& commandLine) {
         if (const AcEdCommand* cmd = acedRegCmds->lookupCmd(name.c_str())) {
             cmd->function();
         } else {
-            acutPrintf("\nUnknown command \"%s\".  Type HELP for a list of commands.", upper.c_str());
-            ++failures_;
+            fail("\nUnknown command \"" + upper + "\".  Type HELP for a list of commands.");
         }
     }
     input_.clear();
@@ -137,11 +146,61 @@ void Shell::commandNew() {
     acutPrintf("\n%s is the current drawing.", doc->docTitle().c_str());
 }
 
+void Shell::fail(const std::string& message) {
+    input_.printError(message);
+    ++failures_;
+}
+
+namespace {
+
+// What SAVE writes, by the file name's extension.
+enum class SaveFormat { Dxf, Svg };
+
+// Checks a file name given to SAVE and completes it: surrounding quotes go (a name with blanks
+// may be quoted), a name without an extension gets ".dxf". Returns the message that refuses it,
+// or nothing.
+std::optional<std::string> checkSaveName(std::string& file, SaveFormat& format) {
+    namespace fs = std::filesystem;
+    if (file.size() >= 2 && file.front() == '"' && file.back() == '"')
+        file = std::string(trim(file.substr(1, file.size() - 2)));
+    if (file.empty())
+        return "\nGive a file name to save to.";
+    if (file.find('"') != std::string::npos)
+        return "\nA file name can't hold a quote (\").";
+    for (unsigned char c : file)
+        if (c < 0x20 || c == 0x7F)
+            return "\nA file name can't hold control characters.";
+    const fs::path path(file);
+    const std::string leaf = path.filename().string();
+    std::error_code ec;
+    if (leaf.empty() || leaf == "." || leaf == ".." || fs::is_directory(path, ec))
+        return "\n\"" + file + "\" is a folder: give the name of the file to save, e.g. " +
+               (fs::path(file) / "drawing.dxf").lexically_normal().string() + ".";
+    const std::size_t dot = leaf.rfind('.');
+    std::string ext = dot == std::string::npos || dot == 0 ? "" : toUpper(leaf.substr(dot));
+    if (ext.empty()) {
+        file += ".dxf";
+        ext = ".DXF";
+        if (fs::is_directory(file, ec))
+            return "\n\"" + file + "\" is a folder: give the name of the file to save.";
+    }
+    if (ext == ".DXF") {
+        format = SaveFormat::Dxf;
+    } else if (ext == ".SVG") {
+        format = SaveFormat::Svg;
+    } else {
+        return "\nCan't save as " + leaf.substr(dot) +
+               ": SAVE writes .dxf (the drawing) or .svg (a picture of it).";
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
 void Shell::commandSave() {
     AcApDocument* doc = acDocManager->curDocument();
     if (!doc) {
-        acutPrintf("\nNo drawing is open.");
-        ++failures_;
+        fail("\nNo drawing is open.");
         return;
     }
     std::string fallback = doc->fileName().empty() ? doc->docTitle() + ".dxf" : doc->fileName();
@@ -153,28 +212,59 @@ void Shell::commandSave() {
     std::string file(trim(answer));
     if (file.empty())
         file = fallback;
-    auto endsWith = [&](const char* ext) {
-        return file.size() >= 4 && strcasecmp(file.c_str() + file.size() - 4, ext) == 0;
-    };
-    if (endsWith(".svg")) {
+    SaveFormat format = SaveFormat::Dxf;
+    if (auto refused = checkSaveName(file, format)) {
+        fail(*refused);
+        return;
+    }
+    if (format == SaveFormat::Svg) {
         // A picture of the drawing; the drawing itself keeps its DXF name.
         std::string error;
         if (!writeSvg(*doc->database(), file, error)) {
-            acutPrintf("\nCan't save the picture: %s", error.c_str());
-            ++failures_;
+            fail("\nCan't save the picture: " + error);
             return;
         }
         acutPrintf("\nSaved %s.", file.c_str());
         return;
     }
-    if (!endsWith(".dxf"))
-        file += ".dxf";
     if (doc->database()->dxfOut(file.c_str()) != Acad::eOk) {
         ++failures_;
         return;
     }
     doc->setFileName(file);
+    doc->markSaved();
     acutPrintf("\nSaved %s.", file.c_str());
+}
+
+bool Shell::mayDiscard(AcApDocument* doc) {
+    if (!options_.interactive || !doc->isModified())
+        return true;
+    const std::string prompt =
+        "\n" + doc->docTitle() + " has changes that are not saved. Discard them? [Yes/No] <No>: ";
+    while (true) {
+        auto in = input_.readInput(prompt);
+        if (in.status == EditorFrontEnd::InputStatus::End)
+            return true;  // nobody is left to answer
+        if (in.status == EditorFrontEnd::InputStatus::Cancel) {
+            input_.print("*Cancel*");
+            return false;
+        }
+        if (in.status != EditorFrontEnd::InputStatus::Line)
+            continue;
+        const std::string a = toUpper(trim(in.text));
+        if (a.empty() || a == "N" || a == "NO")
+            return false;
+        if (a == "Y" || a == "YES")
+            return true;
+        input_.answerRefused("\nAnswer Y (discard the changes) or N (keep the drawing open).");
+    }
+}
+
+bool Shell::mayQuit() {
+    for (AcApDocument* doc : acDocManager->documents())
+        if (!mayDiscard(doc))
+            return false;
+    return true;
 }
 
 void Shell::commandClose() {
@@ -183,6 +273,8 @@ void Shell::commandClose() {
         acutPrintf("\nNo drawing is open.");
         return;
     }
+    if (!mayDiscard(doc))
+        return;
     std::string title = doc->docTitle();
     acDocManager->closeDocument(doc);
     acutPrintf("\n%s closed.", title.c_str());
@@ -229,7 +321,7 @@ void Shell::commandHelp() {
     }
     acutPrintf(
         "\nAnswers to prompts: points as x,y or x,y,z, numbers, keywords by their capital letters or in"
-        "\nfull; Enter takes the default; Esc or Ctrl+C cancels.");
+        "\nfull; Enter takes the default; Esc or Ctrl+C cancels; Up and Down recall earlier lines.");
 }
 
 }  // namespace mvk

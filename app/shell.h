@@ -7,6 +7,8 @@
 
 #include "platform/ed/frontend.h"
 
+class AcApDocument;
+
 namespace mvk {
 
 // Gives the rest of a command line ("SAVE out.dxf") to the command's first prompt, as the
@@ -17,19 +19,32 @@ public:
     void push(std::string answer) { pending_.push_back(std::move(answer)); }
     void clear() { pending_.clear(); }
     void print(std::string_view text) override { inner_.print(text); }
+    void printError(std::string_view text) override { inner_.printError(text); }
+    void answerRefused(std::string_view why) override {
+        ++refusals_;
+        inner_.answerRefused(why);
+    }
+    // Answers that a prompt could not use, since the start.
+    int refusals() const { return refusals_; }
     Input readInput(std::string_view prompt) override;
     int messageBox(std::string_view text, std::string_view caption, unsigned style) override {
         return inner_.messageBox(text, caption, style);
     }
+    int modalDialog(std::string_view name) override { return inner_.modalDialog(name); }
+    void showTip(std::string_view text) override { inner_.showTip(text); }
 
 private:
     EditorFrontEnd& inner_;
     std::deque<std::string> pending_;
+    int refusals_ = 0;
 };
 
 struct ShellOptions {
-    // Enter alone at "Command: " repeats the last command (at a terminal); scripts ignore it.
-    bool repeatOnEmpty = false;
+    // A person answers at a terminal: Enter alone at "Command: " repeats the last command,
+    // CLOSE and QUIT ask before they drop unsaved changes, and the session's exit status is 0.
+    // Scripts (and piped input) do none of this: they go on without asking, as CAD scripts do,
+    // and exit with 1 when a command failed or an answer was refused.
+    bool interactive = false;
 };
 
 class Shell {
@@ -40,7 +55,7 @@ public:
     Shell& operator=(const Shell&) = delete;
 
     // Runs commands until QUIT or the end of input. Returns the process exit code: 0, or 1 when
-    // a host command failed in a script (the run still goes on to the end).
+    // a command failed or an answer was refused in a script (the run still goes on to the end).
     int run();
     // Runs one command line ("SAVE out.dxf"); false for QUIT.
     bool execute(const std::string& line);
@@ -56,6 +71,11 @@ private:
     void commandAppLoad();
     void commandAppUnload();
     void commandHelp();
+    // Whether the drawing may go: true when it has no unsaved changes, when nobody is there to
+    // ask (a script), or when the user says so.
+    bool mayDiscard(AcApDocument* doc);
+    bool mayQuit();
+    void fail(const std::string& message);
 
     PendingInputFrontEnd input_;
     EditorFrontEnd* previous_ = nullptr;

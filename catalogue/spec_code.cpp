@@ -21,6 +21,19 @@ bool ReadNumber(const std::string& text, std::size_t& pos, double& value) {
     return ec == std::errc() && end == text.data() + pos;
 }
 
+// A number of the spec code as the user typed it: the drawing's three-decimal form when that
+// reads back as the same value, else every digit it needs (6.350000000001 is not 6.35).
+std::string TypedNumber(double value) {
+    std::string shown = FormatNumber(value);
+    double back = 0;
+    auto [end, ec] = std::from_chars(shown.data(), shown.data() + shown.size(), back);
+    if (ec == std::errc() && end == shown.data() + shown.size() && back == value)
+        return shown;
+    char buffer[64];
+    auto [last, ec2] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return ec2 == std::errc() ? std::string(buffer, last) : shown;
+}
+
 }  // namespace
 
 std::optional<ParsedSpecCode> ParseSpecCode(const std::string& raw, std::string& error) {
@@ -96,7 +109,7 @@ LCKazSeries* FindSpecCode(const ZTKazGlobal& global, const ParsedSpecCode& code,
             if (s->outerDiameter == code.size)
                 styles.insert(HubStyleCode(s->hubStyle));
         }
-        std::string name = std::string(SeriesTypePrefix(code.typeCode)) + FormatNumber(code.size) +
+        std::string name = std::string(SeriesTypePrefix(code.typeCode)) + TypedNumber(code.size) +
                            HubStyleCode(code.hubStyle);
         error = "The catalogue has no " + name + ".";
         if (sizes.empty()) {
@@ -127,7 +140,7 @@ LCKazSeries* FindSpecCode(const ZTKazGlobal& global, const ParsedSpecCode& code,
     auto check = [&](double bore, double low, double high, const char* hub) {
         if (bore >= low && bore <= high)
             return true;
-        error = "The " + std::string(hub) + " bore " + FormatNumber(bore) + " is outside the range of " +
+        error = "The " + std::string(hub) + " bore " + TypedNumber(bore) + " is outside the range of " +
                 SeriesTypePrefix(code.typeCode) + FormatNumber(code.size) + HubStyleCode(code.hubStyle) +
                 ": " + FormatNumber(low) + " to " + FormatNumber(high) + ".";
         return false;

@@ -5,7 +5,20 @@
 
 namespace {
 constexpr const char* kLinetypeFile = "acadiso.lin";
+
+// The folders of the host's support path, for a message that says where a file was looked for.
+std::string SupportFolders() {
+    std::string list;
+    for (const std::string& folder : acdbHostApplicationServices()->supportPath())
+        list += (list.empty() ? "" : ", ") + folder;
+    return list.empty() ? "(the support path is empty)" : list;
 }
+
+// Whether the failure lies with the linetype file itself (every linetype of it fails alike).
+bool FileFailure(Acad::ErrorStatus es) {
+    return es == Acad::eFileNotFound || es == Acad::eFileAccessErr || es == Acad::eInvalidLinetypeFile;
+}
+}  // namespace
 
 const char* RoleLayer(int role) {
     if (!g_pKazGlobal || role < 0 || role >= kLayerRoleCount)
@@ -35,7 +48,25 @@ Acad::ErrorStatus LoadLinetype(AcDbDatabase* db, const char* linetypeName, const
             }
         }
     }
-    acutPrintf("\n%s", acadErrorStatusText(es));
+    switch (es) {
+        case Acad::eFileNotFound:
+            acutPrintf("\nERROR : Can't find the linetype file %s; looked in %s.", fileName,
+                       SupportFolders().c_str());
+            break;
+        case Acad::eFileAccessErr:
+        case Acad::eInvalidLinetypeFile:
+            // The reader has said what is wrong with the file, and where.
+            acutPrintf("\nERROR : Can't load the linetypes of %s.", fileName);
+            break;
+        case Acad::eUndefinedLineType: {
+            std::string path;
+            acdbHostApplicationServices()->findFile(path, fileName);
+            acutPrintf("\nERROR : The linetype file %s has no linetype %s.", path.c_str(), linetypeName);
+            break;
+        }
+        default:
+            acutPrintf("\nERROR : Can't load the linetype %s (%s).", linetypeName, acadErrorStatusText(es));
+    }
     return es;
 }
 
@@ -87,9 +118,18 @@ int OpenModelSpace(AcDbBlockTableRecord*& modelSpace) {
         for (int role = 0; role < kLayerRoleCount; ++role) {
             const LayerSetting& setting = g_pKazGlobal->layerSettings[static_cast<std::size_t>(role)];
             AcDbObjectId linetypeId;
-            if (LoadLinetype(db, setting.linetype.c_str(), kLinetypeFile, linetypeId) == Acad::eOk) {
+            const Acad::ErrorStatus es =
+                LoadLinetype(db, setting.linetype.c_str(), kLinetypeFile, linetypeId);
+            if (es == Acad::eOk) {
                 AcDbObjectId layerId;
                 MakeLayer(db, setting.name.c_str(), setting.color, linetypeId, layerId);
+            } else if (FileFailure(es)) {
+                // Without the file no layer that needs it can be made, and nothing can be drawn
+                // on them: the run ends here, with the one message LoadLinetype gave.
+                modelSpace->close();
+                modelSpace = nullptr;
+                blocks->close();
+                return 0;
             }
         }
     }

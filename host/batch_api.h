@@ -3,7 +3,7 @@
 
 // One drawing of `morvek draw`.
 struct ZTDrawRequest {
-    const char* spec;  // spec code, "HC16C8-10" (bores may be left out: the smallest)
+    const char* spec;  // spec code, "HC16C3-6" (bores may be left out: the smallest)
     int view;          // 0 front, 1 left side, 2 right side
     int baseAtRight;   // 1: the right hub's reference point sits at the origin
     int optionsOn;     // option bits to set, and to clear, over the settings file's word

@@ -62,7 +62,7 @@ Acad::ErrorStatus ZTMonitor::monitorInputPoint(const AcEdInputPoint& input) {
 }
 
 void EchoPlacement(const AcGePoint3d& point, double angle, int angleFlag) {
-    static const char* const kViewNames[3] = {"정면도", "좌측면도", "우측변도"};
+    static const char* const kViewNames[3] = {"정면도", "좌측면도", "우측면도"};
     const int view = g_pKazGlobal ? g_pKazGlobal->viewSelection : 0;
     const int options = g_pKazGlobal ? g_pKazGlobal->options : 0;
     std::string text = (view >= 0 && view < 3) ? kViewNames[view] : "";

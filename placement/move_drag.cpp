@@ -229,9 +229,11 @@ void CMoveDragEx::Regenerate() {
         basePoint_ = AcGePoint3d(base.x, base.y, 0);
         drawSet_.SetIds(series_->entities);
         global.nudgePending = 1;
-        CDocData& data = CurDocData();
-        if (g_tipWindow && data.cursorMoved)
-            g_tipWindow->UpdateTipText(data.tipText, acedGetAcadDwgView(), 0);
+        // The tip names the view: it changes with the view whether the cursor moved or not, so
+        // it is written for the new view and handed to the tip at once.
+        EchoPlacement(cursorPoint_, 0.0, 0);
+        if (g_tipWindow)
+            g_tipWindow->UpdateTipText(CurDocData().tipText, acedGetAcadDwgView(), 0);
     }
     global.viewCycleRequested = 0;
 }

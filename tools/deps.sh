@@ -6,6 +6,8 @@ set -euo pipefail
 packages=(
     # build
     build-essential cmake pkg-config
+    # the terminal's line editor of morvek (editing, history)
+    libedit-dev
     # tests and benchmarks
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     # the independent DXF reader that audits every drawing we write, and the plotting library

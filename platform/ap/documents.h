@@ -19,6 +19,10 @@ public:
     // Where the drawing was last saved; empty for a new drawing.
     const std::string& fileName() const { return fileName_; }
     void setFileName(const std::string& name) { fileName_ = name; }
+    // Whether the drawing changed since it was last saved (or made, when never saved).
+    bool isModified() const { return database_->changeCount() != savedAt_; }
+    // The drawing as it is now has been saved.
+    void markSaved() { savedAt_ = database_->changeCount(); }
     // "Drawing1", "Drawing2", ... until saved, then the file's name.
     const std::string& docTitle() const { return title_; }
     void setDocTitle(const std::string& title) { title_ = title; }
@@ -29,6 +33,7 @@ private:
     AcEdInputPointManager inputPoints_;
     std::string fileName_;
     std::string title_;
+    std::uint64_t savedAt_ = 0;
 };
 
 class AcApDocManagerReactor {

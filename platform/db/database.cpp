@@ -63,6 +63,7 @@ AcDbDatabase::AcDbDatabase() {
     layers->close();
     linetypes->close();
     named->close();
+    changes_ = 0;  // a new drawing has nothing to save
 }
 
 AcDbDatabase::~AcDbDatabase() {
@@ -134,16 +135,16 @@ Acad::ErrorStatus AcDbDatabase::loadLineTypeFile(const char* linetypeName, const
     if (!linetypeName || !*linetypeName || !fileName || !*fileName)
         return Acad::eInvalidInput;
     std::string path;
-    if (Acad::ErrorStatus es = acdbHostApplicationServices()->findFile(path, fileName); es != Acad::eOk) {
-        acutPrintf("\nCan't find the linetype file \"%s\" on the support path.", fileName);
+    // A file that is not there is the caller's to report (it knows what the file was for).
+    if (Acad::ErrorStatus es = acdbHostApplicationServices()->findFile(path, fileName); es != Acad::eOk)
         return es;
-    }
     mvk::db::LinetypeDefinition def;
     std::string problem;
     Acad::ErrorStatus es = mvk::db::readLinetypeDefinition(path, linetypeName, def, problem);
     if (es != Acad::eOk) {
-        if (!problem.empty())
-            acutPrintf("\n%s", problem.c_str());
+        if (!problem.empty() && es != Acad::eUndefinedLineType)
+            acutPrintf(problem.rfind("Can't", 0) == 0 ? "\n%s" : "\nCan't read the linetype file: %s",
+                       problem.c_str());
         return es;
     }
     AcDbLinetypeTable* table = nullptr;

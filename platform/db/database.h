@@ -65,6 +65,12 @@ public:
     int protocolViolations() const { return violations_; }
     void noteProtocolViolation(const char* what);
 
+    // How often an object of the drawing was closed after being open for write (new objects
+    // included): what has to be saved, as the host's count of database modifications. Zero for a
+    // new drawing.
+    std::uint64_t changeCount() const { return changes_; }
+    void noteChange() { ++changes_; }
+
     // Groups an entity belongs to (their persistent reactors).
     const std::vector<AcDbObjectId>& reactorsOf(AcDbObjectId id) const;
 
@@ -82,6 +88,7 @@ private:
     std::map<std::string, std::uint64_t> fixedHandles_;
     std::uint64_t nextHandle_ = 1;
     int violations_ = 0;
+    std::uint64_t changes_ = 0;
     AcDbObjectId blockTable_, layerTable_, linetypeTable_, namedObjects_, groupDictionary_;
     AcDbObjectId modelSpace_, paperSpace_, byLayer_, byBlock_, continuous_, layerZero_, textStyle_;
 };

@@ -127,10 +127,17 @@ Acad::ErrorStatus readLinetypeDefinition(const std::string& path, const std::str
         problem = "Can't read the linetype file " + path + ".";
         return Acad::eFileAccessErr;
     }
+    // Read in blocks up to one byte past the limit: a file of a few kilobytes costs a few
+    // kilobytes, not a buffer of the largest size allowed.
     std::string contents;
-    contents.resize(kMaxFileSize + 1);
-    file.read(contents.data(), static_cast<std::streamsize>(contents.size()));
-    contents.resize(static_cast<std::size_t>(file.gcount()));
+    char block[16384];
+    while (contents.size() <= kMaxFileSize) {
+        file.read(block, sizeof block);
+        const auto got = static_cast<std::size_t>(file.gcount());
+        contents.append(block, got);
+        if (got < sizeof block)
+            break;
+    }
     if (file.bad()) {
         problem = "Can't read the linetype file " + path + ".";
         return Acad::eFileAccessErr;

@@ -40,6 +40,8 @@ Acad::ErrorStatus AcDbObject::close() {
         return Acad::eNotInDatabase;
     if (writer_) {
         writer_ = false;
+        if (AcDbDatabase* db = database())
+            db->noteChange();
         return Acad::eOk;
     }
     if (readers_ > 0) {

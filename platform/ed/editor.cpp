@@ -59,7 +59,7 @@ int runPrompt(const char* prompt, const PromptSetup& setup, const char* retryMes
         std::string answer(mvk::trim(input.text));
         if (answer.empty()) {
             if (setup.flags & RSG_NONULL) {
-                frontEnd.print("\nAn answer is required here.");
+                frontEnd.answerRefused("\nAn answer is required here.");
                 continue;
             }
             return RTNONE;
@@ -70,9 +70,10 @@ int runPrompt(const char* prompt, const PromptSetup& setup, const char* retryMes
         }
         if (int rc = interpret(answer); rc != 0)
             return rc;
-        frontEnd.print(retryMessage);
+        std::string why = retryMessage;
         if (!setup.keywords.empty())
-            frontEnd.print("\nor one of the keywords of the prompt.");
+            why += "\nor one of the keywords of the prompt.";
+        frontEnd.answerRefused(why);
     }
 }
 
@@ -101,7 +102,16 @@ int acutPrintf(const char* format, ...) {
     std::vsnprintf(text.data(), text.size(), format, args);
     va_end(args);
     text.resize(static_cast<std::size_t>(n));
-    mvk::editorFrontEnd().print(text);
+    // Failure messages follow the host's conventions, "\nERROR : ..." (the add-in's) and
+    // "\nCan't ..." (the host's own): they go where the front end shows errors.
+    const std::size_t start = text.find_first_not_of('\n');
+    auto startsWith = [&](std::string_view word) {
+        return start != std::string::npos && std::string_view(text).substr(start).starts_with(word);
+    };
+    if (startsWith("ERROR") || startsWith("INTERNAL ERROR") || startsWith("Can't "))
+        mvk::editorFrontEnd().printError(text);
+    else
+        mvk::editorFrontEnd().print(text);
     return n;
 }
 
@@ -129,34 +139,38 @@ int acedGetPoint(const ads_point basePoint, const char* prompt, ads_point result
 
 int acedGetAngle(const ads_point basePoint, const char* prompt, ads_real* result) {
     PromptSetup setup;
-    int rc = runPrompt(prompt, setup, "\nRequires a numeric angle in degrees or a second point.",
-                       [&](const std::string& answer) {
-                           if (auto deg = mvk::parseReal(answer)) {
-                               *result = *deg * M_PI / 180.0;
-                               return RTNORM;
-                           }
-                           mvk::Point3 base;
-                           if (basePoint)
-                               base = {basePoint[0], basePoint[1], basePoint[2]};
-                           auto p = mvk::parsePoint(answer, basePoint ? &base : nullptr);
-                           if (!p)
-                               return 0;
-                           if (!basePoint) {
-                               // A first point: the angle runs from it to a second one.
-                               ads_point first = {p->x, p->y, p->z};
-                               ads_point second;
-                               int rc2 = acedGetPoint(first, "\nSpecify second point: ", second);
-                               if (rc2 != RTNORM)
-                                   return rc2 == RTNONE ? RTCAN : rc2;
-                               base = *p;
-                               p = mvk::Point3{second[0], second[1], second[2]};
-                           }
-                           double a = std::atan2(p->y - base.y, p->x - base.x);
-                           if (a < 0)
-                               a += 2 * M_PI;
-                           *result = a;
-                           return RTNORM;
-                       });
+    int rc =
+        runPrompt(prompt, setup,
+                  "\nRequires a numeric angle in degrees (at most 1000000 either way) or a second point.",
+                  [&](const std::string& answer) {
+                      if (auto deg = mvk::parseReal(answer)) {
+                          if (!mvk::parseAngleDegrees(answer))
+                              return 0;
+                          *result = *deg * M_PI / 180.0;
+                          return RTNORM;
+                      }
+                      mvk::Point3 base;
+                      if (basePoint)
+                          base = {basePoint[0], basePoint[1], basePoint[2]};
+                      auto p = mvk::parsePoint(answer, basePoint ? &base : nullptr);
+                      if (!p)
+                          return 0;
+                      if (!basePoint) {
+                          // A first point: the angle runs from it to a second one.
+                          ads_point first = {p->x, p->y, p->z};
+                          ads_point second;
+                          int rc2 = acedGetPoint(first, "\nSpecify second point: ", second);
+                          if (rc2 != RTNORM)
+                              return rc2 == RTNONE ? RTCAN : rc2;
+                          base = *p;
+                          p = mvk::Point3{second[0], second[1], second[2]};
+                      }
+                      double a = std::atan2(p->y - base.y, p->x - base.x);
+                      if (a < 0)
+                          a += 2 * M_PI;
+                      *result = a;
+                      return RTNORM;
+                  });
     return rc;
 }
 

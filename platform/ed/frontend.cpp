@@ -32,6 +32,7 @@ StdoutFrontEnd& stdoutFrontEnd() {
 }
 
 EditorFrontEnd* installed = nullptr;
+bool g_keysWanted = false;
 
 }  // namespace
 
@@ -43,6 +44,18 @@ EditorFrontEnd* setEditorFrontEnd(EditorFrontEnd* frontEnd) {
     EditorFrontEnd* previous = installed;
     installed = frontEnd;
     return previous;
+}
+
+bool keysWanted() {
+    return g_keysWanted;
+}
+
+KeysWantedScope::KeysWantedScope() : previous_(g_keysWanted) {
+    g_keysWanted = true;
+}
+
+KeysWantedScope::~KeysWantedScope() {
+    g_keysWanted = previous_;
 }
 
 int SilentFrontEnd::messageBox(std::string_view, std::string_view, unsigned style) {

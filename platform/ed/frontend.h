@@ -13,12 +13,18 @@ public:
 
     // Text for the command line, exactly as the caller formatted it ("\n" starts a new line).
     virtual void print(std::string_view text) = 0;
+    // A message about something that failed. Front ends that keep errors apart (a terminal's
+    // standard error) show it there; the others print it with the rest.
+    virtual void printError(std::string_view text) { print(text); }
+    // A prompt could not use an answer and asks again; `why` says what it needs. A script counts
+    // these as failures.
+    virtual void answerRefused(std::string_view why) { printError(why); }
 
     enum class InputStatus {
         Line,    // the user entered a line (possibly empty: Enter alone)
         Cancel,  // Esc or Ctrl+C
         End,     // no more input will come (end of script, closed terminal)
-        Key,     // a key that is not text (text names it: "SHIFT"), seen only while dragging
+        Key,     // a key that is not text (text names it: "SHIFT"), given only while keysWanted()
     };
     struct Input {
         InputStatus status = InputStatus::End;
@@ -51,6 +57,21 @@ public:
 EditorFrontEnd& editorFrontEnd();
 // Installs a front end (not owned); nullptr restores the default one. Returns the previous one.
 EditorFrontEnd* setEditorFrontEnd(EditorFrontEnd* frontEnd);
+
+// Whether the prompt being read takes keys that are not text (Shift): true only while a drag
+// runs. Elsewhere a front end ignores such keys.
+bool keysWanted();
+// Set by the drag for its lifetime (a scope guard restores the previous value).
+class KeysWantedScope {
+public:
+    KeysWantedScope();
+    ~KeysWantedScope();
+    KeysWantedScope(const KeysWantedScope&) = delete;
+    KeysWantedScope& operator=(const KeysWantedScope&) = delete;
+
+private:
+    bool previous_;
+};
 
 // The button a message box of the given style answers when nobody can click it.
 int defaultMessageBoxAnswer(unsigned style);

@@ -70,6 +70,40 @@ std::optional<double> parseReal(std::string_view text) {
     return value;
 }
 
+std::optional<double> parseAngleDegrees(std::string_view text) {
+    auto value = parseReal(text);
+    if (!value || std::fabs(*value) > kMaxAngleDegrees)
+        return std::nullopt;
+    return value;
+}
+
+std::string visibleText(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c == '\n' || c == '\t' || (c >= 0x20 && c != 0x7F && c != 0xC2)) {
+            out.push_back(static_cast<char>(c));
+        } else if (c == 0xC2) {
+            // U+0080..U+009F are the C1 controls; other characters after 0xC2 are text.
+            const auto next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;
+            if (next >= 0x80 && next <= 0x9F) {
+                static const char kHex[] = "0123456789ABCDEF";
+                out += "\\x";
+                out.push_back(kHex[next >> 4]);
+                out.push_back(kHex[next & 0xF]);
+                ++i;
+            } else {
+                out.push_back(static_cast<char>(c));
+            }
+        } else {
+            out.push_back('^');
+            out.push_back(static_cast<char>(c == 0x7F ? '?' : c + '@'));
+        }
+    }
+    return out;
+}
+
 std::optional<int> parseInt(std::string_view text) {
     text = trim(text);
     if (!text.empty() && text.front() == '+')

@@ -41,6 +41,17 @@ std::optional<Point3> parsePoint(std::string_view text, const Point3* basePoint)
 std::optional<double> parseReal(std::string_view text);
 std::optional<int> parseInt(std::string_view text);
 
+// Angles typed in degrees are refused beyond this size: no drawing turns further, and the
+// radians of a larger value lose the precision a placement needs.
+constexpr double kMaxAngleDegrees = 1e6;
+// A number of degrees within ±kMaxAngleDegrees; nothing for anything else.
+std::optional<double> parseAngleDegrees(std::string_view text);
+
+// The text as it may be shown on a terminal: line breaks and tabs stay, every other control
+// character (C0, DEL and the C1 range in UTF-8) is written as ^X or \xNN, so that typed input
+// echoed back can never drive the terminal.
+std::string visibleText(std::string_view text);
+
 std::string_view trim(std::string_view text);
 std::string toUpper(std::string_view text);
 

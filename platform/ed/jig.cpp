@@ -29,6 +29,34 @@ void deliverToFilters(MSG& msg) {
         f(&msg);
 }
 
+// Holds back the tips shown while one key is handled and shows the last of them at the end:
+// everything else passes through to the front end.
+class TipHold : public mvk::EditorFrontEnd {
+public:
+    explicit TipHold(mvk::EditorFrontEnd& inner) : inner_(inner) { previous_ = mvk::setEditorFrontEnd(this); }
+    ~TipHold() override {
+        mvk::setEditorFrontEnd(previous_);
+        if (!tip_.empty())
+            inner_.showTip(tip_);
+    }
+    TipHold(const TipHold&) = delete;
+    TipHold& operator=(const TipHold&) = delete;
+    void print(std::string_view text) override { inner_.print(text); }
+    void printError(std::string_view text) override { inner_.printError(text); }
+    void answerRefused(std::string_view why) override { inner_.answerRefused(why); }
+    Input readInput(std::string_view prompt) override { return inner_.readInput(prompt); }
+    int messageBox(std::string_view text, std::string_view caption, unsigned style) override {
+        return inner_.messageBox(text, caption, style);
+    }
+    int modalDialog(std::string_view name) override { return inner_.modalDialog(name); }
+    void showTip(std::string_view text) override { tip_ = text; }
+
+private:
+    mvk::EditorFrontEnd& inner_;
+    mvk::EditorFrontEnd* previous_ = nullptr;
+    std::string tip_;
+};
+
 }  // namespace
 
 bool acedRegisterFilterWinMsg(AcedFilterWinMsgFn filter) {
@@ -110,7 +138,13 @@ AcEdJig::DragStatus AcEdJig::acquireAngle(double& angle, const AcGePoint3d& base
     }
     if (event_ != Event::Text)
         return kOther;
-    if (auto degrees = mvk::parseReal(text_)) {
+    if (mvk::parseReal(text_)) {
+        auto degrees = mvk::parseAngleDegrees(text_);
+        if (!degrees) {
+            invalid_ = true;
+            invalidWhy_ = "\nAn angle must lie between -1000000 and 1000000 degrees.";
+            return kOther;
+        }
         angle = lastAngle_ = *degrees * M_PI / 180.0;
         return kNormal;
     }
@@ -126,6 +160,8 @@ AcEdJig::DragStatus AcEdJig::acquireAngle(double& angle, const AcGePoint3d& base
 
 AcEdJig::DragStatus AcEdJig::drag() {
     auto& frontEnd = mvk::editorFrontEnd();
+    // Shift (Tab at a terminal) means something only while dragging.
+    mvk::KeysWantedScope keys;
     // A text front end has no picture to draw: the view only counts what the preview shows.
     mvk::CountingWorldDraw view;
     auto sampleAndShow = [&]() {
@@ -146,6 +182,7 @@ AcEdJig::DragStatus AcEdJig::drag() {
     while (true) {
         auto input = frontEnd.readInput(prompt_);
         invalid_ = false;
+        invalidWhy_.clear();
         if (input.status == mvk::EditorFrontEnd::InputStatus::End ||
             input.status == mvk::EditorFrontEnd::InputStatus::Cancel) {
             frontEnd.print("*Cancel*");
@@ -153,7 +190,9 @@ AcEdJig::DragStatus AcEdJig::drag() {
         }
         if (input.status == mvk::EditorFrontEnd::InputStatus::Key) {
             // A key goes to the message filters; a mouse move they send to the drawing view
-            // makes one more sample at the last point.
+            // makes one more sample at the last point. The tip is shown once the key has had
+            // its whole effect: a window would show it moving along, a text line only once.
+            TipHold hold(frontEnd);
             MSG msg;
             msg.hwnd = acedGetAcadDwgView();
             msg.message = WM_KEYDOWN;
@@ -176,7 +215,7 @@ AcEdJig::DragStatus AcEdJig::drag() {
             event_ = Event::Null;
             DragStatus status = sampleAndShow();
             if (invalid_) {
-                frontEnd.print("\nA point or an option keyword is required.");
+                frontEnd.answerRefused("\nA point or an option keyword is required.");
                 continue;
             }
             return status == kNull ? kNull : status;
@@ -197,8 +236,12 @@ AcEdJig::DragStatus AcEdJig::drag() {
         if (status >= kKW1)
             return status;
         if (invalid_) {
-            frontEnd.print(keywords_.empty() ? "\nInvalid point or angle."
-                                             : "\nInvalid point or angle, or option keyword required.");
+            if (!invalidWhy_.empty())
+                frontEnd.answerRefused(invalidWhy_);
+            else
+                frontEnd.answerRefused(keywords_.empty()
+                                           ? "\nInvalid point or angle."
+                                           : "\nInvalid point or angle, or option keyword required.");
             continue;
         }
         // At a text front end the typed point is the last sample and the pick at once.

@@ -77,7 +77,8 @@ private:
     enum class Event { None, Text, Null, Resample };
     // Enter and keywords answer every acquire function alike; nothing for other input.
     std::optional<DragStatus> enterOrKeyword();
-    bool invalid_ = false;  // the sampler met an input it cannot use
+    bool invalid_ = false;    // the sampler met an input it cannot use
+    std::string invalidWhy_;  // why, when a plain "invalid" would not tell
 
     std::string prompt_, keywords_;
     CursorType cursor_ = kCrosshair;

@@ -18,6 +18,9 @@ BOOL CToolTipCtrl::AddTool(HWND, const char* text, const void*, UINT) {
 
 void CToolTipCtrl::UpdateTipText(const char* text, HWND, UINT) {
     text_ = text ? text : "";
+    // A tip on the screen shows its new text at once.
+    if (IsWindowVisible())
+        Update();
 }
 
 void CToolTipCtrl::Update() {

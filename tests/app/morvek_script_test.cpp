@@ -83,21 +83,146 @@ TEST_F(Script, CancelTokenAndEndOfScriptInsideAPrompt) {
 }
 
 TEST(Morvek, BadStartsSayWhy) {
+    mvk::test::TempFolder folder;
+    folder.write("empty.scr", "");
     struct Case {
         std::string args;
         int exitCode;
         const char* message;
     } cases[] = {
-        {"-s /no/such/script.scr", 1, "Can't open the script \"/no/such/script.scr\""},
-        {"--plugin /no/such/plugin.so -s /dev/null", 1, "Can't load the application /no/such/plugin.so"},
-        {"--bogus", 2, "unknown argument \"--bogus\""},
-        {"-s", 2, "-s needs a value"},
+        {"-s /no/such/script.scr", 1, "morvek: error: can't open the script \"/no/such/script.scr\""},
+        {"-s " + folder.folder(), 1, "is a folder; give a script file."},
+        {"-s /dev/zero", 1, "is not a regular file"},
+        {"--plugin /no/such/plugin.so -s " + folder.file("empty.scr"), 1,
+         "Can't load the application /no/such/plugin.so"},
+        {"--plugin=/no/such/plugin.so -s " + folder.file("empty.scr"), 1,
+         "Can't load the application /no/such/plugin.so"},
+        {"--bogus", 2, "morvek: error: unknown argument \"--bogus\""},
+        {"-s", 2, "morvek: error: -s needs a value"},
+        {"--plugin=", 2, "morvek: error: --plugin needs a value"},
+        {"--support", 2, "morvek: error: --support needs a value"},
+        {"--no-plugin=yes", 2, "unknown argument \"--no-plugin=yes\""},
+        {"\"$(printf '\\055-\\033[31mred')\"", 2, "unknown argument \"--^[[31mred\""},
     };
     for (const auto& c : cases) {
-        RunResult r = morvek(c.args);
-        EXPECT_EQ(r.exitCode, c.exitCode) << c.args << "\n" << r.output;
-        EXPECT_NE(r.output.find(c.message), std::string::npos) << c.args << "\n" << r.output;
+        RunResult r = mvk::test::runCommandApart("timeout 20 " + bin() + "/morvek " + c.args + " </dev/null");
+        EXPECT_EQ(r.exitCode, c.exitCode) << c.args << "\n" << r.output << r.errors;
+        EXPECT_NE(r.errors.find(c.message), std::string::npos) << c.args << "\n" << r.errors;
+        EXPECT_EQ(r.output.find(c.message[0] ? c.message : "\x01"), std::string::npos)
+            << c.args << ": errors go to standard error only\n"
+            << r.output;
+        EXPECT_EQ(r.errors.find('\x1b'), std::string::npos) << "no raw control characters";
     }
+}
+
+TEST(Morvek, VersionAndHelp) {
+    RunResult version = morvek("--version");
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.output.rfind("morvek ", 0), 0u) << version.output;
+    RunResult help = morvek("--help");
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_NE(help.output.find("--version"), std::string::npos) << help.output;
+}
+
+TEST_F(Script, ErrorsGoToStandardErrorAndTheRestToStandardOutput) {
+    folder.write("test.scr", "FROBNICATE\nSAVE " + dir + "/ok.dxf\n");
+    RunResult r = mvk::test::runCommandApart(bin() + "/morvek -s " + folder.file("test.scr") + " </dev/null");
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.errors.find("Unknown command \"FROBNICATE\""), std::string::npos) << r.errors;
+    EXPECT_EQ(r.output.find("Unknown command"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("Saved " + dir + "/ok.dxf."), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find(">>KAZ Coupling Library Program ..."), std::string::npos) << r.output;
+}
+
+// SAVE takes a file name: quotes go, a missing extension becomes .dxf, folders and formats it
+// cannot write are refused with a message and nothing is written.
+TEST_F(Script, SaveNamesAreCheckedBeforeAnythingIsWritten) {
+    std::filesystem::create_directory(dir + "/sub");
+    folder.write("test.scr", "");
+    struct Case {
+        std::string answer;
+        int exitCode;
+        const char* message;  // in the output
+        std::string written;  // the file that must exist afterwards ("" for none)
+    } cases[] = {
+        {dir + "/sub", 1, "is a folder: give the name of the file to save", ""},
+        {dir + "/sub/", 1, "is a folder", ""},
+        {"\"" + dir + "/sub\"", 1, "is a folder", ""},
+        {".", 1, "is a folder", ""},
+        {"..", 1, "is a folder", ""},
+        {"/", 1, "is a folder", ""},
+        {dir + "/pic.png", 1, "Can't save as .png: SAVE writes .dxf (the drawing) or .svg (a picture of it).",
+         ""},
+        {"\"" + dir + "/a b.dxf\"", 0, "Saved", dir + "/a b.dxf"},
+        {"\"" + dir + "/quoted\"", 0, "Saved", dir + "/quoted.dxf"},
+        {dir + "/plain", 0, "Saved", dir + "/plain.dxf"},
+        {dir + "/Pic.SVG", 0, "Saved", dir + "/Pic.SVG"},
+        {dir + "/v1.2.dxf", 0, "Saved", dir + "/v1.2.dxf"},
+    };
+    for (const auto& c : cases) {
+        const auto before = std::distance(std::filesystem::directory_iterator(dir), {});
+        RunResult r = runScript("SAVE " + c.answer + "\n");
+        EXPECT_EQ(r.exitCode, c.exitCode) << c.answer << "\n" << r.output;
+        EXPECT_NE(r.output.find(c.message), std::string::npos) << c.answer << "\n" << r.output;
+        const auto after = std::distance(std::filesystem::directory_iterator(dir), {});
+        if (c.written.empty()) {
+            EXPECT_EQ(after, before) << c.answer << ": nothing is written";
+        } else {
+            EXPECT_TRUE(std::filesystem::is_regular_file(c.written)) << c.answer;
+        }
+    }
+    for (const char* never : {"/sub.dxf", "/sub/.dxf", "/pic.png.dxf", "/pic.png"})
+        EXPECT_FALSE(std::filesystem::exists(dir + never)) << never;
+    EXPECT_FALSE(std::filesystem::exists("..dxf"));
+    EXPECT_FALSE(std::filesystem::exists("/.dxf"));
+}
+
+// A script's lines are bounded and whole: a NUL byte or an overlong line ends the script with
+// an error that names the line, and nothing of that line runs.
+TEST_F(Script, UnreadableLinesEndTheScriptWithAnError) {
+    struct Case {
+        std::string text;
+        const char* message;
+    } cases[] = {
+        {"NEW\nSAVE " + dir + "/a" + std::string(1, '\0') + "x.dxf\nSAVE " + dir + "/after.dxf\n",
+         "test.scr line 2 holds a NUL byte; the input ends there."},
+        {"NEW\n; comment\nSAVE " + dir + "/" + std::string(5000, 'l') + ".dxf\nSAVE " + dir + "/after.dxf\n",
+         "test.scr line 3 is longer than 4096 bytes; the input ends there."},
+    };
+    for (const auto& c : cases) {
+        folder.write("test.scr", c.text);
+        RunResult r = mvk::test::runCommandApart("timeout 20 " + bin() + "/morvek -s " +
+                                                 folder.file("test.scr") + " </dev/null");
+        EXPECT_EQ(r.exitCode, 1) << r.output << r.errors;
+        EXPECT_NE(r.errors.find(c.message), std::string::npos) << r.errors;
+        EXPECT_FALSE(std::filesystem::exists(dir + "/a.dxf"));
+        EXPECT_FALSE(std::filesystem::exists(dir + "/after.dxf")) << "the script ends at the bad line";
+    }
+}
+
+// Answers a prompt refuses make the script fail, though it goes on; absurd angles are refused
+// where they are typed; Shift outside a placement is passed over.
+TEST_F(Script, RefusedAnswersFailTheScript) {
+    RunResult r =
+        runScript("<SHIFT>\nMORVEK\nnot-a-point\n0,0\n1e308\nnan\n30\nSAVE " + dir + "/placed.dxf\n");
+    EXPECT_EQ(r.exitCode, 1) << r.output;
+    EXPECT_EQ(r.output.find("Unknown command"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("Invalid point or angle, or option keyword required."), std::string::npos)
+        << r.output;
+    EXPECT_NE(r.output.find("An angle must lie between -1000000 and 1000000 degrees."), std::string::npos)
+        << r.output;
+    EXPECT_TRUE(std::filesystem::exists(dir + "/placed.dxf")) << "the script goes on after a refusal";
+
+    RunResult clean = runScript("MORVEK\n0,0\n30\nSAVE " + dir + "/clean.dxf\n");
+    EXPECT_EQ(clean.exitCode, 0) << clean.output;
+}
+
+// Scripts never ask: CLOSE and QUIT drop unsaved changes as CAD scripts do.
+TEST_F(Script, ScriptsCloseAndQuitWithoutAsking) {
+    RunResult r = runScript("MORVEK\n0,0\n0\nCLOSE\nMORVEK\n0,0\n0\nQUIT\n");
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_EQ(r.output.find("Discard"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("Drawing1 closed."), std::string::npos) << r.output;
 }
 
 }  // namespace
@@ -132,6 +257,13 @@ TEST(MorvekDraw, DrawsOneCouplingToDxfOrSvgAndRefusesWhatTheCatalogueLacks) {
         {"HC16C --view up", 2, "--view takes front, left or right"},
         {"HC16C --option sparkle", 2, "unknown option \"sparkle\""},
         {"HC16C -o x.png", 2, "-o takes a .dxf or .svg file"},
+        {"HC16C --angle 1e308", 2,
+         "--angle 1e308 is too large: an angle lies between -1000000 and 1000000 degrees"},
+        {"HC16C --angle nan", 2, "--angle needs a number of degrees"},
+        {"HC16C --angle=-inf", 2, "--angle needs a number of degrees"},
+        {"HC16C6.350000000001-3", 1,
+         "The left bore 6.350000000001 is outside the range of HC16C: 3 to 6.35."},
+        {"HC16C3-5 --view=up", 2, "--view takes front, left or right"},
     };
     for (const auto& c : cases) {
         RunResult r = morvek("draw " + c.args);
@@ -144,6 +276,30 @@ TEST(MorvekDraw, DrawsOneCouplingToDxfOrSvgAndRefusesWhatTheCatalogueLacks) {
     std::string svg = mvk::test::TempFolder::readFile(folder.file("front.svg"));
     EXPECT_NE(svg.find("<svg"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(folder.file("x.dxf")));
+}
+
+// On success standard output has the saved file's line and nothing else is printed; the
+// plug-in's banner and messages show with --verbose, or when the drawing fails.
+TEST(MorvekDraw, PrintsOnlyTheSavedFileUnlessAskedOrFailing) {
+    mvk::test::TempFolder folder;
+    const std::string out = folder.file("q.dxf");
+    RunResult quiet = mvk::test::runCommandApart(bin() +
+                                                 "/morvek draw HC16C3-6 --view=left --option=mirror "
+                                                 "--angle=30 --output=" +
+                                                 out);
+    EXPECT_EQ(quiet.exitCode, 0) << quiet.errors;
+    EXPECT_EQ(quiet.output, "Saved " + out + ".\n");
+    EXPECT_EQ(quiet.errors, "");
+    RunResult verbose = mvk::test::runCommandApart(bin() + "/morvek draw HC16C3-6 --verbose -o " + out);
+    EXPECT_EQ(verbose.exitCode, 0) << verbose.errors;
+    EXPECT_EQ(verbose.output, "Saved " + out + ".\n");
+    EXPECT_NE(verbose.errors.find(">>KAZ Coupling Library Program ..."), std::string::npos) << verbose.errors;
+    RunResult failing =
+        mvk::test::runCommandApart(bin() + "/morvek draw HC16C3-50 -o " + folder.file("f.dxf"));
+    EXPECT_EQ(failing.exitCode, 1);
+    EXPECT_EQ(failing.output, "");
+    EXPECT_NE(failing.errors.find(">>KAZ Coupling Library Program ..."), std::string::npos) << failing.errors;
+    EXPECT_NE(failing.errors.find("The right bore 50 is outside the range of HC16C"), std::string::npos);
 }
 
 TEST(MorvekDraw, DrawsEveryCouplingTypeAndRefusesWhatTheCatalogueLacks) {

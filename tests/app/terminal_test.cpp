@@ -1,25 +1,48 @@
-// The interactive command line in a real pseudo-terminal: Esc and Ctrl+C cancel a prompt,
-// Backspace edits, Enter at "Command: " repeats the last command.
+// The interactive command line in a real pseudo-terminal: Esc and Ctrl+C cancel a prompt, the
+// line editor edits whole (Korean) characters, moves and recalls earlier lines (of this session
+// and of the one before), Tab is Shift only while a coupling is placed, unsaved drawings are not
+// dropped without asking, and the terminal is put back however morvek ends.
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
 #include <string>
+
+#include "tests/support/temp_folder.h"
 
 namespace {
 
+std::string morvekPath() {
+    const char* b = std::getenv("MORVEK_BIN");
+    return (b ? std::string(b) : std::string(".")) + "/morvek";
+}
+
 class Terminal {
 public:
-    Terminal() {
-        const char* b = std::getenv("MORVEK_BIN");
-        std::string exe = (b ? std::string(b) : std::string(".")) + "/morvek";
+    // Runs morvek in a new pseudo-terminal, with HOME (and so its history) in `home`. With
+    // `thenStty` a shell runs it and prints the terminal's modes (stty -a) when it has ended.
+    explicit Terminal(const std::string& home, bool thenStty = false) {
+        const std::string exe = morvekPath();
         pid_ = forkpty(&fd_, nullptr, nullptr, nullptr);
         if (pid_ == 0) {
-            execl(exe.c_str(), exe.c_str(), static_cast<char*>(nullptr));
+            setenv("HOME", home.c_str(), 1);
+            unsetenv("XDG_DATA_HOME");
+            setenv("TERM", "xterm", 1);
+            if (thenStty) {
+                const std::string line = "'" + exe + "'; echo; echo MODES; stty -a; echo END";
+                execl("/bin/sh", "sh", "-c", line.c_str(), static_cast<char*>(nullptr));
+            } else {
+                execl(exe.c_str(), exe.c_str(), static_cast<char*>(nullptr));
+            }
             _exit(127);
         }
     }
@@ -31,8 +54,11 @@ public:
         if (fd_ >= 0)
             close(fd_);
     }
+    Terminal(const Terminal&) = delete;
+    Terminal& operator=(const Terminal&) = delete;
+
     void type(const std::string& keys) { (void)!write(fd_, keys.data(), keys.size()); }
-    // Reads until the text appears (or 10 s pass); returns everything read so far.
+    // Reads until the text appears after what was waited for before (or 10 s pass).
     bool waitFor(const std::string& text, std::chrono::milliseconds limit = std::chrono::seconds(10)) {
         auto deadline = std::chrono::steady_clock::now() + limit;
         while (screen_.find(text, seen_) == std::string::npos) {
@@ -65,7 +91,16 @@ public:
         }
         return -1;
     }
+    // The morvek process: the terminal's first process, or the shell's child.
+    pid_t morvekPid() const {
+        std::ifstream children("/proc/" + std::to_string(pid_) + "/task/" + std::to_string(pid_) +
+                               "/children");
+        pid_t child = 0;
+        return (children >> child) ? child : pid_;
+    }
     const std::string& screen() const { return screen_; }
+    // What was printed after the last text waited for.
+    std::string rest() const { return screen_.substr(seen_); }
 
 private:
     int fd_ = -1;
@@ -74,8 +109,14 @@ private:
     std::size_t seen_ = 0;
 };
 
-TEST(Terminal, EscAndCtrlCCancelAndEnterRepeats) {
-    Terminal t;
+class TerminalTest : public ::testing::Test {
+protected:
+    mvk::test::TempFolder home;
+    const std::string dir = home.folder().substr(0, home.folder().size() - 1);
+};
+
+TEST_F(TerminalTest, EscAndCtrlCCancelAndEnterRepeats) {
+    Terminal t(dir);
     ASSERT_TRUE(t.waitFor("Command: ")) << t.screen();
     t.type("save\r");
     ASSERT_TRUE(t.waitFor("Save drawing as <Drawing1.dxf>: ")) << t.screen();
@@ -91,6 +132,143 @@ TEST(Terminal, EscAndCtrlCCancelAndEnterRepeats) {
     ASSERT_TRUE(t.waitFor("Host commands:")) << t.screen();
     t.type("quit\r");
     EXPECT_EQ(t.exitCode(), 0);
+}
+
+TEST_F(TerminalTest, TheLineEditorEditsWholeCharactersMovesAndRemembers) {
+    {
+        Terminal t(dir);
+        ASSERT_TRUE(t.waitFor("Command: ")) << t.screen();
+        // Backspace after a Korean character removes all of it.
+        t.type("SAVE " + dir + "/\xEA\xB0\x81\x7f" + "b.dxf\r");
+        ASSERT_TRUE(t.waitFor("Saved " + dir + "/b.dxf.")) << t.screen();
+        // Left moves: "c.dxf" with the cursor moved back 4 and "d" typed is "cd.dxf".
+        ASSERT_TRUE(t.waitFor("Command: "));
+        t.type("SAVE " + dir + "/c.dxf\x1b[D\x1b[D\x1b[D\x1b[Dd\r");
+        ASSERT_TRUE(t.waitFor("Saved " + dir + "/cd.dxf.")) << t.screen();
+        // Up recalls the line before, Down goes forward again.
+        ASSERT_TRUE(t.waitFor("Command: "));
+        std::filesystem::remove(dir + "/b.dxf");
+        t.type("\x1b[A\x1b[A\x1b[A\x1b[B\r");
+        ASSERT_TRUE(t.waitFor("Saved " + dir + "/cd.dxf.")) << t.screen();
+        ASSERT_TRUE(t.waitFor("Command: "));
+        t.type("QUIT\r");
+        EXPECT_EQ(t.exitCode(), 0);
+    }
+    EXPECT_TRUE(std::filesystem::exists(dir + "/cd.dxf"));
+    EXPECT_FALSE(std::filesystem::exists(dir + "/b.dxf")) << "Up Up Up Down is the second line";
+    EXPECT_FALSE(std::filesystem::exists(dir + "/\xEA\xB0\x81" + "b.dxf"));
+    const auto history = dir + "/.local/share/morvek/history";
+    ASSERT_TRUE(std::filesystem::exists(history));
+    EXPECT_EQ(std::filesystem::status(history).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    {
+        // The next session recalls the lines of the one before.
+        Terminal t(dir);
+        ASSERT_TRUE(t.waitFor("Command: ")) << t.screen();
+        t.type("\x1b[A\x1b[A\x1b[A\r");  // QUIT, SAVE .../cd.dxf, SAVE .../b.dxf
+        ASSERT_TRUE(t.waitFor("Saved " + dir + "/b.dxf.")) << t.screen();
+        t.type("\x04");  // Ctrl+D on an empty line ends the session
+        EXPECT_EQ(t.exitCode(), 0);
+    }
+}
+
+TEST_F(TerminalTest, TabCyclesTheViewOnlyWhilePlacingAndShowsTheNewViewAtOnce) {
+    Terminal t(dir);
+    ASSERT_TRUE(t.waitFor("Command: ")) << t.screen();
+    t.type("HE\tLP\r");  // Tab at "Command: " does nothing and keeps the typed text
+    ASSERT_TRUE(t.waitFor("Host commands:")) << t.screen();
+    ASSERT_TRUE(t.waitFor("Command: "));
+    t.type("SAVE\r");
+    ASSERT_TRUE(t.waitFor("Save drawing as <Drawing1.dxf>: "));
+    t.type("\t" + dir + "/tab.dxf\r");  // Tab at SAVE cancels nothing
+    ASSERT_TRUE(t.waitFor("Saved " + dir + "/tab.dxf.")) << t.screen();
+    ASSERT_TRUE(t.waitFor("Command: "));
+    t.type("MORVEK\r");
+    ASSERT_TRUE(t.waitFor("<삽입점>: ")) << t.screen();
+    for (const char* view : {"[좌측면도 ", "[우측면도 ", "[정면도 "}) {
+        t.type("\t");
+        ASSERT_TRUE(t.waitFor(view, std::chrono::seconds(5))) << view << "\n" << t.screen();
+        ASSERT_TRUE(t.waitFor("<삽입점>: ")) << t.screen();
+    }
+    t.type("5,5\t");  // typed text stays on the line through a Tab
+    ASSERT_TRUE(t.waitFor("[좌측면도 ")) << t.screen();
+    ASSERT_TRUE(t.waitFor("<삽입점>: ")) << t.screen();
+    t.type("\r");
+    ASSERT_TRUE(t.waitFor("각도 <0.0000>")) << t.screen();
+    t.type("X\r");
+    ASSERT_TRUE(t.waitFor("Command: "));
+    EXPECT_EQ(t.screen().find("SHIFT"), std::string::npos) << t.screen();
+    EXPECT_EQ(t.screen().find("*Cancel*"), std::string::npos) << t.screen();
+    t.type("QUIT\r");
+    ASSERT_TRUE(t.waitFor("Discard them? [Yes/No] <No>: ")) << t.screen();
+    t.type("y\r");
+    EXPECT_EQ(t.exitCode(), 0);
+}
+
+TEST_F(TerminalTest, CloseAndQuitAskBeforeUnsavedChangesGo) {
+    Terminal t(dir);
+    ASSERT_TRUE(t.waitFor("Command: ")) << t.screen();
+    t.type("QUIT\r");  // nothing to lose: no question
+    EXPECT_EQ(t.exitCode(), 0) << t.screen();
+    EXPECT_EQ(t.screen().find("Discard"), std::string::npos);
+
+    Terminal u(dir);
+    ASSERT_TRUE(u.waitFor("Command: ")) << u.screen();
+    u.type("MORVEK\r0,0\r0\r");
+    ASSERT_TRUE(u.waitFor("Command: ")) << u.screen();
+    u.type("CLOSE\r");
+    ASSERT_TRUE(u.waitFor("Drawing1 has changes that are not saved. Discard them? [Yes/No] <No>: "))
+        << u.screen();
+    u.type("\r");  // No keeps it
+    ASSERT_TRUE(u.waitFor("Command: ")) << u.screen();
+    EXPECT_EQ(u.rest().find("closed"), std::string::npos);
+    u.type("QUIT\r");
+    ASSERT_TRUE(u.waitFor("Discard them?")) << u.screen();
+    u.type("maybe\r");
+    ASSERT_TRUE(u.waitFor("Answer Y (discard the changes) or N (keep the drawing open).")) << u.screen();
+    ASSERT_TRUE(u.waitFor("Discard them?")) << u.screen();
+    u.type("n\r");
+    ASSERT_TRUE(u.waitFor("Command: ")) << u.screen();
+    u.type("SAVE " + dir + "/kept.dxf\r");
+    ASSERT_TRUE(u.waitFor("Saved")) << u.screen();
+    ASSERT_TRUE(u.waitFor("Command: "));
+    u.type("QUIT\r");  // saved: no question
+    EXPECT_EQ(u.exitCode(), 0) << u.screen();
+    EXPECT_TRUE(std::filesystem::exists(dir + "/kept.dxf"));
+}
+
+// The terminal's modes as `stty -a` printed them after morvek ended: "icanon" or "-icanon".
+std::set<std::string> modesAfter(Terminal& t) {
+    std::set<std::string> modes;
+    if (!t.waitFor("MODES") || !t.waitFor("END"))
+        return modes;
+    std::istringstream words(t.screen().substr(t.screen().find("MODES")));
+    for (std::string w; words >> w;)
+        modes.insert(w);
+    return modes;
+}
+
+// A killed or crashed morvek leaves the terminal as it found it: echo, lines and signals on.
+TEST_F(TerminalTest, TheTerminalIsPutBackWhateverEndsMorvek) {
+    for (int signo : {0, SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGABRT, SIGKILL}) {
+        Terminal t(dir, true);
+        ASSERT_TRUE(t.waitFor("Command: ")) << signo << "\n" << t.screen();
+        t.type("SAV");  // the line editor has the terminal now
+        ASSERT_TRUE(t.waitFor("SAV")) << t.screen();
+        if (signo == 0)
+            t.type("\x15\x04");  // Ctrl+U empties the line, Ctrl+D ends the session
+        else
+            kill(t.morvekPid(), signo);
+        const auto modes = modesAfter(t);
+        ASSERT_FALSE(modes.empty()) << signo << "\n" << t.screen();
+        // SIGKILL cannot be caught: it shows that this test sees a terminal left raw.
+        const bool restored = signo != SIGKILL;
+        for (const char* mode : {"icanon", "echo", "isig"}) {
+            EXPECT_EQ(modes.count(mode), restored ? 1u : 0u) << "signal " << signo << ": " << mode;
+            EXPECT_EQ(modes.count(std::string("-") + mode), restored ? 0u : 1u)
+                << "signal " << signo << ": " << mode;
+        }
+    }
 }
 
 }  // namespace

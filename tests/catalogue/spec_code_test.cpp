@@ -66,6 +66,9 @@ TEST(SpecCode, TheCatalogueSaysWhatItOffers) {
         {"HC16A3-5", "The catalogue has no HC16A. Size 16 comes in the styles C CS S SS."},
         {"HC16C2-5", "The left bore 2 is outside the range of HC16C: 3 to"},
         {"HC16C3-50", "The right bore 50 is outside the range of HC16C: 3 to"},
+        // A bore a hair outside the range is shown as typed, never rounded onto the limit.
+        {"HC16C6.350000000001-3", "The left bore 6.350000000001 is outside the range of HC16C: 3 to 6.35."},
+        {"HC16.0000001C3-3", "The catalogue has no HC16.0000001C."},
     };
     for (const auto& c : cases) {
         std::string error;

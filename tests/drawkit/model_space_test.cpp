@@ -1,5 +1,6 @@
 // Preparing model space: the five role layers take the configured colour and linetype every
-// time, a bad linetype costs only its own layer, and a model space that cannot be opened says so.
+// time, a bad linetype costs only its own layer, a missing linetype file ends the run with one
+// message, and a model space that cannot be opened says so.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -98,9 +99,21 @@ TEST_F(ModelSpace, AMisspeltLinetypeCostsOnlyItsOwnLayer) {
     AcDbBlockTableRecord* ms = nullptr;
     ASSERT_EQ(OpenModelSpace(ms), 1);
     ms->close();
-    EXPECT_EQ(frontEnd.output(), "\neUndefinedLineType");
+    EXPECT_NE(frontEnd.output().find("\nERROR : The linetype file "), std::string::npos) << frontEnd.output();
+    EXPECT_NE(frontEnd.output().find("acadiso.lin has no linetype HIDEN."), std::string::npos)
+        << frontEnd.output();
+    EXPECT_EQ(frontEnd.output().find("eUndefinedLineType"), std::string::npos) << "no raw status names";
     EXPECT_EQ(layer("HIDDEN").linetype, "<missing>");
     EXPECT_EQ(layer("PHANTOM").linetype, "PHANTOM");
+}
+
+TEST_F(ModelSpace, AMissingLinetypeFileIsOneMessageNamingTheFileAndTheFoldersAndEndsTheRun) {
+    acdbHostApplicationServices()->setSupportPath({"/no/such/support/", "/nor/this/"});
+    AcDbBlockTableRecord* ms = nullptr;
+    EXPECT_EQ(OpenModelSpace(ms), 0);
+    EXPECT_EQ(ms, nullptr);
+    EXPECT_EQ(frontEnd.output(),
+              "\nERROR : Can't find the linetype file acadiso.lin; looked in /no/such/support/, /nor/this/.");
 }
 
 TEST_F(ModelSpace, ModelSpaceAlreadyOpenForWriteIsReported) {

@@ -189,6 +189,16 @@ TEST_F(MorvekCommand, ShiftCyclesTheViewAndTheNextRunKeepsIt) {
                                                "좌측면도 (50.0000, 0.0000)\nHeli.-Coupling  HC16C3-3"));
 }
 
+TEST_F(MorvekCommand, EachShiftShowsTheNewViewAtOnce) {
+    load(kOptions);
+    morvek({"<SHIFT>", "<SHIFT>", "<SHIFT>", "X"});
+    // One tip per Shift, naming the view it turned to, before any point is typed.
+    ASSERT_EQ(frontEnd.tips().size(), 3u) << frontEnd.output();
+    const char* views[] = {"좌측면도 ", "우측면도 ", "정면도 "};
+    for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(frontEnd.tips()[i].rfind(views[i], 0), 0u) << i << ": " << frontEnd.tips()[i];
+}
+
 TEST_F(MorvekCommand, BadInputIsAskedAgain) {
     load(kOptions);
     morvek({"abc", "1,2,3,4", "1,1", "north", "45"});

@@ -328,7 +328,8 @@ TEST_F(Drawing, LoadsLinetypesFromTheSupportPathOnce) {
     EXPECT_NE(frontEnd.output().find("acadiso.lin, line 4"), std::string::npos) << frontEnd.output();
     EXPECT_EQ(db.loadLineTypeFile("X", "binary.lin"), Acad::eInvalidLinetypeFile);
     EXPECT_EQ(db.loadLineTypeFile("HIDDEN", "nowhere.lin"), Acad::eFileNotFound);
-    EXPECT_NE(frontEnd.output().find("Can't find the linetype file \"nowhere.lin\""), std::string::npos);
+    // A missing file is told by its status only: the caller knows what the file was for and says so.
+    EXPECT_EQ(frontEnd.output().find("nowhere.lin"), std::string::npos) << frontEnd.output();
 
     AcDbLinetypeTable* table = nullptr;
     ASSERT_EQ(db.getLinetypeTable(table, AcDb::kForRead), Acad::eOk);

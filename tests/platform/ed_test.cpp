@@ -81,6 +81,35 @@ TEST(Prompts, AngleFromDegreesOrPointAndNoNullFlag) {
     EXPECT_NE(fe.output().find("Requires a numeric angle"), std::string::npos);
 }
 
+TEST(Prompts, AbsurdAnglesAreRefusedWhereTheyAreTyped) {
+    mvk::test::ScriptedFrontEnd fe({"1e308", "-1000001", "nan", "inf", "1e400", "1000000"});
+    ads_point base = {0, 0, 0};
+    ads_real angle = 0;
+    EXPECT_EQ(acedGetAngle(base, "\nAngle: ", &angle), RTNORM);
+    EXPECT_NEAR(angle, 1e6 * M_PI / 180.0, 1e-6) << "the largest angle taken";
+    EXPECT_EQ(fe.prompts().size(), 6u) << fe.output();
+    EXPECT_TRUE(std::isfinite(angle));
+    for (const char* degrees : {"360", "-720.5", "1e6", "-1e6", " 45 "})
+        EXPECT_TRUE(mvk::parseAngleDegrees(degrees)) << degrees;
+    for (const char* degrees : {"1e308", "1000000.5", "-1e7", "nan", "inf", "-inf", "1e999", "", "12x"})
+        EXPECT_FALSE(mvk::parseAngleDegrees(degrees)) << degrees;
+}
+
+TEST(VisibleText, ControlCharactersNeverReachTheTerminalRaw) {
+    struct Case {
+        std::string in, out;
+    } cases[] = {
+        {"plain 텍스트\n\tand tab", "plain 텍스트\n\tand tab"},
+        {"\x1b[31mred", "^[[31mred"},
+        {std::string("a\0b", 3), "a^@b"},
+        {"bell\x07 del\x7f cr\r", "bell^G del^? cr^M"},
+        {"c1 \xC2\x9B csi \xC2\xA0 nbsp", "c1 \\x9B csi \xC2\xA0 nbsp"},
+        {"\xC2", "\xC2"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(mvk::visibleText(c.in), c.out) << c.in;
+}
+
 TEST(Prompts, StringIsBoundedByTheCallersBuffer) {
     mvk::test::ScriptedFrontEnd fe({"a long answer with blanks", "first second"});
     char small[8];

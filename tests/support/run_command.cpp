@@ -1,9 +1,13 @@
 #include "tests/support/run_command.h"
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 
 namespace mvk::test {
 
@@ -18,6 +22,28 @@ CommandResult runCommand(const std::string& commandLine) {
         r.output.append(buf.data(), n);
     int status = pclose(p);
     r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+CommandResult runCommandApart(const std::string& commandLine) {
+    char errorsFile[] = "/tmp/morvek-stderr-XXXXXX";
+    int fd = mkstemp(errorsFile);
+    if (fd < 0)
+        return {};
+    close(fd);
+    CommandResult r;
+    FILE* p = popen(("( " + commandLine + " ) 2>" + errorsFile).c_str(), "r");
+    if (p) {
+        std::array<char, 4096> buf;
+        std::size_t n;
+        while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0)
+            r.output.append(buf.data(), n);
+        int status = pclose(p);
+        r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    std::ifstream in(errorsFile, std::ios::binary);
+    r.errors.assign(std::istreambuf_iterator<char>(in), {});
+    std::remove(errorsFile);
     return r;
 }
 

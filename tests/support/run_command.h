@@ -7,11 +7,15 @@ namespace mvk::test {
 
 struct CommandResult {
     int exitCode = -1;   // the command's exit status, -1 when it did not exit normally
-    std::string output;  // standard output and standard error together
+    std::string output;  // standard output and standard error together (runCommand), or
+                         // standard output alone (runCommandApart)
+    std::string errors;  // standard error (runCommandApart only)
 };
 
 // Runs the command line through the shell, with standard error joined to standard output.
 CommandResult runCommand(const std::string& commandLine);
+// The same with standard output and standard error kept apart.
+CommandResult runCommandApart(const std::string& commandLine);
 
 // How often `part` occurs in `text`.
 int countOf(const std::string& text, const std::string& part);
