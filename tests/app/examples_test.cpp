@@ -61,11 +61,12 @@ std::vector<Example> readmeExamples() {
 }
 
 mvk::test::CommandResult runIn(const mvk::test::TempFolder& folder, std::string command) {
-    for (const char* prefix : {"build/bin/morvek", "morvek"}) {
-        if (command.rfind(prefix, 0) == 0) {
-            command = bin() + "/morvek" + command.substr(std::string(prefix).size());
-            break;
-        }
+    if (command.rfind("morvek", 0) == 0)
+        command = "build/bin/" + command;
+    // The README's commands run from the top of the tree: build/bin/ there is the build's bin().
+    for (std::size_t at = 0; (at = command.find("build/bin/", at)) != std::string::npos;) {
+        command.replace(at, std::string("build/bin/").size(), bin() + "/");
+        at += bin().size() + 1;
     }
     return mvk::test::runCommand("cd '" + folder.folder() + "' && timeout 60 " + command + " </dev/null");
 }
