@@ -279,6 +279,38 @@ TEST_F(Drawing, AnonymousGroupsGetTheirOwnKeysAndSkipErasedMembers) {
     EXPECT_EQ(dxf.find("340\n" + handle.str() + "\n"), std::string::npos);
 }
 
+TEST_F(Drawing, DictionaryKnowsEachObjectsKeyThroughRenamesAndRemovals) {
+    AcDbDictionary* dict = nullptr;
+    ASSERT_EQ(db.getGroupDictionary(dict, AcDb::kForWrite), Acad::eOk);
+    AcDbObjectId taken, first, second, third;
+    AcDbGroup* groups[4] = {new AcDbGroup("set by hand"), new AcDbGroup(), new AcDbGroup(), new AcDbGroup()};
+    ASSERT_EQ(dict->setAt("*A2", groups[0], taken), Acad::eOk);  // a key taken by hand
+    ASSERT_EQ(dict->setAt("Anonymous", groups[1], first), Acad::eOk);
+    EXPECT_EQ(dict->keyOf(first), "Anonymous");
+    EXPECT_EQ(dict->makeAnonymousKey(first), "*A1");
+    EXPECT_EQ(dict->makeAnonymousKey(first), "*A1") << "already anonymous";
+    ASSERT_EQ(dict->setAt("Anonymous", groups[2], second), Acad::eOk);
+    EXPECT_EQ(dict->makeAnonymousKey(second), "*A3") << "*A2 is taken";
+    ASSERT_EQ(dict->setAt("Named", groups[3], third), Acad::eOk);
+    EXPECT_EQ(dict->keyOf(third), "Named");
+    ASSERT_EQ(dict->remove("Named"), Acad::eOk);
+    EXPECT_EQ(dict->keyOf(third), "");
+    EXPECT_EQ(dict->makeAnonymousKey(third), "") << "not in the dictionary any more";
+    // The same object under a new key leaves its old key.
+    AcDbObjectId same;
+    ASSERT_EQ(dict->setAt("Renamed", groups[2], same), Acad::eOk);
+    EXPECT_EQ(same, second);
+    EXPECT_EQ(dict->keyOf(second), "Renamed");
+    EXPECT_FALSE(dict->has("*A3"));
+    std::vector<std::string> keys;
+    for (const auto& [key, id] : dict->entries())
+        keys.push_back(key);
+    EXPECT_EQ(keys, (std::vector<std::string>{"*A1", "*A2", "Renamed"}));
+    dict->close();
+    for (AcDbGroup* group : groups)
+        group->close();
+}
+
 TEST(LinetypeFile, ReadsDefinitionsAndSaysWhatIsWrong) {
     const std::string file =
         ";; test file\n*CENTER,Centre ____ . ____\nA,24,-3,0,-3\n*CONTINUOUS,Solid\n*BROKEN,Bad\nA,12,x\n"
