@@ -53,6 +53,23 @@ bool isAbsoluteFolder(const char* value) {
     return value && value[0] == '/';
 }
 
+// A value as a message shows it: control characters as \xNN, never raw on the terminal.
+std::string shown(const std::string& value) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (char c : value) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u == 0x7F) {
+            out += "\\x";
+            out += kHex[u >> 4];
+            out += kHex[u & 0xF];
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 // One key of the file and the text WriteSettings gives it.
 struct Entry {
     const char* section;
@@ -267,8 +284,8 @@ void ReadSettings(ZTKazGlobal& global) {
     };
     auto refuse = [&](const char* section, const std::string& key, const std::string& value,
                       const std::string& why, const std::string& fallback) {
-        problems.push_back(file + ": [" + section + "] " + key + "=" + value + ": " + why + "; the default " +
-                           fallback + " is used");
+        problems.push_back(file + ": [" + section + "] " + key + "=" + shown(value) + ": " + why +
+                           "; the default " + fallback + " is used");
     };
 
     if (profile.HasSection(kOptionSection)) {

@@ -181,7 +181,8 @@ TEST_F(Settings, LayerValuesOutOfTheirRulesAreToldAndReplacedByTheDefaults) {
         {"BODY LTYPE=*X", FactoryLayerSetting(kLayerBody), "BODY LTYPE=*X: a name must not hold *"},
         {"BODY LTYPE=DASH;ED", FactoryLayerSetting(kLayerBody), "a name must not hold ;"},
         {"BODY NAME=a,b", FactoryLayerSetting(kLayerBody), "a name must not hold ,"},
-        {"BODY NAME=tab\there", FactoryLayerSetting(kLayerBody), "control characters"},
+        {"BODY NAME=tab\there", FactoryLayerSetting(kLayerBody),
+         "BODY NAME=tab\\x09here: a name must not hold control characters"},
         {"BODY NAME=a\x7F", FactoryLayerSetting(kLayerBody), "control characters"},
         {"BODY NAME=a|b", FactoryLayerSetting(kLayerBody), "a name must not hold |"},
         {"BODY NAME=a=b", FactoryLayerSetting(kLayerBody), "a name must not hold ="},
@@ -201,6 +202,8 @@ TEST_F(Settings, LayerValuesOutOfTheirRulesAreToldAndReplacedByTheDefaults) {
                 << frontEnd.output();
             EXPECT_NE(frontEnd.output().find(c.message), std::string::npos) << c.line << "\n"
                                                                             << frontEnd.output();
+            EXPECT_EQ(frontEnd.output().find_first_of("\t\x7F"), std::string::npos)
+                << "control characters are shown as \\xNN: " << frontEnd.output();
         } else {
             EXPECT_EQ(frontEnd.output(), "") << c.line;
         }

@@ -24,7 +24,9 @@ protected:
     void load(int options, double angle = 0.0, const std::string& extraSettings = "") {
         const std::string bin = std::getenv("MORVEK_BIN") ? std::getenv("MORVEK_BIN") : ".";
         std::filesystem::copy_file(bin + "/ZTMorvek.so", folder.file("ZTMorvek.so"));
-        std::filesystem::copy_file(bin + "/MORVEK.DAX", folder.file("MORVEK.DAX"));
+        // A test may put a catalogue of its own there first.
+        std::filesystem::copy_file(bin + "/MORVEK.DAX", folder.file("MORVEK.DAX"),
+                                   std::filesystem::copy_options::skip_existing);
         folder.write("MORVEK.INI", "[OPTION]\nOption=" + std::to_string(options) +
                                        "\nAngle=" + std::to_string(angle) + "\n" + extraSettings);
         // The settings beside the plug-in are the first content of the user's own: a fresh user.
@@ -103,6 +105,15 @@ TEST_F(MorvekCommand, APickedPointAndAngleMoveTurnAndShowTheCoupling) {
     EXPECT_NE(frontEnd.output().find("\n사양설정(S)/작도취소(X)/<삽입점>: "), std::string::npos);
     EXPECT_NE(frontEnd.output().find("<삽입점>: \n명령취소(U)/작도취소(X)/각도 <0.0000>"), std::string::npos);
     EXPECT_TRUE(frontEnd.dialogs().empty()) << "a new drawing draws at once";
+}
+
+TEST_F(MorvekCommand, AnEmptyCatalogueIsToldInsteadOfDrawingNothingSilently) {
+    folder.write("MORVEK.DAX", std::string(4, '\0'));
+    load(kOptions);
+    frontEnd.clearOutput();
+    morvek({});
+    EXPECT_EQ(frontEnd.output(), "\nERROR : The catalogue is empty: there is no coupling to draw.");
+    EXPECT_EQ(census().visible + census().hidden, 0);
 }
 
 TEST_F(MorvekCommand, SettingEnterExitAndCancelLeaveNothingBehind) {
