@@ -81,7 +81,8 @@ void InstallTerminalRestore() {
         sigaction(signo, &action, nullptr);
     struct sigaction resize {};
     resize.sa_handler = noteResize;
-    sigemptyset(&resize.sa_mask);  // no SA_RESTART: a read in the editor wakes up to redraw
+    resize.sa_flags = SA_RESTART;  // output under way is not cut short by a resize
+    sigemptyset(&resize.sa_mask);
     sigaction(SIGWINCH, &resize, nullptr);
     std::atexit(restoreTerminal);
 }
@@ -190,8 +191,10 @@ public:
         el_set(el_, EL_GETCFN, &LineEditor::readChar);
         // Ctrl+C is a key of the editor, not a signal, while a prompt waits: it cancels.
         el_set(el_, EL_SETTY, "-d", "-isig", nullptr);
-        el_set(el_, EL_ADDFN, "morvek-cancel", "cancel the prompt", &LineEditor::cancel);
-        el_set(el_, EL_ADDFN, "morvek-shift", "Shift while placing", &LineEditor::shift);
+        // Wide names: the editor keeps them as given (the narrow call keeps converted copies
+        // that it never frees).
+        el_wset(el_, EL_ADDFN, L"morvek-cancel", L"cancel the prompt", &LineEditor::cancel);
+        el_wset(el_, EL_ADDFN, L"morvek-shift", L"Shift while placing", &LineEditor::shift);
         el_set(el_, EL_BIND, "^C", "morvek-cancel", nullptr);
         el_set(el_, EL_BIND, "^I", "morvek-shift", nullptr);
     }
@@ -282,15 +285,15 @@ private:
     bool readByte(unsigned char& byte) {
         while (true) {
             ssize_t n = ::read(STDIN_FILENO, &byte, 1);
+            if (g_windowResized) {
+                // The editor learns the new width before it draws the key.
+                g_windowResized = 0;
+                el_resize(el_);
+            }
             if (n == 1)
                 return true;
-            if (n < 0 && errno == EINTR) {
-                if (g_windowResized) {
-                    g_windowResized = 0;
-                    el_resize(el_);
-                }
+            if (n < 0 && errno == EINTR)
                 continue;
-            }
             return false;
         }
     }

@@ -131,7 +131,7 @@ TEST_F(TerminalTest, EscAndCtrlCCancelAndEnterRepeats) {
     t.type("HELX\x7fP\r");  // Backspace edits the line
     ASSERT_TRUE(t.waitFor("Host commands:")) << t.screen();
     t.type("quit\r");
-    EXPECT_EQ(t.exitCode(), 0);
+    EXPECT_EQ(t.exitCode(), 0) << t.screen();
 }
 
 TEST_F(TerminalTest, TheLineEditorEditsWholeCharactersMovesAndRemembers) {
@@ -152,7 +152,7 @@ TEST_F(TerminalTest, TheLineEditorEditsWholeCharactersMovesAndRemembers) {
         ASSERT_TRUE(t.waitFor("Saved " + dir + "/cd.dxf.")) << t.screen();
         ASSERT_TRUE(t.waitFor("Command: "));
         t.type("QUIT\r");
-        EXPECT_EQ(t.exitCode(), 0);
+        EXPECT_EQ(t.exitCode(), 0) << t.screen();
     }
     EXPECT_TRUE(std::filesystem::exists(dir + "/cd.dxf"));
     EXPECT_FALSE(std::filesystem::exists(dir + "/b.dxf")) << "Up Up Up Down is the second line";
@@ -168,7 +168,7 @@ TEST_F(TerminalTest, TheLineEditorEditsWholeCharactersMovesAndRemembers) {
         t.type("\x1b[A\x1b[A\x1b[A\r");  // QUIT, SAVE .../cd.dxf, SAVE .../b.dxf
         ASSERT_TRUE(t.waitFor("Saved " + dir + "/b.dxf.")) << t.screen();
         t.type("\x04");  // Ctrl+D on an empty line ends the session
-        EXPECT_EQ(t.exitCode(), 0);
+        EXPECT_EQ(t.exitCode(), 0) << t.screen();
     }
 }
 
@@ -202,7 +202,7 @@ TEST_F(TerminalTest, TabCyclesTheViewOnlyWhilePlacingAndShowsTheNewViewAtOnce) {
     t.type("QUIT\r");
     ASSERT_TRUE(t.waitFor("Discard them? [Yes/No] <No>: ")) << t.screen();
     t.type("y\r");
-    EXPECT_EQ(t.exitCode(), 0);
+    EXPECT_EQ(t.exitCode(), 0) << t.screen();
 }
 
 TEST_F(TerminalTest, CloseAndQuitAskBeforeUnsavedChangesGo) {
