@@ -78,6 +78,21 @@ std::vector<Tag> readStrictly(const std::string& dxf) {
     return tags;
 }
 
+// The name with each \U+XXXX escape (a character the code page lacks) taken as one plain letter.
+std::string withoutEscapes(const std::string& name) {
+    std::string out;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        if (name.compare(i, 3, "\\U+") == 0 && i + 7 <= name.size() &&
+            name.find_first_not_of("0123456789ABCDEF", i + 3) >= i + 7) {
+            out.push_back('x');
+            i += 6;
+        } else {
+            out.push_back(name[i]);
+        }
+    }
+    return out;
+}
+
 // Layer and linetype names: not empty, at most 255 bytes, none of the characters DXF reserves.
 void checkSymbolNames(const std::vector<Tag>& tags) {
     std::string record;
@@ -85,10 +100,11 @@ void checkSymbolNames(const std::vector<Tag>& tags) {
         if (t.code == 0) {
             record = t.value;
         } else if (t.code == 2 && (record == "LAYER" || record == "LTYPE")) {
-            if (t.value.empty() || t.value.size() > 255 ||
-                t.value.find_first_of("<>/\\\":;?*|=`,") != std::string::npos)
+            const std::string name = withoutEscapes(t.value);
+            if (name.empty() || name.size() > 255 ||
+                name.find_first_of("<>/\\\":;?*|=`,") != std::string::npos)
                 std::abort();
-            record.clear();  // the table's own name (code 2 after TABLE) is not a record's
+            record.clear();  // one name per record
         }
     }
 }

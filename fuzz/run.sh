@@ -40,8 +40,8 @@ for t in "${targets[@]}"; do
     nice -n 19 "$build/fuzz/$t" -max_total_time=$((minutes * 60)) -timeout=10 -rss_limit_mb=2048 \
         -fork=1 -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1 -print_final_stats=1 \
         -artifact_prefix="$work/findings/" "$work/corpus" "fuzz/corpus/${corpus[$t]}" >"$log" 2>&1 || true
-    execs="$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' | tail -1)"
-    [ -n "$execs" ] || execs="$(grep -oE '#[0-9]+' "$log" | tail -1 | tr -d '#')"
+    # Fork mode counts the executions of all its jobs on its "#N:" status lines.
+    execs="$(grep -oE '^#[0-9]+' "$log" | tail -1 | tr -d '#' || true)"
     found="$(find "$work/findings" -type f | wc -l)"
     summary+=("$t: ${execs:-?} executions, $found finding(s) in $work/findings")
 done
