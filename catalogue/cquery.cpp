@@ -1,5 +1,6 @@
 #include "catalogue/cquery.h"
 
+#include <dlfcn.h>
 #include <sql.h>
 #include <sqlext.h>
 
@@ -20,6 +21,12 @@ static_assert(SQL_SUCCESS == CQuery::kSuccess && SQL_SUCCESS_WITH_INFO == CQuery
 // The environment and the connection, shared by an object and its copies.
 struct CQuery::Connection {
     Connection() {
+        // Drivers such as SQLite's load the ODBC installer library for their settings and unload
+        // it again when they go, dropping the cache it keeps in its globals (LeakSanitizer reports
+        // it, in frames of a module that is gone). Held for the process, it is loaded once and its
+        // memory stays reachable.
+        static void* const installer = ::dlopen("libodbcinst.so.2", RTLD_NOW | RTLD_NODELETE);
+        (void)installer;
         if (SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env) != SQL_SUCCESS) {
             env = SQL_NULL_HENV;
             return;
