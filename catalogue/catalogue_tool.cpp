@@ -75,7 +75,7 @@ public:
         std::string error;
         if (isFolder(path)) {
             if (!LoadCatalogueSource(path, global_.seriesList, error)) {
-                std::fprintf(err, "error: %s\n", error.c_str());
+                std::fprintf(err, "morvek: error: %s\n", error.c_str());
                 return false;
             }
             if (rules == RecordRules::Refuse) {
@@ -87,13 +87,13 @@ public:
         } else {
             CatalogueResult r = ReadCatalogueFile(path, global_, global_.seriesList, rules);
             if (!r.ok()) {
-                std::fprintf(err, "error: %s\n", r.message.c_str());
+                std::fprintf(err, "morvek: error: %s\n", r.message.c_str());
                 return false;
             }
             refused_ = std::move(r.refused);
         }
         for (const std::string& line : refused_)
-            std::fprintf(err, "error: %s\n", line.c_str());
+            std::fprintf(err, "morvek: error: %s\n", line.c_str());
         return true;
     }
     const SeriesList& records() const { return global_.seriesList; }
@@ -112,12 +112,12 @@ private:
 bool meetsEveryRule(const Loaded& cat, const std::string& target, std::FILE* err) {
     std::vector<CatalogueViolation> violations = CheckCatalogue(cat.records(), cat.global());
     for (const CatalogueViolation& v : violations)
-        std::fprintf(err, "error: %s\n", FormatViolation(v).c_str());
+        std::fprintf(err, "morvek: error: %s\n", FormatViolation(v).c_str());
     if (cat.records().empty())
-        std::fprintf(err, "error: there are no records; a catalogue needs at least one\n");
+        std::fprintf(err, "morvek: error: there are no records; a catalogue needs at least one\n");
     if (violations.empty() && !cat.records().empty())
         return true;
-    std::fprintf(err, "error: %s is not written (%zu violations)\n", target.c_str(),
+    std::fprintf(err, "morvek: error: %s is not written (%zu violations)\n", target.c_str(),
                  violations.size() + (cat.records().empty() ? 1 : 0));
     return false;
 }
@@ -309,7 +309,7 @@ int showCommand(const std::string& spec, const std::string& file, bool csv, std:
         }
     }
     if (found == records.size()) {
-        std::fprintf(err, "error: %s: no record with the order code %s\n", file.c_str(), spec.c_str());
+        std::fprintf(err, "morvek: error: %s: no record with the order code %s\n", file.c_str(), spec.c_str());
         return 1;
     }
     const LCKazSeries& r = *records[found];
@@ -338,7 +338,7 @@ int showCommand(const std::string& spec, const std::string& file, bool csv, std:
     }
     const std::string bores = boreProblem(spec, r);
     if (!bores.empty()) {
-        std::fprintf(err, "error: %s: %s\n", spec.c_str(), bores.c_str());
+        std::fprintf(err, "morvek: error: %s: %s\n", spec.c_str(), bores.c_str());
         return 1;
     }
     return cat.refusedSome() ? 1 : 0;
@@ -375,14 +375,14 @@ int convertCommand(const std::string& in, const std::string& outPath, std::FILE*
         if (!meetsEveryRule(cat, outPath, err))
             return 1;
         if (!WriteCatalogueFile(outPath, cat.records(), error)) {
-            std::fprintf(err, "error: %s\n", error.c_str());
+            std::fprintf(err, "morvek: error: %s\n", error.c_str());
             return 1;
         }
         std::fprintf(out, "%s: %zu records written\n", outPath.c_str(), cat.records().size());
         return 0;
     }
     if (!SaveCatalogueSource(outPath, cat.records(), error)) {
-        std::fprintf(err, "error: %s\n", error.c_str());
+        std::fprintf(err, "morvek: error: %s\n", error.c_str());
         return 1;
     }
     std::fprintf(out, "%s: %zu records written as HC_DATA.csv, JC_DATA.csv, DC_DATA.csv, OC_DATA.csv\n",
@@ -428,9 +428,9 @@ int importCommand(const std::string* dsn, const std::string& outPath, std::FILE*
     SeriesList& records = cat.records();
     CatalogueImportResult result = ImportCatalogueFrom(source, records, {}, kMaxCatalogueFileBytes);
     for (const std::string& problem : result.problems)
-        std::fprintf(err, "error: %s\n", problem.c_str());
+        std::fprintf(err, "morvek: error: %s\n", problem.c_str());
     if (!result.complete()) {
-        std::fprintf(err, "error: %s is not written\n", outPath.c_str());
+        std::fprintf(err, "morvek: error: %s is not written\n", outPath.c_str());
         return 1;
     }
     // The rules and the reader's limits before anything is written: the old catalogue stays
@@ -439,7 +439,7 @@ int importCommand(const std::string* dsn, const std::string& outPath, std::FILE*
         return 1;
     std::string error;
     if (!WriteCatalogueFile(outPath, records, error)) {
-        std::fprintf(err, "error: %s\n", error.c_str());
+        std::fprintf(err, "morvek: error: %s\n", error.c_str());
         return 1;
     }
     std::fprintf(out, "%s: %zu records imported from the data source %s\n", outPath.c_str(), records.size(),
@@ -452,16 +452,16 @@ int exportDbCommand(const std::string& in, const std::string& db, std::FILE* out
     if (!cat.load(in, err))
         return 1;
     if (cat.refusedSome()) {
-        std::fprintf(err, "error: %s is not written\n", db.c_str());
+        std::fprintf(err, "morvek: error: %s is not written\n", db.c_str());
         return 1;
     }
     if (cat.records().empty()) {
-        std::fprintf(err, "error: there are no records; %s is not written\n", db.c_str());
+        std::fprintf(err, "morvek: error: there are no records; %s is not written\n", db.c_str());
         return 1;
     }
     std::string error;
     if (!ExportCatalogueDatabase(db, cat.records(), error)) {
-        std::fprintf(err, "error: %s\n", error.c_str());
+        std::fprintf(err, "morvek: error: %s\n", error.c_str());
         return 1;
     }
     std::fprintf(out, "%s: %zu records written as the tables HC_DATA, JC_DATA, DC_DATA, OC_DATA\n",
@@ -471,7 +471,7 @@ int exportDbCommand(const std::string& in, const std::string& db, std::FILE* out
 
 int usage(std::FILE* err, const char* problem) {
     if (problem)
-        std::fprintf(err, "error: %s\n", problem);
+        std::fprintf(err, "morvek: error: %s\n", problem);
     std::fputs(kUsage, err);
     return 2;
 }
