@@ -16,6 +16,20 @@ namespace {
 
 using mvk::test::countOf;
 
+// Appends the entities to the drawing's model space, which it owns from then on.
+void appendToModelSpace(AcDbDatabase& db, std::initializer_list<AcDbEntity*> entities) {
+    AcDbBlockTable* bt = nullptr;
+    ASSERT_EQ(db.getBlockTable(bt, AcDb::kForRead), Acad::eOk);
+    AcDbBlockTableRecord* ms = nullptr;
+    ASSERT_EQ(bt->getAt(ACDB_MODEL_SPACE, ms, AcDb::kForWrite), Acad::eOk);
+    bt->close();
+    for (AcDbEntity* entity : entities) {
+        ASSERT_EQ(ms->appendAcDbEntity(entity), Acad::eOk);
+        entity->close();
+    }
+    ms->close();
+}
+
 TEST(Svg, DrawsVisibleEntitiesInLayerColoursWithDashes) {
     mvk::test::ScriptedFrontEnd frontEnd;
     AcDbDatabase db;
@@ -79,18 +93,11 @@ TEST(Svg, DrawsVisibleEntitiesInLayerColoursWithDashes) {
 TEST(Svg, LightColoursAreDarkenedOnTheWhitePage) {
     mvk::test::ScriptedFrontEnd frontEnd;
     AcDbDatabase db;
-    AcDbBlockTable* bt = nullptr;
-    db.getBlockTable(bt, AcDb::kForRead);
-    AcDbBlockTableRecord* ms = nullptr;
-    bt->getAt(ACDB_MODEL_SPACE, ms, AcDb::kForWrite);
-    bt->close();
-    for (unsigned short color : {2, 7}) {
-        auto* line = new AcDbLine({0, 0, 0}, {10, static_cast<double>(color), 0});
-        line->setColorIndex(color);
-        ms->appendAcDbEntity(line);
-        line->close();
-    }
-    ms->close();
+    auto* yellowLine = new AcDbLine({0, 0, 0}, {10, 2, 0});
+    yellowLine->setColorIndex(2);
+    auto* whiteLine = new AcDbLine({0, 0, 0}, {10, 7, 0});
+    whiteLine->setColorIndex(7);
+    appendToModelSpace(db, {yellowLine, whiteLine});
     std::string svg = mvk::drawingToSvg(db);
     char yellow[16];
     std::snprintf(yellow, sizeof yellow, "#%06X", mvk::gi::colorIndexToRgb(2, mvk::gi::kWhiteBackground));
@@ -105,18 +112,8 @@ TEST(Svg, ANonFiniteValueRefusesThePictureAndKeepsTheOldFile) {
     mvk::test::TempFolder folder;
     for (double bad : {std::nan(""), HUGE_VAL}) {
         AcDbDatabase db;
-        AcDbBlockTable* bt = nullptr;
-        db.getBlockTable(bt, AcDb::kForRead);
-        AcDbBlockTableRecord* ms = nullptr;
-        bt->getAt(ACDB_MODEL_SPACE, ms, AcDb::kForWrite);
-        bt->close();
-        auto* line = new AcDbLine({0, 0, 0}, {10, 1, 0});
-        ms->appendAcDbEntity(line);
-        line->close();
-        auto* circle = new AcDbCircle({bad, 0, 0}, {0, 0, 1}, 2);
-        ms->appendAcDbEntity(circle);
-        circle->close();
-        ms->close();
+        appendToModelSpace(db,
+                           {new AcDbLine({0, 0, 0}, {10, 1, 0}), new AcDbCircle({bad, 0, 0}, {0, 0, 1}, 2)});
         std::string error;
         EXPECT_EQ(mvk::drawingToSvg(db, &error), "");
         EXPECT_NE(error.find("not a finite number"), std::string::npos) << error;

@@ -11,9 +11,12 @@
 
 namespace mvk::test {
 
-CommandResult runCommand(const std::string& commandLine) {
+namespace {
+
+// Runs the shell command line, its standard output into the result.
+CommandResult runShell(const std::string& shellLine) {
     CommandResult r;
-    FILE* p = popen((commandLine + " 2>&1").c_str(), "r");
+    FILE* p = popen(shellLine.c_str(), "r");
     if (!p)
         return r;
     std::array<char, 4096> buf;
@@ -25,22 +28,19 @@ CommandResult runCommand(const std::string& commandLine) {
     return r;
 }
 
+}  // namespace
+
+CommandResult runCommand(const std::string& commandLine) {
+    return runShell(commandLine + " 2>&1");
+}
+
 CommandResult runCommandApart(const std::string& commandLine) {
     char errorsFile[] = "/tmp/morvek-stderr-XXXXXX";
     int fd = mkstemp(errorsFile);
     if (fd < 0)
         return {};
     close(fd);
-    CommandResult r;
-    FILE* p = popen(("( " + commandLine + " ) 2>" + errorsFile).c_str(), "r");
-    if (p) {
-        std::array<char, 4096> buf;
-        std::size_t n;
-        while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0)
-            r.output.append(buf.data(), n);
-        int status = pclose(p);
-        r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
+    CommandResult r = runShell("( " + commandLine + " ) 2>" + errorsFile);
     std::ifstream in(errorsFile, std::ios::binary);
     r.errors.assign(std::istreambuf_iterator<char>(in), {});
     std::remove(errorsFile);
