@@ -2,6 +2,7 @@
 // arbitrary file bytes, that round trip must keep every value the user did not change exactly as
 // it was (other sections and keys included), and the file written must read back to the same
 // settings.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
@@ -27,6 +28,11 @@ const std::string& folder() {
         std::string pattern =
             (::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp") + std::string("/morvek-fuzz-XXXXXX");
         if (!::mkdtemp(pattern.data()))
+            std::abort();
+        // The user's settings file is the one read and written: kept in this folder too, never
+        // in the configuration folder of whoever runs the target.
+        if (::setenv("XDG_CONFIG_HOME", pattern.c_str(), 1) != 0 ||
+            ::mkdir((pattern + "/morvek").c_str(), 0700) != 0)
             std::abort();
         return pattern + "/";
     }();
@@ -60,7 +66,7 @@ Settings load(const std::string& dir) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string& dir = folder();
-    const std::string path = SettingsPath(dir);
+    const std::string path = UserSettingsPath(dir);
     const std::string original(reinterpret_cast<const char*>(data), size);
     {
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
