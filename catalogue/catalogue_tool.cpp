@@ -309,7 +309,8 @@ int showCommand(const std::string& spec, const std::string& file, bool csv, std:
         }
     }
     if (found == records.size()) {
-        std::fprintf(err, "morvek: error: %s: no record with the order code %s\n", file.c_str(), spec.c_str());
+        std::fprintf(err, "morvek: error: %s: no record with the order code %s\n", file.c_str(),
+                     spec.c_str());
         return 1;
     }
     const LCKazSeries& r = *records[found];

@@ -45,8 +45,8 @@ std::optional<ParsedSpecCode> ParseSpecCode(const std::string& raw, std::string&
         if (text.compare(0, 2, SeriesTypePrefix(t)) == 0)
             out.typeCode = t;
     if (out.typeCode < 0) {
-        error = "\"" + raw +
-                "\" is not a spec code: it must start with HC, JC, DC or OC (for example HC16C3-6).";
+        error =
+            "\"" + raw + "\" is not a spec code: it must start with HC, JC, DC or OC (for example HC16C3-6).";
         return std::nullopt;
     }
     std::size_t pos = 2;
