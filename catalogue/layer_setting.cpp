@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "platform/db/dxf_writer.h"
 #include "platform/win/codepage.h"
 
 namespace {
@@ -37,15 +38,9 @@ LayerSetting FactoryLayerSetting(int role) {
 }
 
 std::string SymbolNameProblem(std::string_view name) {
-    if (name.empty())
-        return "a name must not be empty";
-    for (char c : name) {
-        const auto u = static_cast<unsigned char>(c);
-        if (u < 0x20 || u == 0x7F)
-            return "a name must not hold control characters or line breaks";
-        if (std::string_view("<>/\\\":;?*|=`,").find(c) != std::string_view::npos)
-            return std::string("a name must not hold ") + c + " (none of < > / \\ \" : ; ? * | = ` ,)";
-    }
+    // A leading '*' marks the host's reserved names: never one of ours.
+    if (std::string problem = mvk::dxf::Writer::symbolNameCharacterProblem(name, false); !problem.empty())
+        return problem;
     std::optional<std::string> bytes = mvk::utf8ToCodePage(name);
     if (!bytes)
         return "a name must be text of the Korean code page (949)";

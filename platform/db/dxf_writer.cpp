@@ -204,18 +204,23 @@ void Writer::str(int c, std::string_view value) {
 }
 
 bool Writer::validSymbolName(std::string_view name, bool reservedAllowed) {
-    if (name.empty() || name.size() > 255)
-        return false;
+    return name.size() <= 255 && symbolNameCharacterProblem(name, reservedAllowed).empty();
+}
+
+std::string Writer::symbolNameCharacterProblem(std::string_view name, bool reservedAllowed) {
+    if (name.empty())
+        return "a name must not be empty";
     for (std::size_t i = 0; i < name.size(); ++i) {
-        unsigned char ch = static_cast<unsigned char>(name[i]);
-        if (ch < 0x20 || ch == 0x7F)
-            return false;
-        if (ch == '*' && i == 0 && reservedAllowed)
+        const char c = name[i];
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u == 0x7F)
+            return "a name must not hold control characters or line breaks";
+        if (c == '*' && i == 0 && reservedAllowed)
             continue;
-        if (std::strchr(kInvalidNameCharacters, ch))
-            return false;
+        if (std::strchr(kInvalidNameCharacters, c))
+            return std::string("a name must not hold ") + c + " (none of < > / \\ \" : ; ? * | = ` ,)";
     }
-    return true;
+    return {};
 }
 
 void Writer::name(int c, std::string_view utf8, bool reservedAllowed) {

@@ -80,9 +80,13 @@ public:
     // The same text written at out (room for kRealRoom bytes); returns its end.
     static constexpr std::size_t kRealRoom = 32;  // the longest form is 24 characters, then ".0"
     static char* realText(char* out, double value);
-    // Whether a name follows the symbol-name rules: 1 to 255 bytes, no control characters,
-    // none of <>/\":;?,*|=` (a leading '*' only when reservedAllowed).
+    // Whether a name follows the symbol-name rules: 1 to 255 bytes and the characters that
+    // symbolNameCharacterProblem accepts.
     static bool validSymbolName(std::string_view name, bool reservedAllowed);
+    // What breaks the characters of a symbol name (empty when nothing): it must not be empty or
+    // hold control characters or any of <>/\":;?,*|=` (a leading '*' only when reservedAllowed).
+    // The byte limit is the caller's, which knows the encoding the name is counted in.
+    static std::string symbolNameCharacterProblem(std::string_view name, bool reservedAllowed);
 
 private:
     void code(int c);
