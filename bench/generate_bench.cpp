@@ -10,8 +10,8 @@
 #include "catalogue/kaz_global.h"
 #include "catalogue/spec_code.h"
 #include "drawkit/model_space.h"
+#include "generators/base_points.h"
 #include "generators/frame.h"
-#include "host/morvek_command.h"
 #include "platform/ap/documents.h"
 #include "platform/ed/frontend.h"
 

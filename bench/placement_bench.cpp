@@ -9,8 +9,8 @@
 
 #include "catalogue/kaz_global.h"
 #include "drawkit/model_space.h"
+#include "generators/base_points.h"
 #include "generators/frame.h"
-#include "host/morvek_command.h"
 #include "placement/draw_set.h"
 #include "platform/ap/documents.h"
 #include "platform/ed/frontend.h"

@@ -1,6 +1,9 @@
 #include "drawkit/model_space.h"
 
+#include <memory>
+
 #include "catalogue/kaz_global.h"
+#include "platform/db/opened.h"
 #include "platform/ed/editor.h"
 
 namespace {
@@ -29,23 +32,22 @@ const char* RoleLayer(int role) {
 Acad::ErrorStatus LoadLinetype(AcDbDatabase* db, const char* linetypeName, const char* fileName,
                                AcDbObjectId& linetypeId) {
     linetypeId = AcDbObjectId::kNull;
-    AcDbLinetypeTable* table = nullptr;
-    Acad::ErrorStatus es = db->getLinetypeTable(table, AcDb::kForRead);
-    if (es == Acad::eOk) {
-        if (table->getAt(linetypeName, linetypeId, true) == Acad::eOk) {
-            table->close();
+    Acad::ErrorStatus es = Acad::eOk;
+    {
+        mvk::db::Opened<AcDbLinetypeTable> table;
+        es = db->getLinetypeTable(table.receive(), AcDb::kForRead);
+        if (es == Acad::eOk && table->getAt(linetypeName, linetypeId, true) == Acad::eOk)
             return Acad::eOk;
-        }
-        table->close();
+    }
+    if (es == Acad::eOk) {
         es = db->loadLineTypeFile(linetypeName, fileName);
         if (es == Acad::eOk) {
-            es = db->getLinetypeTable(table, AcDb::kForRead);
-            if (es == Acad::eOk) {
+            mvk::db::Opened<AcDbLinetypeTable> table;
+            es = db->getLinetypeTable(table.receive(), AcDb::kForRead);
+            if (es == Acad::eOk)
                 es = table->getAt(linetypeName, linetypeId, true);
-                table->close();
-                if (es == Acad::eOk)
-                    return es;
-            }
+            if (es == Acad::eOk)
+                return es;
         }
     }
     switch (es) {
@@ -74,44 +76,39 @@ void MakeLayer(AcDbDatabase* db, const char* layerName, unsigned short colorInde
                AcDbObjectId& layerId) {
     AcCmColor color;
     color.setColorIndex(colorIndex);
-    AcDbLayerTable* table = nullptr;
-    if (db->getLayerTable(table, AcDb::kForRead) != Acad::eOk)
+    mvk::db::Opened<AcDbLayerTable> table;
+    if (db->getLayerTable(table.receive(), AcDb::kForRead) != Acad::eOk)
         return;
-    AcDbLayerTableRecord* record = nullptr;
+    mvk::db::Opened<AcDbLayerTableRecord> record;
     if (table->has(layerName)) {
-        if (table->getAt(layerName, record, AcDb::kForWrite) == Acad::eOk) {
+        if (table->getAt(layerName, record.receive(), AcDb::kForWrite) == Acad::eOk) {
             record->setColor(color);
             record->setLinetypeObjectId(linetypeId);
         }
     } else if (table->upgradeOpen() == Acad::eOk) {
-        record = new AcDbLayerTableRecord();
-        record->setName(layerName);
-        record->setColor(color);
-        record->setLinetypeObjectId(linetypeId);
-        if (table->add(record) != Acad::eOk) {
-            delete record;
-            record = nullptr;
-        }
+        auto fresh = std::make_unique<AcDbLayerTableRecord>();
+        fresh->setName(layerName);
+        fresh->setColor(color);
+        fresh->setLinetypeObjectId(linetypeId);
+        // Once added the record belongs to the drawing and is open for write.
+        if (table->add(fresh.get()) == Acad::eOk)
+            record = mvk::db::Opened<AcDbLayerTableRecord>(fresh.release());
     }
-    if (record) {
+    if (record)
         layerId = record->objectId();
-        record->close();
-    }
-    table->close();
 }
 
 int OpenModelSpace(AcDbBlockTableRecord*& modelSpace) {
     modelSpace = nullptr;
     AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
-    AcDbBlockTable* blocks = nullptr;
-    if (!db || db->getBlockTable(blocks, AcDb::kForRead) != Acad::eOk) {
+    mvk::db::Opened<AcDbBlockTable> blocks;
+    if (!db || db->getBlockTable(blocks.receive(), AcDb::kForRead) != Acad::eOk) {
         acutPrintf("\nFailed to open Block Table for a read operation. ");
         return 0;
     }
-    if (blocks->getAt(ACDB_MODEL_SPACE, modelSpace, AcDb::kForWrite, false) != Acad::eOk) {
+    mvk::db::Opened<AcDbBlockTableRecord> space;
+    if (blocks->getAt(ACDB_MODEL_SPACE, space.receive(), AcDb::kForWrite, false) != Acad::eOk) {
         acutPrintf("\nFailed to open MODEL SPACE for a write operation. ");
-        blocks->close();
-        modelSpace = nullptr;
         return 0;
     }
     if (g_pKazGlobal) {
@@ -126,13 +123,11 @@ int OpenModelSpace(AcDbBlockTableRecord*& modelSpace) {
             } else if (FileFailure(es)) {
                 // Without the file no layer that needs it can be made, and nothing can be drawn
                 // on them: the run ends here, with the one message LoadLinetype gave.
-                modelSpace->close();
-                modelSpace = nullptr;
-                blocks->close();
                 return 0;
             }
         }
     }
-    blocks->close();
+    // Model space stays open for the caller, who closes it when the run ends.
+    modelSpace = space.release();
     return 1;
 }

@@ -3,9 +3,11 @@
 #pragma once
 
 #include "platform/db/database.h"
+#include "platform/db/opened.h"
 
 // 1 when model space of the working drawing is open for write (the caller closes it when
-// generation and placement are over), 0 otherwise (after a message).
+// generation and placement are over, best by holding it in an mvk::db::Opened guard:
+// `OpenModelSpace(modelSpace.receive())`), 0 otherwise (after a message).
 int OpenModelSpace(AcDbBlockTableRecord*& modelSpace);
 
 // Finds the linetype in the drawing (erased records too) or loads it from the linetype file.

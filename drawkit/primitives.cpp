@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/db/opened.h"
 #include "platform/ed/editor.h"
 
 void SetCommonProperties(AcDbEntity* entity, const char* layer) {
@@ -21,6 +22,7 @@ Acad::ErrorStatus AppendNewEntity(AcDbBlockTableRecord* modelSpace, AcDbEntity* 
         id = AcDbObjectId::kNull;
         return es;
     }
+    // Appended, the entity belongs to the drawing and is open for write until this close.
     entity->close();
     return Acad::eOk;
 }
@@ -72,9 +74,8 @@ Acad::ErrorStatus DrawRoundedRect(AcDbBlockTableRecord* modelSpace, const AcGePo
                               tl + AcGeVector2d(r, 0)};
     const AcGePoint2d b[4] = {bl + AcGeVector2d(0, r), br + AcGeVector2d(0, r), tr - AcGeVector2d(0, r),
                               tl - AcGeVector2d(0, r)};
-    AcDbPolyline* pline = nullptr;
-    es = acdbOpenObject(pline, id, AcDb::kForWrite);
-    if (es != Acad::eOk) {
+    mvk::db::Opened<AcDbPolyline> pline(id, AcDb::kForWrite);
+    if ((es = pline.openStatus()) != Acad::eOk) {
         acutPrintf("\nERROR : Can't open drawn pline from Model Space.");
         return es;
     }
@@ -89,7 +90,6 @@ Acad::ErrorStatus DrawRoundedRect(AcDbBlockTableRecord* modelSpace, const AcGePo
         pline->setBulgeAt(2 * i + 1, quarterBulge);
     }
     pline->setClosed(true);
-    pline->close();
     return Acad::eOk;
 }
 
@@ -173,11 +173,14 @@ Acad::ErrorStatus DrawCircleCenterLines(AcDbBlockTableRecord* modelSpace, const 
 
 Acad::ErrorStatus DrawHatch(AcDbBlockTableRecord* modelSpace, AcDbObjectId boundary, const char* layer,
                             AcDbObjectId& hatchId) {
-    AcDbEntity* boundaryEntity = nullptr;
-    Acad::ErrorStatus es = acdbOpenAcDbEntity(boundaryEntity, boundary, AcDb::kForRead);
-    if (es != Acad::eOk) {
-        acutPrintf("\nERROR : Can't open entity object.");
-        return es;
+    // The boundary must be an entity of the drawing, readable now.
+    {
+        mvk::db::Opened<AcDbEntity> boundaryEntity;
+        Acad::ErrorStatus es = acdbOpenAcDbEntity(boundaryEntity.receive(), boundary, AcDb::kForRead);
+        if (es != Acad::eOk) {
+            acutPrintf("\nERROR : Can't open entity object.");
+            return es;
+        }
     }
     auto* hatch = new AcDbHatch();
     hatch->setPatternAngle(0.0);
@@ -185,8 +188,7 @@ Acad::ErrorStatus DrawHatch(AcDbBlockTableRecord* modelSpace, AcDbObjectId bound
     hatch->setAssociative(false);
     hatch->setPattern(AcDbHatch::kPreDefined, "ANSI37");
     AcDbObjectIdArray loop{boundary};
-    boundaryEntity->close();
-    es = hatch->appendLoop(AcDbHatch::kExternal, loop);
+    Acad::ErrorStatus es = hatch->appendLoop(AcDbHatch::kExternal, loop);
     if (es != Acad::eOk) {
         acutPrintf("\nERROR : Failed appendLoop to hatch object.");
         delete hatch;
@@ -202,14 +204,16 @@ Acad::ErrorStatus DrawHatch(AcDbBlockTableRecord* modelSpace, AcDbObjectId bound
 Acad::ErrorStatus CopyEntities(AcDbBlockTableRecord* modelSpace, AcDbObjectIdArray source,
                                AcDbObjectIdArray& copies) {
     for (const AcDbObjectId& id : source) {
-        AcDbObject* object = nullptr;
-        Acad::ErrorStatus es = acdbOpenObject(object, id, AcDb::kForWrite);
-        if (es != Acad::eOk) {
-            acutPrintf("\nERROR : Can't open entity for copy.");
-            return es;
+        AcDbObject* clone = nullptr;
+        {
+            mvk::db::Opened<AcDbObject> object(id, AcDb::kForWrite);
+            if (!object) {
+                acutPrintf("\nERROR : Can't open entity for copy.");
+                return object.openStatus();
+            }
+            clone = object->clone();
         }
-        AcDbObject* clone = object->clone();
-        object->close();
+        Acad::ErrorStatus es = Acad::eOk;
         auto* entity = AcDbEntity::cast(clone);
         if (!entity) {
             delete clone;
@@ -229,14 +233,13 @@ namespace {
 Acad::ErrorStatus TransformEntities(const AcDbObjectIdArray& idList, const AcGeMatrix3d& xform,
                                     const char* failureMessage) {
     for (const AcDbObjectId& id : idList) {
-        AcDbEntity* entity = nullptr;
-        Acad::ErrorStatus es = acdbOpenAcDbEntity(entity, id, AcDb::kForWrite);
+        mvk::db::Opened<AcDbEntity> entity;
+        Acad::ErrorStatus es = acdbOpenAcDbEntity(entity.receive(), id, AcDb::kForWrite);
         if (es != Acad::eOk) {
             acutPrintf("%s", failureMessage);
             return es;
         }
         entity->transformBy(xform);
-        entity->close();
     }
     return Acad::eOk;
 }

@@ -10,6 +10,7 @@
 #include "drawkit/primitives.h"
 #include "generators/construct.h"
 #include "generators/frame.h"
+#include "platform/db/opened.h"
 #include "platform/ed/editor.h"
 
 namespace {
@@ -234,29 +235,30 @@ Acad::ErrorStatus AddHoleEllipse(LCKazSeries& s, const StatedEllipse& se, const 
 Acad::ErrorStatus AddOffsetCopy(LCKazSeries& s, AcDbObjectId ellipseId, double depth, const char* movedLayer,
                                 AcDbObjectIdArray& entities, Acad::ErrorStatus& offsetStatus,
                                 const std::function<void(AcDbEllipse*)>& afterCopy) {
-    AcDbEllipse* ellipse = nullptr;
-    offsetStatus = acdbOpenObject(ellipse, ellipseId, AcDb::kForRead);
-    if (offsetStatus != Acad::eOk) {
-        acutPrintf("\nERROR : Can't offset ellipse.");
-        return Acad::eOk;
+    AcDbPolyline* copy = nullptr;
+    {
+        mvk::db::Opened<AcDbEllipse> ellipse(ellipseId, AcDb::kForRead);
+        offsetStatus = ellipse.openStatus();
+        if (offsetStatus != Acad::eOk) {
+            acutPrintf("\nERROR : Can't offset ellipse.");
+            return Acad::eOk;
+        }
+        AcGePoint2dArray points = OffsetEllipsePoints(*ellipse, -depth, kOffsetTolerance);
+        copy = new AcDbPolyline(static_cast<unsigned>(points.size()));
+        for (unsigned i = 0; i < points.size(); ++i)
+            copy->addVertexAt(i, points[i], 0.0, -1.0, -1.0);
+        copy->copyPropertiesFrom(*ellipse);
     }
-    AcGePoint2dArray points = OffsetEllipsePoints(*ellipse, -depth, kOffsetTolerance);
-    auto* copy = new AcDbPolyline(static_cast<unsigned>(points.size()));
-    for (unsigned i = 0; i < points.size(); ++i)
-        copy->addVertexAt(i, points[i], 0.0, -1.0, -1.0);
-    copy->copyPropertiesFrom(*ellipse);
-    ellipse->close();
     AcDbObjectId copyId;
     Acad::ErrorStatus es =
         AppendNewEntity(s.modelSpace, copy, copyId, "\nERROR : Can't draw copied ellipse to Model Space.");
     if (es != Acad::eOk)
         return es;
     entities.push_back(copyId);
-    if (acdbOpenObject(ellipse, ellipseId, AcDb::kForWrite) == Acad::eOk) {
+    if (mvk::db::Opened<AcDbEllipse> ellipse(ellipseId, AcDb::kForWrite); ellipse) {
         ellipse->setLayer(movedLayer);
         if (afterCopy)
-            afterCopy(ellipse);
-        ellipse->close();
+            afterCopy(ellipse.get());
     }
     return Acad::eOk;
 }
@@ -391,13 +393,13 @@ Acad::ErrorStatus DrawTappedHole(LCKazSeries& s, const AcGePoint2d& p, AcDbObjec
     const AcGeMatrix3d axisMirror =
         AcGeMatrix3d::mirroring(AcGeLine3d(AcGePoint3d(r[4].x, r[4].y, 0), AcGePoint3d(r[5].x, r[5].y, 0)));
     for (const AcDbObjectId& id : local) {
-        AcDbEntity* entity = nullptr;
-        if (acdbOpenAcDbEntity(entity, id, AcDb::kForWrite) != Acad::eOk) {
+        mvk::db::Opened<AcDbEntity> entity;
+        if (acdbOpenAcDbEntity(entity.receive(), id, AcDb::kForWrite) != Acad::eOk) {
             acutPrintf("\nERROR : Can't draw tap's entity to Model Space.");
             continue;
         }
         entity->transformBy(axisMirror);
-        entity->close();
+        entity.close();
         entities.push_back(id);
     }
     return Acad::eOk;

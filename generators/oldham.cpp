@@ -8,6 +8,7 @@
 #include "generators/fasteners.h"
 #include "generators/frame.h"
 #include "generators/outline_pen.h"
+#include "platform/db/opened.h"
 #include "platform/ed/editor.h"
 
 namespace {
@@ -104,20 +105,16 @@ private:
         Acad::ErrorStatus es = DrawPolylineId(s_.modelSpace, outline, RoleLayer(kLayerBody), 1, id);
         if (es != Acad::eOk)
             return es;
-        AcDbObject* object = nullptr;
-        es = acdbOpenObject(object, id, AcDb::kForWrite);
-        auto* pline = es == Acad::eOk ? AcDbPolyline::cast(object) : nullptr;
+        mvk::db::Opened<AcDbPolyline> pline(id, AcDb::kForWrite);
         if (!pline) {
-            if (object)
-                object->close();
             acutPrintf("\nERROR : Can't open pline from Model Space.");
-            return es != Acad::eOk ? es : Acad::eWrongObjectType;
+            return pline.openStatus();
         }
         // Clockwise quarter circles from the body's left face round to its top and bottom.
         const double quarter = -std::tan(M_PI / 8);
         pline->setBulgeAt(5, quarter);
         pline->setBulgeAt(13, quarter);
-        pline->close();
+        pline.close();
         s_.entities.push_back(id);
         return Acad::eOk;
     }

@@ -2,6 +2,7 @@
 
 #include "drawkit/model_space.h"
 #include "drawkit/primitives.h"
+#include "platform/db/opened.h"
 #include "platform/ed/editor.h"
 
 bool OutlinePen::line(double u1, double v1, double u2, double v2, int role) {
@@ -39,23 +40,24 @@ AcGeLine3d MirrorLine(const AcGePoint2d& a, const AcGePoint2d& b) {
 }
 
 AcDbEntity* MirroredClone(AcDbObjectId source, const AcGeLine3d& line) {
-    AcDbEntity* entity = nullptr;
-    if (acdbOpenAcDbEntity(entity, source, AcDb::kForRead) != Acad::eOk)
-        return nullptr;
-    auto* clone = AcDbEntity::cast(entity->clone());
-    entity->close();
+    AcDbEntity* clone = nullptr;
+    {
+        mvk::db::Opened<AcDbEntity> entity;
+        if (acdbOpenAcDbEntity(entity.receive(), source, AcDb::kForRead) != Acad::eOk)
+            return nullptr;
+        clone = AcDbEntity::cast(entity->clone());
+    }
     if (clone)
         clone->transformBy(AcGeMatrix3d::mirroring(line));
     return clone;
 }
 
 Acad::ErrorStatus ReflectInPlace(AcDbObjectId id, const AcGeLine3d& line) {
-    AcDbEntity* entity = nullptr;
-    Acad::ErrorStatus es = acdbOpenAcDbEntity(entity, id, AcDb::kForWrite);
+    mvk::db::Opened<AcDbEntity> entity;
+    Acad::ErrorStatus es = acdbOpenAcDbEntity(entity.receive(), id, AcDb::kForWrite);
     if (es != Acad::eOk)
         return es;
     entity->transformBy(AcGeMatrix3d::mirroring(line));
-    entity->close();
     return Acad::eOk;
 }
 

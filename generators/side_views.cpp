@@ -10,6 +10,7 @@
 #include "generators/construct.h"
 #include "generators/fasteners.h"
 #include "generators/frame.h"
+#include "platform/db/opened.h"
 #include "platform/ed/editor.h"
 
 namespace {
@@ -182,18 +183,17 @@ Acad::ErrorStatus DrawScrewHubSide(LCKazSeries& s, const AcGePoint2d& p, double 
     const AcGeMatrix3d turn =
         AcGeMatrix3d::rotation(alpha * M_PI / 360.0, AcGeVector3d::kZAxis, AcGePoint3d(p.x, p.y, 0));
     for (const AcDbObjectId& id : screw) {
-        AcDbEntity* entity = nullptr;
-        if ((es = acdbOpenAcDbEntity(entity, id, AcDb::kForWrite)) != Acad::eOk) {
+        mvk::db::Opened<AcDbEntity> entity;
+        if ((es = acdbOpenAcDbEntity(entity.receive(), id, AcDb::kForWrite)) != Acad::eOk) {
             acutPrintf("\nERROR : Can't open entity object.");
             return es;
         }
         entity->transformBy(turn);
-        entity->close();
     }
     // The lines that run past the vertical through the centre are cut back to it.
     for (std::size_t index : {std::size_t{0}, std::size_t{6}}) {
-        AcDbLine* line = nullptr;
-        if ((es = acdbOpenObject(line, screw[index], AcDb::kForWrite)) != Acad::eOk) {
+        mvk::db::Opened<AcDbLine> line(screw[index], AcDb::kForWrite);
+        if ((es = line.openStatus()) != Acad::eOk) {
             acutPrintf("\nERROR : Can't open entity object.");
             return es;
         }
@@ -203,18 +203,19 @@ Acad::ErrorStatus DrawScrewHubSide(LCKazSeries& s, const AcGePoint2d& p, double 
             if (along.intersectWith(AcGeLine2d(p, AcGeVector2d(0, 1)), cut))
                 line->setEndPoint(AcGePoint3d(cut, 0));
         }
-        line->close();
     }
     const AcGeMatrix3d mirror =
         AcGeMatrix3d::mirroring(AcGeLine3d(AcGePoint3d(p.x, p.y, 0), AcGePoint3d(p.x, p.y + R, 0)));
     for (const AcDbObjectId& id : screw) {
-        AcDbEntity* entity = nullptr;
-        if (acdbOpenAcDbEntity(entity, id, AcDb::kForRead) != Acad::eOk) {
-            acutPrintf("\nERROR : Can't open entity object.");
-            continue;
+        AcDbEntity* copy = nullptr;
+        {
+            mvk::db::Opened<AcDbEntity> entity;
+            if (acdbOpenAcDbEntity(entity.receive(), id, AcDb::kForRead) != Acad::eOk) {
+                acutPrintf("\nERROR : Can't open entity object.");
+                continue;
+            }
+            copy = AcDbEntity::cast(entity->clone());
         }
-        auto* copy = AcDbEntity::cast(entity->clone());
-        entity->close();
         if (!copy)
             continue;
         copy->transformBy(mirror);

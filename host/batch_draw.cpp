@@ -5,13 +5,45 @@
 #include "catalogue/kaz_global.h"
 #include "catalogue/spec_code.h"
 #include "drawkit/model_space.h"
+#include "generators/base_points.h"
 #include "generators/frame.h"
 #include "host/batch_api.h"
+#include "host/c_boundary.h"
 #include "host/export.h"
-#include "host/morvek_command.h"
+#include "platform/db/opened.h"
 #include "platform/ed/editor.h"
 
-ZT_EXPORT_C int ztDrawSpec(const ZTDrawRequest* request) {
+namespace {
+
+// The request changes the settings for this drawing only: they are put back when the drawing
+// ends, however it ends, so that the settings file written at unload keeps the user's own.
+class SettingsForOneDrawing {
+public:
+    explicit SettingsForOneDrawing(ZTKazGlobal& global)
+        : global_(global),
+          options_(global.options),
+          baseAtRight_(global.baseAtRight),
+          viewSelection_(global.viewSelection),
+          drawAngle_(global.drawAngle),
+          currentSeries_(global.currentSeries) {}
+    ~SettingsForOneDrawing() {
+        global_.options = options_;
+        global_.drawAngle = drawAngle_;
+        global_.baseAtRight = baseAtRight_;
+        global_.viewSelection = viewSelection_;
+        global_.currentSeries = currentSeries_;
+    }
+    SettingsForOneDrawing(const SettingsForOneDrawing&) = delete;
+    SettingsForOneDrawing& operator=(const SettingsForOneDrawing&) = delete;
+
+private:
+    ZTKazGlobal& global_;
+    const int options_, baseAtRight_, viewSelection_;
+    const double drawAngle_;
+    LCKazSeries* const currentSeries_;
+};
+
+int DrawSpec(const ZTDrawRequest* request) {
     if (!request || !request->spec || !g_pKazGlobal)
         return 2;
     ZTKazGlobal& global = *g_pKazGlobal;
@@ -26,11 +58,7 @@ ZT_EXPORT_C int ztDrawSpec(const ZTDrawRequest* request) {
         acutPrintf("\n%s", error.c_str());
         return 1;
     }
-    // The request changes the settings for this drawing only: they are put back afterwards so
-    // that the settings file written at unload keeps the user's own.
-    const int savedOptions = global.options, savedBase = global.baseAtRight, savedView = global.viewSelection;
-    const double savedAngle = global.drawAngle;
-    LCKazSeries* savedCurrent = global.currentSeries;
+    SettingsForOneDrawing restore(global);
     global.options = (global.options | request->optionsOn) & ~request->optionsOff;
     if (request->hasAngle)
         global.drawAngle = request->angle;
@@ -38,23 +66,29 @@ ZT_EXPORT_C int ztDrawSpec(const ZTDrawRequest* request) {
     global.viewSelection = request->view;
     global.currentSeries = series;
 
-    int rc = 1;
-    AcDbBlockTableRecord* modelSpace = nullptr;
-    if (OpenModelSpace(modelSpace)) {
-        series->PrepareDrawParams();
-        series->drawFromRight = global.baseAtRight;
-        series->modelSpace = modelSpace;
-        SetBasePoints(*series, AcGePoint2d(0, 0));
-        Acad::ErrorStatus es = GenerateSeries(*series, global.viewSelection);
-        rc = es == Acad::eOk ? 0 : 1;
+    mvk::db::Opened<AcDbBlockTableRecord> modelSpace;
+    if (!OpenModelSpace(modelSpace.receive()))
+        return 1;
+    series->PrepareDrawParams();
+    series->drawFromRight = global.baseAtRight;
+    series->modelSpace = modelSpace.get();
+    SetBasePoints(*series, AcGePoint2d(0, 0));
+    Acad::ErrorStatus es = Acad::eOk;
+    try {
+        es = GenerateSeries(*series, global.viewSelection);
+    } catch (...) {
+        // What was drawn stays in the drawing; the record lets go of it and of model space.
         ClearDrawnEntities(*series);
         series->modelSpace = nullptr;
-        modelSpace->close();
+        throw;
     }
-    global.options = savedOptions;
-    global.drawAngle = savedAngle;
-    global.baseAtRight = savedBase;
-    global.viewSelection = savedView;
-    global.currentSeries = savedCurrent;
-    return rc;
+    ClearDrawnEntities(*series);
+    series->modelSpace = nullptr;
+    return es == Acad::eOk ? 0 : 1;
+}
+
+}  // namespace
+
+ZT_EXPORT_C int ztDrawSpec(const ZTDrawRequest* request) {
+    return ZTGuardedCall("ztDrawSpec", 1, ZTReportOnCommandLine, [&] { return DrawSpec(request); });
 }

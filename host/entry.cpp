@@ -1,8 +1,8 @@
 #include "host/entry.h"
 
 #include "catalogue/kaz_global.h"
+#include "host/c_boundary.h"
 #include "host/commands.h"
-#include "host/morvek_command.h"
 #include "host/resource_strings.h"
 #include "placement/doc_data.h"
 #include "platform/ed/editor.h"
@@ -60,16 +60,31 @@ void ZTUnloadApplication() {
     }
 }
 
+void ZTAbandonStart() {
+    ZTRemoveCommands();
+    DestroyDocDataManager();
+    // Deleted without Shutdown: a start that failed half-way may not have read the settings
+    // file, and writing the defaults back would lose the user's own.
+    delete g_pKazGlobal;
+    g_pKazGlobal = nullptr;
+}
+
 int ZTInvokeSubroutine() {
     acedRetVoid();
     (void)acedGetFunCode();
     return RTERROR;
 }
 
-AcRx::AppRetCode acrxEntryPoint(AcRx::AppMsgCode msg, void* appId) {
+namespace {
+AcRx::AppRetCode HandleMessage(AcRx::AppMsgCode msg, void* appId) {
     switch (msg) {
         case AcRx::kInitAppMsg:
-            ZTInitApplication(appId);
+            try {
+                ZTInitApplication(appId);
+            } catch (...) {
+                ZTAbandonStart();
+                throw;
+            }
             break;
         case AcRx::kUnloadAppMsg:
             ZTUnloadApplication();
@@ -83,6 +98,12 @@ AcRx::AppRetCode acrxEntryPoint(AcRx::AppMsgCode msg, void* appId) {
             break;
     }
     return AcRx::kRetOK;
+}
+}  // namespace
+
+AcRx::AppRetCode acrxEntryPoint(AcRx::AppMsgCode msg, void* appId) {
+    return ZTGuardedCall("acrxEntryPoint", AcRx::kRetError, ZTReportOnCommandLine,
+                         [&] { return HandleMessage(msg, appId); });
 }
 
 int acrxGetApiVersion() {

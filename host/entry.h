@@ -10,6 +10,9 @@ ZT_EXPORT_C int acrxGetApiVersion();
 // The steps of the messages, callable on their own.
 void ZTInitApplication(void* appId);
 void ZTUnloadApplication();
+// Undoes a start that failed half-way (an exception out of ZTInitApplication): the commands go,
+// and the global state is deleted without writing the settings file back.
+void ZTAbandonStart();
 // The answer to an external-function call: the add-in defines none.
 int ZTInvokeSubroutine();
 

@@ -3,48 +3,51 @@
 #include "catalogue/kaz_global.h"
 #include "dialogs/base_cpg_dlg.h"
 #include "drawkit/model_space.h"
+#include "generators/base_points.h"
 #include "generators/frame.h"
 #include "placement/doc_data.h"
 #include "placement/move_drag.h"
+#include "platform/db/opened.h"
 #include "platform/ed/editor.h"
 #include "platform/ui/host_windows.h"
 #include "platform/ui/message_box.h"
 
-void SetBasePoints(LCKazSeries& s, const AcGePoint2d& p) {
-    double offset = s.overallLength - (s.dim09 + s.dim08);
-    if (g_pKazGlobal && (g_pKazGlobal->options & kOptMirror))
-        offset = -offset;
-    if (s.drawFromRight) {
-        s.rightPoint = p;
-        s.leftPoint = AcGePoint2d(p.x - offset, p.y);
-    } else {
-        s.leftPoint = p;
-        s.rightPoint = AcGePoint2d(p.x + offset, p.y);
-    }
-}
+namespace {
 
-// The command run. Its re-runs ("Setting", "Undo", continuous drawing) are nested runs, each
-// with its own model space, so that every run opens and closes model space exactly once.
-void ZTMorvekCommand() {
-    if (!g_pKazGlobal)
-        return;
-    ZTKazGlobal& global = *g_pKazGlobal;
+enum class RunOutcome {
+    Failed,    // nothing was placed (no model space, no series, a failed generation): stop
+    RunAgain,  // the placement asked for the dialog ("Setting", Enter) or the same coupling ("Undo")
+    Finished,  // placed, or stopped by the user
+};
+
+// Clears the record's hold on model space when the run ends, whichever way it ends.
+struct SeriesModelSpace {
+    LCKazSeries& series;
+    SeriesModelSpace(LCKazSeries& s, AcDbBlockTableRecord* modelSpace) : series(s) {
+        series.modelSpace = modelSpace;
+    }
+    ~SeriesModelSpace() { series.modelSpace = nullptr; }
+    SeriesModelSpace(const SeriesModelSpace&) = delete;
+    SeriesModelSpace& operator=(const SeriesModelSpace&) = delete;
+};
+
+// One run: model space is opened once and closed when the run ends, before any next run opens
+// it again.
+RunOutcome RunOnce(ZTKazGlobal& global) {
     CDocData& data = CurDocData();
     if (data.drawState != kDrawStateDialog)
         data.drawState = kDrawStatePlaced;
 
-    AcDbBlockTableRecord* modelSpace = nullptr;
-    if (!OpenModelSpace(modelSpace))
-        return;
-    bool modelSpaceOpen = true;
+    mvk::db::Opened<AcDbBlockTableRecord> modelSpace;
+    if (!OpenModelSpace(modelSpace.receive()))
+        return RunOutcome::Failed;
     LCKazSeries* series = global.currentSeries;
     if (!series) {
         // An empty catalogue has no current series: nothing to draw, and the user is told why.
         acutPrintf(global.seriesList.empty()
                        ? "\nERROR : The catalogue is empty: there is no coupling to draw."
                        : "\nERROR : No coupling is selected: the catalogue has no HC16C to start from.");
-        modelSpace->close();
-        return;
+        return RunOutcome::Failed;
     }
     series->PrepareDrawParams();
     series->drawFromRight = global.baseAtRight;
@@ -61,44 +64,42 @@ void ZTMorvekCommand() {
             }
         }
     }
+    if (CurDocData().drawState == kDrawStateStop || !series)
+        return RunOutcome::Finished;
 
-    if (CurDocData().drawState != kDrawStateStop && series) {
-        series->modelSpace = modelSpace;
-        SetBasePoints(*series, AcGePoint2d(0, 0));
-        if (series->typeCode < 0 || series->typeCode >= kTypeCount) {
-            series->modelSpace = nullptr;
-            modelSpace->close();
-            return;
-        }
-        if (GenerateSeries(*series, global.viewSelection) != Acad::eOk) {
-            CurDocData().drawState = kDrawStatePlaced;
-            series->modelSpace = nullptr;
-            modelSpace->close();
-            return;
-        }
-        ShowDrawnEntities(*series, false);
-        const AcGePoint2d& base = series->drawFromRight ? series->rightPoint : series->leftPoint;
-        AcDbObjectIdArray ids = series->entities;
-        auto* jig = new CMoveDragEx(series);
-        jig->Begin(ids, AcGePoint3d(base.x, base.y, 0));
-        jig->DoDrag();
-        const int state = CurDocData().drawState;
-        ClearDrawnEntities(*series);
-        if (state == kDrawStatePlaced || state == kDrawStateStop) {
-            delete jig;
-        } else {
-            series->modelSpace = nullptr;
-            modelSpace->close();
-            modelSpaceOpen = false;
-            delete jig;
-            ZTMorvekCommand();
-        }
+    SeriesModelSpace held(*series, modelSpace.get());
+    SetBasePoints(*series, AcGePoint2d(0, 0));
+    if (series->typeCode < 0 || series->typeCode >= kTypeCount)
+        return RunOutcome::Failed;
+    if (GenerateSeries(*series, global.viewSelection) != Acad::eOk) {
+        CurDocData().drawState = kDrawStatePlaced;
+        return RunOutcome::Failed;
     }
-    if (modelSpaceOpen) {
-        series->modelSpace = nullptr;
-        modelSpace->close();
+    ShowDrawnEntities(*series, false);
+    const AcGePoint2d& base = series->drawFromRight ? series->rightPoint : series->leftPoint;
+    AcDbObjectIdArray ids = series->entities;
+    CMoveDragEx jig(series);
+    jig.Begin(ids, AcGePoint3d(base.x, base.y, 0));
+    jig.DoDrag();
+    const int state = CurDocData().drawState;
+    ClearDrawnEntities(*series);
+    return state == kDrawStatePlaced || state == kDrawStateStop ? RunOutcome::Finished : RunOutcome::RunAgain;
+}
+
+}  // namespace
+
+void ZTMorvekCommand() {
+    if (!g_pKazGlobal)
+        return;
+    ZTKazGlobal& global = *g_pKazGlobal;
+    for (;;) {
+        const RunOutcome outcome = RunOnce(global);
+        if (outcome == RunOutcome::Failed)
+            return;
+        if (outcome == RunOutcome::RunAgain)
+            continue;
+        acedUpdateDisplay();
+        if (!(global.options & kOptContinuous) || CurDocData().drawState == kDrawStateStop)
+            return;
     }
-    acedUpdateDisplay();
-    if ((global.options & kOptContinuous) && CurDocData().drawState != kDrawStateStop)
-        ZTMorvekCommand();
 }

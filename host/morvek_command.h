@@ -1,12 +1,7 @@
-// The MORVEK command's run: reference points of the record being drawn.
+// The MORVEK command's run.
 #pragma once
 
-#include "catalogue/kaz_series.h"
-
-// Sets leftPoint and rightPoint from the point of the base hub: the two lie
-// overallLength - (dim09 + dim08) apart, the other way round when the drawing is mirrored.
-void SetBasePoints(LCKazSeries& series, const AcGePoint2d& point);
-
 // The MORVEK command: draw the current coupling (after the selection dialog when the last run
-// asked for it), hide it, and place it with the jig.
+// asked for it), hide it, and place it with the jig; again while the placement asks for another
+// run or continuous drawing is on.
 void ZTMorvekCommand();

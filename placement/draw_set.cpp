@@ -1,6 +1,7 @@
 #include "placement/draw_set.h"
 
 #include "catalogue/kaz_global.h"
+#include "platform/db/opened.h"
 #include "platform/gi/world_draw.h"
 
 CDrawSet::~CDrawSet() = default;
@@ -18,13 +19,12 @@ bool CDrawSet::worldDraw(AcGiWorldDraw* draw) const {
         g_pKazGlobal->previewDrawing = 1;
     draw->geometry().pushModelTransform(transformation_);
     for (const AcDbObjectId& id : ids_) {
-        AcDbObject* object = nullptr;
-        if (acdbOpenObject(object, id, AcDb::kForRead) != Acad::eOk)
+        mvk::db::Opened<AcDbObject> object(id, AcDb::kForRead);
+        if (!object)
             continue;
         // Hidden as they are in the drawing, the entities are drawn here all the same.
-        if (auto* entity = AcDbEntity::cast(object))
+        if (auto* entity = AcDbEntity::cast(object.get()))
             entity->worldDraw(draw);
-        object->close();
     }
     draw->geometry().popModelTransform();
     if (g_pKazGlobal)

@@ -6,6 +6,7 @@
 #include "catalogue/kaz_global.h"
 #include "generators/frame.h"
 #include "platform/ap/documents.h"
+#include "platform/db/opened.h"
 #include "platform/ed/editor.h"
 #include "platform/ui/host_windows.h"
 
@@ -123,18 +124,16 @@ AcDbEntity* CMoveDrag::entity() const {
 
 void CMoveDrag::ApplyPlacement() {
     for (const AcDbObjectId& id : drawSet_.ids()) {
-        AcDbObject* object = nullptr;
-        if (acdbOpenObject(object, id, AcDb::kForWrite) != Acad::eOk)
+        mvk::db::Opened<AcDbObject> object(id, AcDb::kForWrite);
+        if (!object)
             continue;
-        if (auto* entity = AcDbEntity::cast(object)) {
+        if (auto* entity = AcDbEntity::cast(object.get())) {
             if (entity->transformBy(total_) != Acad::eOk) {
                 acutPrintf("\nERROR :  Can't create this object.");
-                object->close();
                 return;
             }
             entity->setVisibility(AcDb::kVisible);
         }
-        object->close();
     }
     CurDocData().drawState = kDrawStatePlaced;
 }
@@ -144,12 +143,9 @@ void CMoveDrag::EraseDragged() {
         return;
     auto& ids = drawSet_.ids();
     while (!ids.empty()) {
-        AcDbObject* object = nullptr;
-        if (acdbOpenObject(object, ids.back(), AcDb::kForWrite) == Acad::eOk) {
-            if (AcDbEntity::cast(object))
-                object->erase();
-            object->close();
-        }
+        mvk::db::Opened<AcDbObject> object(ids.back(), AcDb::kForWrite);
+        if (object && AcDbEntity::cast(object.get()))
+            object->erase();
         ids.pop_back();
     }
 }

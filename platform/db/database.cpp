@@ -93,12 +93,10 @@ const std::vector<AcDbObjectId>& AcDbDatabase::reactorsOf(AcDbObjectId id) const
     return id.slot() && id.database() == this ? id.slot()->reactors : none;
 }
 
-std::uint64_t AcDbDatabase::fixedHandle(const std::string& role) {
-    auto it = fixedHandles_.find(role);
-    if (it != fixedHandles_.end())
-        return it->second;
-    std::uint64_t h = allocateHandle();
-    fixedHandles_[role] = h;
+std::uint64_t AcDbDatabase::fixedHandle(mvk::db::FixedRecord record) {
+    std::uint64_t& h = fixedHandles_[static_cast<std::size_t>(record)];
+    if (h == 0)
+        h = allocateHandle();
     return h;
 }
 

@@ -2,9 +2,9 @@
 // its DXF output.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <deque>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +16,37 @@
 namespace mvk::dxf {
 class Sink;
 }
+
+namespace mvk::db {
+// The records a DXF file carries that the drawing has no object for (the viewport, the text and
+// dimension styles, the layouts, the block begin and end markers, ...). Each gets one handle per
+// drawing; the order here is the order in which a drawing's first save allocates them.
+enum class FixedRecord : int {
+    VportTable,
+    ActiveVport,
+    StyleTable,
+    StandardStyle,
+    ViewTable,
+    UcsTable,
+    AppidTable,
+    AcadAppid,
+    DimstyleTable,
+    StandardDimstyle,
+    ModelSpaceBegin,
+    ModelSpaceEnd,
+    PaperSpaceBegin,
+    PaperSpaceEnd,
+    LayoutDictionary,
+    MlinestyleDictionary,
+    PlotSettingsDictionary,
+    PlotStyleNameDictionary,
+    NormalPlaceholder,
+    ModelLayout,
+    PaperLayout,
+    StandardMlinestyle,
+};
+constexpr int kFixedRecordCount = static_cast<int>(FixedRecord::StandardMlinestyle) + 1;
+}  // namespace mvk::db
 
 class AcDbDatabase {
 public:
@@ -79,13 +110,13 @@ public:
     void addReactor(AcDbObjectId entity, AcDbObjectId group);
     std::uint64_t handseed() const { return nextHandle_; }
     std::uint64_t allocateHandle() { return nextHandle_++; }
-    // Handles of the records the DXF output writes but no code opens (viewport, styles,
-    // layouts, ...), allocated once per drawing.
-    std::uint64_t fixedHandle(const std::string& role);
+    // Handle of a record the DXF output writes but no code opens, allocated the first time it
+    // is asked for and kept for the rest of the drawing's life.
+    std::uint64_t fixedHandle(mvk::db::FixedRecord record);
 
 private:
     std::deque<mvk::db::ObjectSlot> slots_;
-    std::map<std::string, std::uint64_t> fixedHandles_;
+    std::array<std::uint64_t, mvk::db::kFixedRecordCount> fixedHandles_{};  // 0: not allocated yet
     std::uint64_t nextHandle_ = 1;
     int violations_ = 0;
     std::uint64_t changes_ = 0;

@@ -16,6 +16,7 @@
 #include "platform/ed/editor.h"
 #include "platform/win/whole_file.h"
 
+using mvk::db::FixedRecord;
 using mvk::dxf::Writer;
 
 namespace {
@@ -262,7 +263,7 @@ struct DocumentWriter {
     Writer out;
 
     // Handles of what only the file holds.
-    std::uint64_t h(const char* role) { return db.fixedHandle(role); }
+    std::uint64_t h(FixedRecord record) { return db.fixedHandle(record); }
 
     void beginSection(const char* name) {
         out.str(0, "SECTION");
@@ -393,17 +394,18 @@ struct DocumentWriter {
                 recordHeader(rec->dxfName(), id, tableId);
                 rec->dxfOutFields(out);
                 if (auto* btr = AcDbBlockTableRecord::cast(rec))
-                    out.handle(340, h(btr->getName() == ACDB_MODEL_SPACE ? "layout.model" : "layout.paper"));
+                    out.handle(340, h(btr->getName() == ACDB_MODEL_SPACE ? FixedRecord::ModelLayout
+                                                                         : FixedRecord::PaperLayout));
             }
         });
     }
 
     void tables() {
         beginSection("TABLES");
-        table("VPORT", h("table.vport"), 1, [&] {
+        table("VPORT", h(FixedRecord::VportTable), 1, [&] {
             out.str(0, "VPORT");
-            out.handle(5, h("vport.active"));
-            out.handle(330, h("table.vport"));
+            out.handle(5, h(FixedRecord::ActiveVport));
+            out.handle(330, h(FixedRecord::VportTable));
             out.str(100, "AcDbSymbolTableRecord");
             out.str(100, "AcDbViewportTableRecord");
             out.str(2, "*Active");
@@ -434,10 +436,10 @@ struct DocumentWriter {
         });
         symbolTable<AcDbLinetypeTable>("LTYPE", db.linetypeTableId());
         symbolTable<AcDbLayerTable>("LAYER", db.layerTableId());
-        table("STYLE", h("table.style"), 1, [&] {
+        table("STYLE", h(FixedRecord::StyleTable), 1, [&] {
             out.str(0, "STYLE");
-            out.handle(5, h("style.standard"));
-            out.handle(330, h("table.style"));
+            out.handle(5, h(FixedRecord::StandardStyle));
+            out.handle(330, h(FixedRecord::StyleTable));
             out.str(100, "AcDbSymbolTableRecord");
             out.str(100, "AcDbTextStyleTableRecord");
             out.str(2, "Standard");
@@ -450,21 +452,21 @@ struct DocumentWriter {
             out.str(3, "txt");
             out.str(4, "");
         });
-        table("VIEW", h("table.view"), 0, [] {});
-        table("UCS", h("table.ucs"), 0, [] {});
-        table("APPID", h("table.appid"), 1, [&] {
+        table("VIEW", h(FixedRecord::ViewTable), 0, [] {});
+        table("UCS", h(FixedRecord::UcsTable), 0, [] {});
+        table("APPID", h(FixedRecord::AppidTable), 1, [&] {
             out.str(0, "APPID");
-            out.handle(5, h("appid.acad"));
-            out.handle(330, h("table.appid"));
+            out.handle(5, h(FixedRecord::AcadAppid));
+            out.handle(330, h(FixedRecord::AppidTable));
             out.str(100, "AcDbSymbolTableRecord");
             out.str(100, "AcDbRegAppTableRecord");
             out.str(2, "ACAD");
             out.integer(70, 0);
         });
-        table("DIMSTYLE", h("table.dimstyle"), 1, [&] {
+        table("DIMSTYLE", h(FixedRecord::DimstyleTable), 1, [&] {
             out.str(0, "DIMSTYLE");
-            out.handle(105, h("dimstyle.standard"));
-            out.handle(330, h("table.dimstyle"));
+            out.handle(105, h(FixedRecord::StandardDimstyle));
+            out.handle(330, h(FixedRecord::DimstyleTable));
             out.str(100, "AcDbSymbolTableRecord");
             out.str(100, "AcDbDimStyleTableRecord");
             out.str(2, "Standard");
@@ -478,7 +480,7 @@ struct DocumentWriter {
             out.real(147, 0.625);
             out.integer(77, 1);
             out.integer(271, 2);
-            out.handle(340, h("style.standard"));
+            out.handle(340, h(FixedRecord::StandardStyle));
         });
         symbolTable<AcDbBlockTable>("BLOCK_RECORD", db.blockTableId());
         endSection();
@@ -486,11 +488,19 @@ struct DocumentWriter {
 
     void blocks() {
         beginSection("BLOCKS");
-        for (auto [space, name] :
-             {std::pair{db.modelSpaceId(), ACDB_MODEL_SPACE}, {db.paperSpaceId(), ACDB_PAPER_SPACE}}) {
-            std::string role = std::string("block.") + name;
+        struct Space {
+            AcDbObjectId id;
+            const char* name;
+            FixedRecord begin, end;
+        };
+        for (const Space& block : {Space{db.modelSpaceId(), ACDB_MODEL_SPACE, FixedRecord::ModelSpaceBegin,
+                                         FixedRecord::ModelSpaceEnd},
+                                   Space{db.paperSpaceId(), ACDB_PAPER_SPACE, FixedRecord::PaperSpaceBegin,
+                                         FixedRecord::PaperSpaceEnd}}) {
+            const AcDbObjectId space = block.id;
+            const char* name = block.name;
             out.str(0, "BLOCK");
-            out.handle(5, h((role + ".begin").c_str()));
+            out.handle(5, h(block.begin));
             out.handle(330, space.handle());
             out.str(100, "AcDbEntity");
             if (space == db.paperSpaceId())
@@ -503,7 +513,7 @@ struct DocumentWriter {
             out.str(3, name);
             out.str(1, "");
             out.str(0, "ENDBLK");
-            out.handle(5, h((role + ".end").c_str()));
+            out.handle(5, h(block.end));
             out.handle(330, space.handle());
             out.str(100, "AcDbEntity");
             if (space == db.paperSpaceId())
@@ -553,10 +563,10 @@ struct DocumentWriter {
         out.integer(281, 1);
     }
 
-    void layout(const char* role, const char* name, int tabOrder, AcDbObjectId block) {
+    void layout(FixedRecord record, const char* name, int tabOrder, AcDbObjectId block) {
         out.str(0, "LAYOUT");
-        out.handle(5, h(role));
-        out.handle(330, h("dict.layout"));
+        out.handle(5, h(record));
+        out.handle(330, h(FixedRecord::LayoutDictionary));
         out.str(100, "AcDbPlotSettings");
         out.str(1, "");
         out.str(2, "none_device");
@@ -603,21 +613,19 @@ struct DocumentWriter {
         beginSection("OBJECTS");
         AcDbObjectId rootId;
         {
-            AcDbDictionary* root = nullptr;
             // The root dictionary: its own entries plus the standard ones of the file.
             AcDbObjectId groups = db.groupDictionaryId();
             auto* groupDict = static_cast<const AcDbDictionary*>(objectOf(groups));
             rootId = groupDict->ownerId();
-            (void)root;
             auto* named = static_cast<const AcDbDictionary*>(objectOf(rootId));
             std::vector<std::pair<std::string, std::uint64_t>> entries;
             for (const auto& [key, id] : named->entries())
                 if (!id.isErased() && objectOf(id))
                     entries.emplace_back(key, id.handle());
-            entries.emplace_back("ACAD_LAYOUT", h("dict.layout"));
-            entries.emplace_back("ACAD_MLINESTYLE", h("dict.mlinestyle"));
-            entries.emplace_back("ACAD_PLOTSETTINGS", h("dict.plotsettings"));
-            entries.emplace_back("ACAD_PLOTSTYLENAME", h("dict.plotstylename"));
+            entries.emplace_back("ACAD_LAYOUT", h(FixedRecord::LayoutDictionary));
+            entries.emplace_back("ACAD_MLINESTYLE", h(FixedRecord::MlinestyleDictionary));
+            entries.emplace_back("ACAD_PLOTSETTINGS", h(FixedRecord::PlotSettingsDictionary));
+            entries.emplace_back("ACAD_PLOTSTYLENAME", h(FixedRecord::PlotStyleNameDictionary));
             std::sort(entries.begin(), entries.end());
             dictionaryHeader(rootId.handle(), 0);
             for (const auto& [key, handle] : entries) {
@@ -631,32 +639,32 @@ struct DocumentWriter {
                 writeObjectTree(id, rootId);
             }
         }
-        dictionaryHeader(h("dict.layout"), rootId.handle());
+        dictionaryHeader(h(FixedRecord::LayoutDictionary), rootId.handle());
         out.str(3, "Layout1");
-        out.handle(350, h("layout.paper"));
+        out.handle(350, h(FixedRecord::PaperLayout));
         out.str(3, "Model");
-        out.handle(350, h("layout.model"));
-        dictionaryHeader(h("dict.mlinestyle"), rootId.handle());
+        out.handle(350, h(FixedRecord::ModelLayout));
+        dictionaryHeader(h(FixedRecord::MlinestyleDictionary), rootId.handle());
         out.str(3, "Standard");
-        out.handle(350, h("mlinestyle.standard"));
-        dictionaryHeader(h("dict.plotsettings"), rootId.handle());
+        out.handle(350, h(FixedRecord::StandardMlinestyle));
+        dictionaryHeader(h(FixedRecord::PlotSettingsDictionary), rootId.handle());
         out.str(0, "ACDBDICTIONARYWDFLT");
-        out.handle(5, h("dict.plotstylename"));
+        out.handle(5, h(FixedRecord::PlotStyleNameDictionary));
         out.handle(330, rootId.handle());
         out.str(100, "AcDbDictionary");
         out.integer(281, 1);
         out.str(3, "Normal");
-        out.handle(350, h("placeholder.normal"));
+        out.handle(350, h(FixedRecord::NormalPlaceholder));
         out.str(100, "AcDbDictionaryWithDefault");
-        out.handle(340, h("placeholder.normal"));
+        out.handle(340, h(FixedRecord::NormalPlaceholder));
         out.str(0, "ACDBPLACEHOLDER");
-        out.handle(5, h("placeholder.normal"));
-        out.handle(330, h("dict.plotstylename"));
-        layout("layout.model", "Model", 0, db.modelSpaceId());
-        layout("layout.paper", "Layout1", 1, db.paperSpaceId());
+        out.handle(5, h(FixedRecord::NormalPlaceholder));
+        out.handle(330, h(FixedRecord::PlotStyleNameDictionary));
+        layout(FixedRecord::ModelLayout, "Model", 0, db.modelSpaceId());
+        layout(FixedRecord::PaperLayout, "Layout1", 1, db.paperSpaceId());
         out.str(0, "MLINESTYLE");
-        out.handle(5, h("mlinestyle.standard"));
-        out.handle(330, h("dict.mlinestyle"));
+        out.handle(5, h(FixedRecord::StandardMlinestyle));
+        out.handle(330, h(FixedRecord::MlinestyleDictionary));
         out.str(100, "AcDbMlineStyle");
         out.str(2, "Standard");
         out.integer(70, 0);
@@ -699,29 +707,8 @@ struct DocumentWriter {
 
 bool AcDbDatabase::dxfOutTo(mvk::dxf::Sink& sink, std::string& error) {
     // Every handle the file needs exists before $HANDSEED is written.
-    for (const char* role : {"table.vport",
-                             "vport.active",
-                             "table.style",
-                             "style.standard",
-                             "table.view",
-                             "table.ucs",
-                             "table.appid",
-                             "appid.acad",
-                             "table.dimstyle",
-                             "dimstyle.standard",
-                             "block.*Model_Space.begin",
-                             "block.*Model_Space.end",
-                             "block.*Paper_Space.begin",
-                             "block.*Paper_Space.end",
-                             "dict.layout",
-                             "dict.mlinestyle",
-                             "dict.plotsettings",
-                             "dict.plotstylename",
-                             "placeholder.normal",
-                             "layout.model",
-                             "layout.paper",
-                             "mlinestyle.standard"})
-        fixedHandle(role);
+    for (int record = 0; record < mvk::db::kFixedRecordCount; ++record)
+        fixedHandle(static_cast<mvk::db::FixedRecord>(record));
 
     AcDbExtents ext;
     auto* ms = static_cast<const AcDbBlockTableRecord*>(modelSpace_.slot()->object);

@@ -139,7 +139,8 @@ public:
     virtual void dxfOutFields(mvk::dxf::Writer& out) const = 0;
 
 protected:
-    AcDbObject(const AcDbObject& other) : owner_() { (void)other; }
+    // A copy is a new object: it has no id and no owner and is not open.
+    AcDbObject(const AcDbObject&) {}
     AcDbObject& operator=(const AcDbObject&) = delete;
     // Modifiers call this: a resident object must be open for write.
     bool assertWriteEnabled() const;

@@ -139,6 +139,21 @@ AcRxDynamicLinker::App* AcRxDynamicLinker::findById(void* appId) {
     return nullptr;
 }
 
+void AcRxDynamicLinker::dropCommandsOf(const App& app) {
+    int dropped = acedRegCmds->removeCommandsOfModule(app.handle, [&](const void* fn) {
+        Dl_info info{};
+        if (!::dladdr(fn, &info))
+            return false;
+        void* h = ::dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD);
+        bool same = h == app.handle;
+        if (h)
+            ::dlclose(h);
+        return same;
+    });
+    if (dropped > 0)
+        acutPrintf("\n%s left %d command(s) registered; they were removed.", app.name.c_str(), dropped);
+}
+
 bool AcRxDynamicLinker::loadApp(const std::string& path, bool printErrors) {
     if (App* existing = find(path)) {
         if (printErrors)
@@ -167,7 +182,16 @@ bool AcRxDynamicLinker::loadApp(const std::string& path, bool printErrors) {
     app->entry = reinterpret_cast<AcRxEntryPointFunction>(symbol);
     App* raw = app.get();
     apps_.push_back(std::move(app));
-    raw->entry(AcRx::kInitAppMsg, raw);
+    if (raw->entry(AcRx::kInitAppMsg, raw) == AcRx::kRetError) {
+        // The application said it could not start: it gets no more messages and goes again,
+        // with any command it left behind.
+        if (printErrors)
+            acutPrintf("\nCan't load the application %s: it failed to start.", path.c_str());
+        dropCommandsOf(*raw);
+        apps_.erase(std::find_if(apps_.begin(), apps_.end(), [&](const auto& a) { return a.get() == raw; }));
+        ::dlclose(handle);
+        return false;
+    }
     if (AcApDocument* doc = acDocManager->curDocument())
         raw->entry(AcRx::kLoadDwgMsg, doc);
     return true;
@@ -190,18 +214,7 @@ bool AcRxDynamicLinker::unloadApp(const std::string& nameOrPath, bool printError
     app->entry(AcRx::kUnloadAppMsg, app);
     // A plug-in that left commands behind would leave the command line pointing into freed
     // code: drop them with a warning before the library goes.
-    int dropped = acedRegCmds->removeCommandsOfModule(app->handle, [&](const void* fn) {
-        Dl_info info{};
-        if (!::dladdr(fn, &info))
-            return false;
-        void* h = ::dlopen(info.dli_fname, RTLD_NOW | RTLD_NOLOAD);
-        bool same = h == app->handle;
-        if (h)
-            ::dlclose(h);
-        return same;
-    });
-    if (dropped > 0)
-        acutPrintf("\n%s left %d command(s) registered; they were removed.", app->name.c_str(), dropped);
+    dropCommandsOf(*app);
     void* handle = app->handle;
     apps_.erase(std::find_if(apps_.begin(), apps_.end(), [&](const auto& a) { return a.get() == app; }));
     ::dlclose(handle);

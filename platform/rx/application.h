@@ -74,7 +74,8 @@ AcEdCommandStack* acedRegCmdsPtr();
 class AcRxDynamicLinker {
 public:
     // Loads the shared library, finds its entry and sends kInitAppMsg, then kLoadDwgMsg for
-    // each open drawing. On failure it says why (on the command line) and returns false.
+    // each open drawing. On failure (an entry that answers kInitAppMsg with kRetError among
+    // them: the library is unloaded again) it says why on the command line and returns false.
     bool loadApp(const std::string& path, bool printErrors = true);
     // Sends kUnloadAppMsg (and kUnloadDwgMsg first for each open drawing) and unloads the
     // library. A locked application (one that never unlocked itself) stays loaded.
@@ -104,6 +105,8 @@ private:
     };
     App* find(const std::string& nameOrPath);
     App* findById(void* appId);
+    // Removes the commands whose functions lie in the application's library, with a warning.
+    void dropCommandsOf(const App& app);
     std::vector<std::unique_ptr<App>> apps_;
 };
 

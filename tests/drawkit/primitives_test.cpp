@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "drawkit/primitives.h"
+#include "platform/db/opened.h"
 #include "tests/support/scripted_front_end.h"
 
 namespace {
@@ -24,16 +25,13 @@ protected:
         EXPECT_EQ(db.openObjectCount(), 0);
         EXPECT_EQ(db.protocolViolations(), 0);
     }
+    // The entity open for read until the end of the scope.
     template <class T>
-    struct Reader {
-        T* entity = nullptr;
-        explicit Reader(AcDbObjectId id) { EXPECT_EQ(acdbOpenObject(entity, id, AcDb::kForRead), Acad::eOk); }
-        ~Reader() {
-            if (entity)
-                entity->close();
-        }
-        T* operator->() { return entity; }
-    };
+    static mvk::db::Opened<T> read(AcDbObjectId id) {
+        mvk::db::Opened<T> entity(id, AcDb::kForRead);
+        EXPECT_EQ(entity.openStatus(), Acad::eOk);
+        return entity;
+    }
     mvk::test::ScriptedFrontEnd frontEnd;
     AcDbDatabase db;
     AcDbBlockTableRecord* ms = nullptr;
@@ -43,7 +41,7 @@ protected:
 TEST_F(Primitives, LineGetsTheCommonPropertiesAndItsIdInTheList) {
     ASSERT_EQ(DrawLine(ms, {1, 2}, {3, 4}, "0", ids), Acad::eOk);
     ASSERT_EQ(ids.size(), 1u);
-    Reader<AcDbLine> line(ids[0]);
+    auto line = read<AcDbLine>(ids[0]);
     EXPECT_EQ(line->layer(), "0");
     EXPECT_EQ(line->colorIndex(), 256);
     EXPECT_EQ(line->linetype(), "ByLayer");
@@ -101,7 +99,7 @@ TEST_F(Primitives, RoundedRectVerticesAndBulges) {
     ASSERT_EQ(DrawRoundedRect(ms, {10, 10}, {0, 0}, 0, "0", sharp1), Acad::eOk);
     ASSERT_EQ(DrawRoundedRect(ms, {0, 10}, {10, 0}, -1, "0", sharp2), Acad::eOk);
     for (AcDbObjectId id : {sharp1, sharp2}) {
-        Reader<AcDbPolyline> p(id);
+        auto p = read<AcDbPolyline>(id);
         ASSERT_EQ(p->numVerts(), 4u);
         const double expected[4][2] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
         for (unsigned i = 0; i < 4; ++i) {
@@ -113,7 +111,7 @@ TEST_F(Primitives, RoundedRectVerticesAndBulges) {
         EXPECT_TRUE(p->isClosed());
     }
     ASSERT_EQ(DrawRoundedRect(ms, {0, 0}, {10, 4}, 1, "0", round), Acad::eOk);
-    Reader<AcDbPolyline> p(round);
+    auto p = read<AcDbPolyline>(round);
     ASSERT_EQ(p->numVerts(), 8u);
     const double expected[8][2] = {{1, 0}, {9, 0}, {10, 1}, {10, 3}, {9, 4}, {1, 4}, {0, 3}, {0, 1}};
     for (unsigned i = 0; i < 8; ++i) {
@@ -149,7 +147,7 @@ TEST_F(Primitives, FilletArcsForEveryCornerKind) {
         EXPECT_NEAR(pts[1].y, c.p1y, kTol);
         EXPECT_NEAR(pts[2].x, c.cx, kTol);
         EXPECT_NEAR(pts[2].y, c.cy, kTol);
-        Reader<AcDbArc> arc(ids.at(0));
+        auto arc = read<AcDbArc>(ids.at(0));
         EXPECT_NEAR(arc->center().x, c.cx, kTol);
         EXPECT_NEAR(arc->center().y, c.cy, kTol);
         EXPECT_NEAR(acgeNormalizeAngle(arc->startAngle()), acgeNormalizeAngle(c.startDeg * M_PI / 180), 1e-9);
@@ -166,10 +164,10 @@ TEST_F(Primitives, CentreLinesCopiesRotationAndMirror) {
     ASSERT_EQ(DrawCircleCenterLines(ms, {5, 5}, 2, 1, "0", ids), Acad::eOk);
     ASSERT_EQ(ids.size(), 2u);
     {
-        Reader<AcDbLine> horizontal(ids[0]);
+        auto horizontal = read<AcDbLine>(ids[0]);
         EXPECT_NEAR(horizontal->startPoint().x, 2, kTol);
         EXPECT_NEAR(horizontal->endPoint().x, 8, kTol);
-        Reader<AcDbLine> vertical(ids[1]);
+        auto vertical = read<AcDbLine>(ids[1]);
         EXPECT_NEAR(vertical->startPoint().y, 2, kTol);
         EXPECT_NEAR(vertical->endPoint().y, 8, kTol);
     }
@@ -182,10 +180,10 @@ TEST_F(Primitives, CentreLinesCopiesRotationAndMirror) {
     ASSERT_EQ(RotateEntities(ms, unit, {0, 0, 0}, 90), Acad::eOk);
     ASSERT_EQ(MirrorEntities(ms, copies, AcGeLine3d({0, 0, 0}, {0, 1, 0})), Acad::eOk);
     {
-        Reader<AcDbLine> rotated(unit[0]);
+        auto rotated = read<AcDbLine>(unit[0]);
         EXPECT_NEAR(rotated->endPoint().x, 0, kTol);
         EXPECT_NEAR(rotated->endPoint().y, 1, kTol);
-        Reader<AcDbLine> mirrored(copies[0]);
+        auto mirrored = read<AcDbLine>(copies[0]);
         EXPECT_NEAR(mirrored->endPoint().x, -1, kTol);
         EXPECT_DOUBLE_EQ(mirrored->linetypeScale(), 0.1);
     }
@@ -204,7 +202,7 @@ TEST_F(Primitives, HatchFillsTheBoundaryWithAnsi37) {
     AcDbObjectId rect, hatchId;
     ASSERT_EQ(DrawRoundedRect(ms, {0, 0}, {10, 4}, 1, "0", rect), Acad::eOk);
     ASSERT_EQ(DrawHatch(ms, rect, "0", hatchId), Acad::eOk);
-    Reader<AcDbHatch> hatch(hatchId);
+    auto hatch = read<AcDbHatch>(hatchId);
     EXPECT_EQ(hatch->patternName(), "ANSI37");
     EXPECT_DOUBLE_EQ(hatch->patternScale(), 0.1);
     EXPECT_FALSE(hatch->associative());

@@ -69,6 +69,7 @@ TEST_F(PluginHost, BadLibrariesAreRefusedWithAClearMessage) {
     } cases[] = {
         {binFolder() + "no-such-plugin.so", "Can't load the application"},
         {binFolder() + "no_entry_plugin.so", "has no entry point acrxEntryPoint"},
+        {binFolder() + "failing_start_plugin.so", "failed to start"},
         {binFolder() + "acadiso.lin", "Can't load the application"},
     };
     for (const auto& c : cases) {
@@ -77,6 +78,7 @@ TEST_F(PluginHost, BadLibrariesAreRefusedWithAClearMessage) {
         EXPECT_NE(frontEnd.output().find(c.message), std::string::npos) << frontEnd.output();
     }
     EXPECT_TRUE(acrxDynamicLinker->loadedApps().empty());
+    EXPECT_EQ(acedRegCmds->lookupCmd("LEFTBEHIND"), nullptr) << "the failed start's command went with it";
     EXPECT_FALSE(acrxDynamicLinker->unloadApp("ZTMorvek"));
     EXPECT_NE(frontEnd.output().find("is not loaded"), std::string::npos);
 }

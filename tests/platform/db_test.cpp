@@ -2,13 +2,16 @@
 // linetype files and the DXF output (audited by an independent reader).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "platform/db/database.h"
 #include "platform/db/linetype_file.h"
+#include "platform/db/opened.h"
 #include "tests/support/dxf_audit.h"
 #include "tests/support/scripted_front_end.h"
 #include "tests/support/temp_folder.h"
@@ -93,6 +96,51 @@ TEST_F(Drawing, OpenProtocolRefusesASecondWriterAndCountsReaders) {
     ASSERT_EQ(acdbOpenAcDbEntity(w, id, AcDb::kForRead, true), Acad::eOk);
     w->close();
     EXPECT_EQ(acdbOpenAcDbEntity(w, AcDbObjectId::kNull, AcDb::kForRead), Acad::eNullObjectId);
+}
+
+TEST_F(Drawing, OpenedClosesWhatItHoldsWhenItsScopeEnds) {
+    AcDbObjectId id = add(new AcDbLine({0, 0, 0}, {1, 0, 0}));
+    const int before = db.openObjectCount();  // model space
+    {
+        mvk::db::Opened<AcDbLine> line(id, AcDb::kForWrite);
+        ASSERT_TRUE(line);
+        EXPECT_EQ(line.openStatus(), Acad::eOk);
+        EXPECT_EQ(line->setEndPoint({2, 0, 0}), Acad::eOk);
+        EXPECT_EQ(db.openObjectCount(), before + 1);
+        // A second writer is refused and holds nothing.
+        mvk::db::Opened<AcDbEntity> again(id, AcDb::kForWrite);
+        EXPECT_FALSE(again);
+        EXPECT_EQ(again.openStatus(), Acad::eWasOpenedForWrite);
+    }
+    EXPECT_EQ(db.openObjectCount(), before);
+
+    // The wrong class is refused and the object is left closed.
+    mvk::db::Opened<AcDbCircle> circle(id, AcDb::kForRead);
+    EXPECT_FALSE(circle);
+    EXPECT_EQ(circle.openStatus(), Acad::eWrongObjectType);
+    EXPECT_EQ(db.openObjectCount(), before);
+
+    // Filled by an opener through receive(); a second receive closes the first object.
+    mvk::db::Opened<AcDbEntity> entity;
+    ASSERT_EQ(acdbOpenAcDbEntity(entity.receive(), id, AcDb::kForRead), Acad::eOk);
+    EXPECT_EQ(db.openObjectCount(), before + 1);
+    ASSERT_EQ(acdbOpenAcDbEntity(entity.receive(), id, AcDb::kForWrite), Acad::eOk)
+        << "the read open was closed first";
+    EXPECT_EQ(db.openObjectCount(), before + 1);
+
+    // Moved: one close, by the new holder; closed early: nothing left to close at the end.
+    mvk::db::Opened<AcDbEntity> moved(std::move(entity));
+    EXPECT_FALSE(entity);
+    EXPECT_EQ(moved.close(), Acad::eOk);
+    EXPECT_EQ(moved.close(), Acad::eOk);
+    EXPECT_EQ(db.openObjectCount(), before);
+
+    // Released: the caller closes it.
+    AcDbLine* released = mvk::db::Opened<AcDbLine>(id, AcDb::kForRead).release();
+    ASSERT_NE(released, nullptr);
+    EXPECT_EQ(db.openObjectCount(), before + 1);
+    released->close();
+    EXPECT_EQ(db.openObjectCount(), before);
 }
 
 TEST_F(Drawing, AppendChecksLayerAndLinetypeAndOpenState) {
@@ -440,6 +488,40 @@ TEST_F(Drawing, DxfOfEveryEntityKindPassesTheIndependentAudit) {
     EXPECT_NE(dxf.find("HC16C8-10 \xC4\xAB\xC1\xEE"), std::string::npos) << "Korean text in code page 949";
     EXPECT_NE(dxf.find("\\U+00A2\\U+0001"), std::string::npos) << "unrepresentable characters escaped";
     EXPECT_NE(dxf.find(" 60\n1\n"), std::string::npos) << "the hidden circle is flagged invisible";
+}
+
+// The handles (group code 5 and 105) of a DXF text after its header ($HANDSEED is written under
+// code 5 too), in file order.
+std::vector<std::uint64_t> HandlesOf(const std::string& dxf) {
+    std::istringstream in(dxf);
+    std::vector<std::uint64_t> handles;
+    std::string code, value;
+    bool pastHeader = false;
+    while (std::getline(in, code) && std::getline(in, value)) {
+        const int c = std::stoi(code);
+        if (c == 0 && value.rfind("ENDSEC", 0) == 0)
+            pastHeader = true;
+        else if (pastHeader && (c == 5 || c == 105))
+            handles.push_back(std::stoull(value, nullptr, 16));
+    }
+    return handles;
+}
+
+TEST_F(Drawing, RecordsOnlyTheFileHoldsKeepOneHandleEachFromSaveToSave) {
+    add(new AcDbLine({0, 0, 0}, {1, 0, 0}));
+    const std::vector<std::uint64_t> first = HandlesOf(db.dxfOutToString());
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(std::set<std::uint64_t>(first.begin(), first.end()).size(), first.size()) << "no handle twice";
+    EXPECT_EQ(HandlesOf(db.dxfOutToString()), first) << "a second save allocates nothing";
+
+    AcDbObjectId later = add(new AcDbCircle({0, 0, 0}, AcGeVector3d::kZAxis, 1));
+    const std::vector<std::uint64_t> second = HandlesOf(db.dxfOutToString());
+    const std::set<std::uint64_t> secondSet(second.begin(), second.end());
+    EXPECT_EQ(second.size(), first.size() + 1);
+    for (std::uint64_t h : first)
+        EXPECT_TRUE(secondSet.count(h)) << std::hex << h << " kept";
+    EXPECT_GT(later.handle(), *std::max_element(first.begin(), first.end()));
+    EXPECT_GT(db.handseed(), *std::max_element(second.begin(), second.end()));
 }
 
 TEST_F(Drawing, SaveIsWholeOrNothing) {
