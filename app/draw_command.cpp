@@ -39,9 +39,13 @@ struct OptionName {
     const char* name;
     int bit;
 };
-constexpr OptionName kOptionNames[] = {{"centre-lines", 0x01}, {"center-lines", 0x01}, {"spec-code", 0x04},
-                                       {"mirror", 0x08},       {"group", 0x10},        {"bolts", 0x20},
-                                       {"fixed-angle", 0x40}};
+constexpr OptionName kOptionNames[] = {{"centre-lines", kOptCenterLines},
+                                       {"center-lines", kOptCenterLines},
+                                       {"spec-code", kOptSpecCode},
+                                       {"mirror", kOptMirror},
+                                       {"group", kOptGroup},
+                                       {"bolts", kOptBolts},
+                                       {"fixed-angle", kOptFixedAngle}};
 
 // Everything the plug-in prints is kept back and goes to standard error only when the drawing
 // fails (or at once with --verbose): standard output carries only the result.
@@ -142,8 +146,8 @@ int RunDrawCommand(int argc, char** argv, const std::string& pluginPath) {
                              " is too large: an angle lies between -1000000 and 1000000 degrees");
             request.hasAngle = 1;
             request.angle = *angle;
-            request.optionsOn |= 0x40;
-            request.optionsOff &= ~0x40;
+            request.optionsOn |= kOptFixedAngle;
+            request.optionsOff &= ~kOptFixedAngle;
         } else if (a == "-o" || a == "--output") {
             auto v = args.value();
             if (!v || v->empty())

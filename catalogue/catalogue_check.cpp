@@ -8,7 +8,7 @@
 #include <tuple>
 
 #include "catalogue/catalogue_source.h"
-#include "drawkit/number_text.h"
+#include "catalogue/number_text.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "catalogue/c_number.h"
 #include "catalogue/catalogue_check.h"
-#include "drawkit/number_text.h"
+#include "catalogue/number_text.h"
 #include "platform/ed/editor.h"
 #include "platform/win/whole_file.h"
 

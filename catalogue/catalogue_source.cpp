@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "drawkit/number_text.h"
+#include "catalogue/number_text.h"
 #include "platform/win/whole_file.h"
 
 namespace {

@@ -15,9 +15,9 @@
 #include "catalogue/catalogue_import.h"
 #include "catalogue/catalogue_source.h"
 #include "catalogue/kaz_global.h"
+#include "catalogue/number_text.h"
 #include "catalogue/settings_file.h"
 #include "catalogue/spec_code.h"
-#include "drawkit/number_text.h"
 #include "platform/ed/frontend.h"
 #include "platform/win/module.h"
 

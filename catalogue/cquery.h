@@ -18,9 +18,9 @@
 #include <memory>
 #include <string>
 
-#include "host/export.h"
+#include "platform/win/export.h"
 
-class ZT_EXPORT CQuery {
+class MVK_EXPORT CQuery {
 public:
     static constexpr int kMaxColumns = 100;
     static constexpr int kValueBytes = 255;  // 254 text bytes and the terminator

@@ -4,7 +4,7 @@
 
 #include "catalogue/addin_strings.h"
 #include "catalogue/catalogue_file.h"
-#include "drawkit/number_text.h"
+#include "catalogue/number_text.h"
 #include "platform/ed/editor.h"
 #include "platform/ui/host_windows.h"
 #include "platform/ui/message_box.h"

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "catalogue/draw_options.h"
 #include "catalogue/fastener_tables.h"
 #include "catalogue/kaz_series.h"
 #include "catalogue/layer_setting.h"
@@ -14,19 +15,6 @@
 
 // The catalogue in file order; the list owns its records.
 using SeriesList = std::vector<std::unique_ptr<LCKazSeries>>;
-
-// Drawing option bits of ZTKazGlobal::options.
-enum DrawOption : int {
-    kOptCenterLines = 0x01,
-    kOptContinuous = 0x02,
-    kOptSpecCode = 0x04,
-    kOptMirror = 0x08,
-    kOptGroup = 0x10,
-    kOptBolts = 0x20,
-    kOptFixedAngle = 0x40,
-    kOptTipCoordinates = 0x80,
-    kOptTipDescription = 0x100,
-};
 
 class ZTKazGlobal {
 public:
@@ -65,8 +53,8 @@ public:
 
     ZTProfile profile;
     std::array<LayerSetting, kLayerRoleCount> layerSettings;
-    int options = 949;
-    double drawAngle = 0.0;  // degrees
+    int options = kDefaultDrawOptions;  // DrawOption bits
+    double drawAngle = 0.0;             // degrees
     int baseAtRight = 0;
     std::string moduleFolder;              // ends with a path separator
     int viewSelection = 0;                 // 0 front, 1 left side, 2 right side
@@ -75,9 +63,6 @@ public:
     std::vector<std::unique_ptr<tagBOLT>> boltList;
     std::vector<std::unique_ptr<tagBORING>> boringList;
     std::vector<std::unique_ptr<tagTAP>> tapList;
-    int viewCycleRequested = 0;
-    int previewDrawing = 0;
-    int nudgePending = 0;
 };
 
 // The one instance, created at load and deleted at unload by the plug-in's entry.

@@ -8,7 +8,7 @@
 
 #include "catalogue/fastener_tables.h"
 #include "catalogue/kaz_global.h"
-#include "drawkit/number_text.h"
+#include "catalogue/number_text.h"
 
 namespace {
 

@@ -22,8 +22,9 @@ constexpr char kUserSubfolder[] = "morvek";
 constexpr char kOptionSection[] = "OPTION";
 constexpr char kLayerSection[] = "LAYER SETTING";
 constexpr std::size_t kValueLimit = 255;  // bytes of a value the add-in takes
-// The nine option bits and the one more the factory word 949 carries.
+// The nine option bits and the reserved one of the factory word.
 constexpr int kAllOptions = 0x3FF;
+static_assert(kAllOptions == (kOptFactoryReserved << 1) - 1);
 constexpr double kMaxAngle = 360.0;
 
 std::string layerKey(int role, const char* field) {
@@ -295,8 +296,9 @@ void ReadSettings(ZTKazGlobal& global) {
         } else {
             const int v = AsciiToInt(option.c_str());
             if (v < 0 || v > kAllOptions) {
-                refuse(kOptionSection, "Option", option, "the options word must be 0 to 1023", "949");
-                global.options = 949;
+                refuse(kOptionSection, "Option", option, "the options word must be 0 to 1023",
+                       std::to_string(kDefaultDrawOptions));
+                global.options = kDefaultDrawOptions;
             } else {
                 global.options = v;
             }

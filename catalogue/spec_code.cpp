@@ -6,7 +6,7 @@
 #include <set>
 
 #include "catalogue/kaz_global.h"
-#include "drawkit/number_text.h"
+#include "catalogue/number_text.h"
 
 namespace {
 

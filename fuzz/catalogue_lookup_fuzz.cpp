@@ -13,7 +13,7 @@
 #include "catalogue/fastener_tables.h"
 #include "catalogue/kaz_global.h"
 #include "catalogue/spec_code.h"
-#include "drawkit/number_text.h"
+#include "catalogue/number_text.h"
 #include "host/batch_api.h"
 #include "platform/ap/documents.h"
 #include "platform/ed/frontend.h"

@@ -5,7 +5,7 @@
 #include "catalogue/fastener_tables.h"
 #include "catalogue/kaz_global.h"
 #include "drawkit/model_space.h"
-#include "drawkit/number_text.h"
+#include "catalogue/number_text.h"
 #include "drawkit/primitives.h"
 #include "generators/construct.h"
 #include "generators/fasteners.h"

@@ -9,9 +9,9 @@
 #include "generators/frame.h"
 #include "host/batch_api.h"
 #include "host/c_boundary.h"
-#include "host/export.h"
 #include "platform/db/opened.h"
 #include "platform/ed/editor.h"
+#include "platform/win/export.h"
 
 namespace {
 
@@ -89,6 +89,6 @@ int DrawSpec(const ZTDrawRequest* request) {
 
 }  // namespace
 
-ZT_EXPORT_C int ztDrawSpec(const ZTDrawRequest* request) {
+MVK_EXPORT_C int ztDrawSpec(const ZTDrawRequest* request) {
     return ZTGuardedCall("ztDrawSpec", 1, ZTReportOnCommandLine, [&] { return DrawSpec(request); });
 }

@@ -5,6 +5,7 @@
 #include "host/commands.h"
 #include "host/resource_strings.h"
 #include "placement/doc_data.h"
+#include "placement/placement_flags.h"
 #include "platform/ed/editor.h"
 #include "platform/win/module.h"
 #include "platform/win/resources.h"
@@ -47,6 +48,7 @@ void ZTInitApplication(void* appId) {
     g_pKazGlobal = new ZTKazGlobal();
     g_pKazGlobal->Startup();
     CreateDocDataManager();
+    CurPlacementFlags() = PlacementFlags{};
     acutPrintf("\n>>KAZ Coupling Library Program ...");
 }
 

@@ -1,11 +1,11 @@
 // The plug-in's entry: application messages from the host, and library attach/detach.
 #pragma once
 
-#include "host/export.h"
 #include "platform/rx/application.h"
+#include "platform/win/export.h"
 
-ZT_EXPORT_C AcRx::AppRetCode acrxEntryPoint(AcRx::AppMsgCode msg, void* appId);
-ZT_EXPORT_C int acrxGetApiVersion();
+MVK_EXPORT_C AcRx::AppRetCode acrxEntryPoint(AcRx::AppMsgCode msg, void* appId);
+MVK_EXPORT_C int acrxGetApiVersion();
 
 // The steps of the messages, callable on their own.
 void ZTInitApplication(void* appId);

@@ -1,6 +1,7 @@
 #include "placement/draw_set.h"
 
 #include "catalogue/kaz_global.h"
+#include "placement/placement_flags.h"
 #include "platform/db/opened.h"
 #include "platform/gi/world_draw.h"
 
@@ -13,10 +14,11 @@ Acad::ErrorStatus CDrawSet::SetIds(const AcDbObjectIdArray& ids) {
 
 bool CDrawSet::worldDraw(AcGiWorldDraw* draw) const {
     // While the view is being cycled the ids are about to change: nothing is drawn.
-    if (g_pKazGlobal && g_pKazGlobal->viewCycleRequested)
+    PlacementFlags& flags = CurPlacementFlags();
+    if (g_pKazGlobal && flags.viewCycleRequested)
         return true;
     if (g_pKazGlobal)
-        g_pKazGlobal->previewDrawing = 1;
+        flags.previewDrawing = 1;
     draw->geometry().pushModelTransform(transformation_);
     for (const AcDbObjectId& id : ids_) {
         mvk::db::Opened<AcDbObject> object(id, AcDb::kForRead);
@@ -28,6 +30,6 @@ bool CDrawSet::worldDraw(AcGiWorldDraw* draw) const {
     }
     draw->geometry().popModelTransform();
     if (g_pKazGlobal)
-        g_pKazGlobal->previewDrawing = 0;
+        flags.previewDrawing = 0;
     return true;
 }

@@ -5,6 +5,7 @@
 
 #include "catalogue/kaz_global.h"
 #include "generators/frame.h"
+#include "placement/placement_flags.h"
 #include "platform/ap/documents.h"
 #include "platform/db/opened.h"
 #include "platform/ed/editor.h"
@@ -67,7 +68,7 @@ AcEdJig::DragStatus CMoveDrag::sampler() {
     const double tol = AcGeContext::gTol.equalPoint();
     DragStatus status;
     if (!rotating_) {
-        Global().viewCycleRequested = 0;
+        CurPlacementFlags().viewCycleRequested = 0;
         setKeywordList("Setting eXit");
         status = acquirePoint(cursorPoint_);
         if (status == kNormal) {
@@ -83,7 +84,7 @@ AcEdJig::DragStatus CMoveDrag::sampler() {
         EchoPlacement(cursorPoint_, 0.0, 0);
     } else {
         setKeywordList("Undo eXit");
-        Global().viewCycleRequested = 0;
+        CurPlacementFlags().viewCycleRequested = 0;
         setSpecialCursorType(kRubberBand);
         double angle = 0.0;
         status = acquireAngle(angle, basePoint_);
@@ -139,7 +140,7 @@ void CMoveDrag::ApplyPlacement() {
 }
 
 void CMoveDrag::EraseDragged() {
-    if (Global().previewDrawing)
+    if (CurPlacementFlags().previewDrawing)
         return;
     auto& ids = drawSet_.ids();
     while (!ids.empty()) {
@@ -181,7 +182,7 @@ void CMoveDrag::DoDrag() {
             break;
         }
         if (status == kCancel || status == kKW2) {
-            if (!Global().viewCycleRequested)
+            if (!CurPlacementFlags().viewCycleRequested)
                 data.drawState = kDrawStateStop;
             erase = true;
             break;
@@ -207,14 +208,15 @@ void CMoveDrag::DoDrag() {
 }
 
 AcEdJig::DragStatus CMoveDragEx::sampler() {
-    if (!rotating_ && Global().viewCycleRequested)
+    if (!rotating_ && CurPlacementFlags().viewCycleRequested)
         Regenerate();
     return CMoveDrag::sampler();
 }
 
 void CMoveDragEx::Regenerate() {
     ZTKazGlobal& global = Global();
-    if (!global.previewDrawing) {
+    PlacementFlags& flags = CurPlacementFlags();
+    if (!flags.previewDrawing) {
         EraseDrawnEntities(*series_);
         EraseDragged();
         global.viewSelection = (global.viewSelection + 1) % 3;
@@ -224,31 +226,31 @@ void CMoveDragEx::Regenerate() {
         const AcGePoint2d& base = series_->drawFromRight ? series_->rightPoint : series_->leftPoint;
         basePoint_ = AcGePoint3d(base.x, base.y, 0);
         drawSet_.SetIds(series_->entities);
-        global.nudgePending = 1;
+        flags.nudgePending = 1;
         // The tip names the view: it changes with the view whether the cursor moved or not, so
         // it is written for the new view and handed to the tip at once.
         EchoPlacement(cursorPoint_, 0.0, 0);
         if (g_tipWindow)
             g_tipWindow->UpdateTipText(CurDocData().tipText, acedGetAcadDwgView(), 0);
     }
-    global.viewCycleRequested = 0;
+    flags.viewCycleRequested = 0;
 }
 
 bool ZTPlacementFilter(MSG* message) {
     if (!g_pKazGlobal || !message)
         return false;
-    ZTKazGlobal& global = *g_pKazGlobal;
-    if (message->message == WM_KEYDOWN && message->wParam == VK_SHIFT && !global.viewCycleRequested) {
-        global.viewCycleRequested = 1;
+    PlacementFlags& flags = CurPlacementFlags();
+    if (message->message == WM_KEYDOWN && message->wParam == VK_SHIFT && !flags.viewCycleRequested) {
+        flags.viewCycleRequested = 1;
         POINT p = message->pt;
         ScreenToClient(acedGetAcadDwgView(), &p);
         SendMessage(acedGetAcadDwgView(), WM_MOUSEMOVE, 0, MAKELPARAM(p.x, p.y));
     }
-    if (global.nudgePending) {
+    if (flags.nudgePending) {
         POINT p = message->pt;
         ScreenToClient(acedGetAcadDwgView(), &p);
         SendMessage(acedGetAcadDwgView(), WM_MOUSEMOVE, 0, MAKELPARAM(p.x - 1, p.y));
-        global.nudgePending = 0;
+        flags.nudgePending = 0;
     }
     if (g_tipWindow && GetFocus() == acedGetAcadDwgView()) {
         g_tipWindow->RelayEvent(message);

@@ -306,6 +306,8 @@ struct DocumentWriter {
         out.str(1, "AC1015");
         var("$ACADMAINTVER");
         out.integer(70, 6);
+        // The texts are written in code page 949, Windows' code page for Korean (the Unified Hangul
+        // Code: every Korean syllable, ASCII unchanged); a reader decodes them by this name.
         var("$DWGCODEPAGE");
         out.str(3, "ANSI_949");
         var("$INSBASE");

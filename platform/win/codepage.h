@@ -8,6 +8,8 @@
 
 namespace mvk {
 
+// Windows' code page for Korean: the Unified Hangul Code, a superset of EUC-KR that holds every
+// modern Korean syllable in two bytes and ASCII unchanged in one.
 constexpr int kCodePageKorean = 949;
 
 // Nothing when the text cannot be represented (or is not valid in the source encoding).

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "drawkit/number_text.h"
+#include "catalogue/number_text.h"
 #include "tests/support/scripted_front_end.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "tests/support/scripted_front_end.h"
 #include "tests/support/temp_folder.h"
 
-ZT_EXPORT_C int ztDrawSpec(const ZTDrawRequest* request);
+MVK_EXPORT_C int ztDrawSpec(const ZTDrawRequest* request);
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "drawkit/number_text.h"
+#include "catalogue/number_text.h"
 
 #include <cstdio>
 #include <string>

@@ -1,0 +1,6 @@
+#include "placement/placement_flags.h"
+
+PlacementFlags& CurPlacementFlags() {
+    static PlacementFlags flags;
+    return flags;
+}

@@ -1,0 +1,52 @@
+# The plug-in's folders are a stack: each may include headers of its own folder and of the
+# folders below it, never of one above. Run as
+#   cmake -DSOURCE_DIR=<tree> -P check_layers.cmake
+# it lists every include that points up (or out of the stack) and fails when there is one.
+#
+# The host application (app/) sits beside the stack: it uses the platform and the plug-in's
+# public batch header, nothing else of the plug-in.
+
+cmake_minimum_required(VERSION 3.22)
+
+if(NOT SOURCE_DIR)
+    message(FATAL_ERROR "check_layers.cmake: SOURCE_DIR is not set")
+endif()
+
+# Bottom first.
+set(stack platform catalogue drawkit generators placement dialogs host)
+# What the host application may include besides its own folder and the platform.
+set(app_allowed host/batch_api.h catalogue/draw_options.h)
+
+set(problems "")
+function(check_folder folder allowed_folders allowed_files)
+    file(GLOB_RECURSE files RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/${folder}/*.h ${SOURCE_DIR}/${folder}/*.cpp)
+    foreach(file IN LISTS files)
+        file(STRINGS ${SOURCE_DIR}/${file} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"[^\"]+\"")
+        foreach(line IN LISTS includes)
+            string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\".*" "\\1" header "${line}")
+            if(NOT header MATCHES "/")
+                continue()  # a header beside the file
+            endif()
+            string(REGEX REPLACE "/.*" "" top "${header}")
+            if(top IN_LIST allowed_folders OR header IN_LIST allowed_files)
+                continue()
+            endif()
+            set(problems "${problems}\n  ${file} includes ${header}")
+        endforeach()
+    endforeach()
+    set(problems "${problems}" PARENT_SCOPE)
+endfunction()
+
+set(below "")
+foreach(folder IN LISTS stack)
+    list(APPEND below ${folder})
+    check_folder(${folder} "${below}" "")
+endforeach()
+check_folder(app "app;platform" "${app_allowed}")
+
+list(JOIN stack " <- " picture)
+if(problems)
+    message(FATAL_ERROR "Includes that point up the stack ${picture} (each folder may use only "
+                        "itself and the folders before it):${problems}")
+endif()
+message(STATUS "Layers point one way: ${picture}")
