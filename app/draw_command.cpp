@@ -90,7 +90,7 @@ int usage(const std::string& why) {
 
 }  // namespace
 
-int RunDrawCommand(int argc, char** argv, const std::string& pluginPath) {
+int runDrawCommand(int argc, char** argv, const std::string& pluginPath) {
     ZTDrawRequest request{};
     std::string spec, output;
     bool verbose = false;

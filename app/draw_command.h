@@ -7,6 +7,6 @@
 namespace mvk {
 
 // argv[0] is "draw". Returns the exit status: 0 saved, 1 not drawn or not saved, 2 usage.
-int RunDrawCommand(int argc, char** argv, const std::string& pluginPath);
+int runDrawCommand(int argc, char** argv, const std::string& pluginPath);
 
 }  // namespace mvk

@@ -66,7 +66,7 @@ extern "C" void noteResize(int) {
 
 }  // namespace
 
-void InstallTerminalRestore() {
+void installTerminalRestore() {
     static bool installed = false;
     if (installed)
         return;
@@ -155,7 +155,7 @@ std::string lineProblem(BoundedLineReader::Result r, const std::string& where, i
 // ---------------------------------------------------------------------------------------------
 // The terminal's line editor
 
-std::string DefaultHistoryFile() {
+std::string defaultHistoryFile() {
     namespace fs = std::filesystem;
     const char* data = std::getenv("XDG_DATA_HOME");
     fs::path base;
@@ -342,7 +342,7 @@ private:
 
 TerminalFrontEnd::TerminalFrontEnd(std::string historyFile) {
     if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) {
-        InstallTerminalRestore();
+        installTerminalRestore();
         editor_ = std::make_unique<LineEditor>(std::move(historyFile));
         holdTypedKeys();
     } else {

@@ -46,7 +46,7 @@ private:
 
 // The history file of the terminal's line editor: $XDG_DATA_HOME/morvek/history, or
 // ~/.local/share/morvek/history; empty when neither can be found.
-std::string DefaultHistoryFile();
+std::string defaultHistoryFile();
 
 // Interactive: a line editor (UTF-8 aware editing, Left/Right, Up/Down through the history of
 // this and earlier sessions) on the terminal. Esc and Ctrl+C cancel the prompt, as in the CAD
@@ -55,7 +55,7 @@ std::string DefaultHistoryFile();
 // input is not a terminal it reads plain lines ("<SHIFT>" as in scripts).
 class TerminalFrontEnd : public EditorFrontEnd {
 public:
-    explicit TerminalFrontEnd(std::string historyFile = DefaultHistoryFile());
+    explicit TerminalFrontEnd(std::string historyFile = defaultHistoryFile());
     ~TerminalFrontEnd() override;
     TerminalFrontEnd(const TerminalFrontEnd&) = delete;
     TerminalFrontEnd& operator=(const TerminalFrontEnd&) = delete;
@@ -111,6 +111,6 @@ private:
 // Restores the terminal as the program found it when the program ends by a signal (SIGTERM,
 // SIGHUP, SIGINT, SIGQUIT and the fatal ones) or by exit(): installed once, at the first
 // terminal front end, and harmless when the terminal was never changed.
-void InstallTerminalRestore();
+void installTerminalRestore();
 
 }  // namespace mvk

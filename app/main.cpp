@@ -83,7 +83,7 @@ int main(int argc, char** argv) {
         return runPluginBatch(plugin, "ztCatalogueMain", argc - 1, argv + 1);
     if (argc > 1 && std::strcmp(argv[1], "draw") == 0) {
         acdbHostApplicationServices()->setSupportPath({moduleFolder(), moduleFolder() + "support/"});
-        return mvk::RunDrawCommand(argc - 1, argv + 1, plugin);
+        return mvk::runDrawCommand(argc - 1, argv + 1, plugin);
     }
     bool loadPlugin = true;
     std::vector<std::string> support;

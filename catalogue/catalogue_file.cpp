@@ -180,7 +180,7 @@ std::size_t EncodedRecordBytes(const LCKazSeries& record) {
 
 CatalogueResult ReadCatalogueFile(const std::string& path, const ZTKazGlobal& global, SeriesList& out,
                                   RecordRules rules) {
-    mvk::WholeFile file = mvk::ReadWholeFile(path, kMaxCatalogueFileBytes);
+    mvk::WholeFile file = mvk::readWholeFile(path, kMaxCatalogueFileBytes);
     switch (file.status) {
         case mvk::WholeFile::Status::Read:
             return ParseCatalogue(file.bytes, global, out, path, rules);
@@ -241,7 +241,7 @@ bool WriteCatalogueFile(const std::string& path, const SeriesList& records, std:
         error = path + ": not written: " + error;
         return false;
     }
-    return mvk::WriteWholeFile(path, bytes, &error);
+    return mvk::writeWholeFile(path, bytes, &error);
 }
 
 int ReadCatalogue(ZTKazGlobal& global, std::string* problem, std::vector<std::string>* refused) {

@@ -114,7 +114,7 @@ struct SourceRow {
 
 bool loadTable(const std::string& folder, int type, std::vector<SourceRow>& rows, std::string& error) {
     const std::string path = joinPath(folder, SourceFileName(type));
-    mvk::WholeFile file = mvk::ReadWholeFile(path, kMaxSourceFileBytes);
+    mvk::WholeFile file = mvk::readWholeFile(path, kMaxSourceFileBytes);
     if (file.status != mvk::WholeFile::Status::Read) {
         error = file.error;
         return false;
@@ -257,7 +257,7 @@ bool SaveCatalogueSource(const std::string& folder, const SeriesList& records, s
             }
             text += '\n';
         }
-        if (!mvk::WriteWholeFile(joinPath(folder, SourceFileName(type)), text, &error))
+        if (!mvk::writeWholeFile(joinPath(folder, SourceFileName(type)), text, &error))
             return false;
     }
     return true;

@@ -123,14 +123,14 @@ void ZTProfile::load() {
     auto usable = [&](const std::string& path, mvk::WholeFile& file) {
         if (file.status != mvk::WholeFile::Status::Read)
             return false;
-        if (std::optional<std::string> foreign = mvk::ForeignTextEncoding(file.bytes)) {
+        if (std::optional<std::string> foreign = mvk::foreignTextEncoding(file.bytes)) {
             file.error = path + ": the file is " + *foreign +
                          ", not text of the Korean code page (949); it is left as it is";
             return false;
         }
         return true;
     };
-    mvk::WholeFile file = mvk::ReadWholeFile(path_, mvk::kMaxPrivateProfileBytes);
+    mvk::WholeFile file = mvk::readWholeFile(path_, mvk::kMaxPrivateProfileBytes);
     if (usable(path_, file)) {
         existed_ = true;
         diskText_ = file.bytes;
@@ -145,7 +145,7 @@ void ZTProfile::load() {
     }
     if (firstContent_.empty() || firstContent_ == path_)
         return;
-    mvk::WholeFile first = mvk::ReadWholeFile(firstContent_, mvk::kMaxPrivateProfileBytes);
+    mvk::WholeFile first = mvk::readWholeFile(firstContent_, mvk::kMaxPrivateProfileBytes);
     if (usable(firstContent_, first)) {
         text_ = mvk::PrivateProfile(std::move(first.bytes));
     } else if (first.status != mvk::WholeFile::Status::Missing) {
@@ -237,7 +237,7 @@ bool ZTProfile::Save() {
     const std::string::size_type cut = path_.find_last_of('/');
     if (cut != std::string::npos && cut > 0 && !makeFolders(path_.substr(0, cut), lastError_))
         return false;
-    if (!mvk::WritePrivateProfileFile(path_, text_.text(), &lastError_))
+    if (!mvk::writePrivateProfileFile(path_, text_.text(), &lastError_))
         return false;
     existed_ = true;
     diskText_ = text_.text();

@@ -11,6 +11,7 @@
 #include "generators/jaw.h"
 #include "generators/oldham.h"
 #include "generators/side_views.h"
+#include "platform/db/opened.h"
 #include "platform/ed/editor.h"
 
 int DrawOptions() {
@@ -104,12 +105,12 @@ Acad::ErrorStatus DrawSideAndFinish(LCKazSeries& s, int view) {
 
     if (HasOption(kOptGroup)) {
         AcDbDatabase* db = s.modelSpace ? s.modelSpace->database() : nullptr;
-        AcDbDictionary* dict = nullptr;
-        if (db && db->getGroupDictionary(dict, AcDb::kForWrite) == Acad::eOk) {
+        mvk::db::Opened<AcDbDictionary> dict;
+        if (db && db->getGroupDictionary(dict.receive(), AcDb::kForWrite) == Acad::eOk) {
             auto* group = new AcDbGroup();
             AcDbObjectId groupId;
             Acad::ErrorStatus es = dict->setAt("Anonymous", group, groupId);
-            dict->close();
+            dict.close();
             if (es == Acad::eOk) {
                 group->setAnonymous();
                 const std::string description =
@@ -134,12 +135,9 @@ Acad::ErrorStatus DrawSideAndFinish(LCKazSeries& s, int view) {
 void EraseDrawnEntities(LCKazSeries& s) {
     while (!s.entities.empty()) {
         AcDbObjectId id = s.entities.back();
-        AcDbObject* object = nullptr;
-        if (acdbOpenObject(object, id, AcDb::kForWrite) == Acad::eOk) {
-            if (AcDbEntity::cast(object))
-                object->erase();
-            object->close();
-        }
+        mvk::db::Opened<AcDbObject> object(id, AcDb::kForWrite);
+        if (object && AcDbEntity::cast(object.get()))
+            object->erase();
         s.entities.pop_back();
     }
 }
@@ -151,12 +149,9 @@ void ClearDrawnEntities(LCKazSeries& s) {
 void ShowDrawnEntities(LCKazSeries& s, bool visible) {
     const AcDbObjectIdArray ids = s.entities;
     for (const AcDbObjectId& id : ids) {
-        AcDbObject* object = nullptr;
-        if (acdbOpenObject(object, id, AcDb::kForWrite) != Acad::eOk)
-            continue;
-        if (auto* entity = AcDbEntity::cast(object))
+        mvk::db::Opened<AcDbObject> object(id, AcDb::kForWrite);
+        if (auto* entity = AcDbEntity::cast(object.get()))
             entity->setVisibility(visible ? AcDb::kVisible : AcDb::kInvisible);
-        object->close();
     }
 }
 

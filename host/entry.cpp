@@ -27,7 +27,7 @@ int ZTLibraryAttach() {
 
 int ZTLibraryDetach() {
     if (g_extensionModuleReady) {
-        mvk::UnregisterStringResources(ZTModuleHandle());
+        mvk::unregisterStringResources(ZTModuleHandle());
         g_extensionModuleReady = false;
     }
     return 1;

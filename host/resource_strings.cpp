@@ -6,5 +6,5 @@
 void ZTRegisterStringResources(HINSTANCE module) {
     std::size_t count = 0;
     const StringResource* table = AddinStringTable(count);
-    mvk::RegisterStringResources(module, table, count);
+    mvk::registerStringResources(module, table, count);
 }

@@ -199,7 +199,7 @@ AcEdJig::DragStatus AcEdJig::drag() {
             msg.wParam = mvk::toUpper(input.text) == "SHIFT" ? VK_SHIFT : 0;
             GetCursorPos(&msg.pt);
             deliverToFilters(msg);
-            while (mvk::TakeResampleRequest()) {
+            while (mvk::takeResampleRequest()) {
                 event_ = Event::Resample;
                 sampleAndShow();
                 MSG move;

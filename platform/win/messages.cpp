@@ -34,7 +34,7 @@ HWND GetFocus() {
 }
 
 namespace mvk {
-bool TakeResampleRequest() {
+bool takeResampleRequest() {
     bool r = g_resample;
     g_resample = false;
     return r;

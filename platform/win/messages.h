@@ -38,5 +38,5 @@ HWND GetFocus();
 namespace mvk {
 // The drag loop's side of the messages: whether the drawing view was asked to sample again
 // (a mouse move sent or posted to it), cleared by reading.
-bool TakeResampleRequest();
+bool takeResampleRequest();
 }  // namespace mvk

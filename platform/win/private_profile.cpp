@@ -40,11 +40,11 @@ bool sameName(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-const std::string& PrivateProfileLastError() {
+const std::string& privateProfileLastError() {
     return t_lastError;
 }
 
-std::optional<std::string> ForeignTextEncoding(std::string_view bytes) {
+std::optional<std::string> foreignTextEncoding(std::string_view bytes) {
     auto startsWith = [&](std::string_view prefix) { return bytes.substr(0, prefix.size()) == prefix; };
     // The longer marks first: the UTF-32 little-endian mark begins with the UTF-16 one.
     if (startsWith(std::string_view("\xFF\xFE\0\0", 4)))
@@ -65,14 +65,14 @@ std::optional<std::string> ForeignTextEncoding(std::string_view bytes) {
     return std::nullopt;
 }
 
-bool WritePrivateProfileFile(const std::string& path, std::string_view text, std::string* error) {
-    if (!WriteWholeFile(path, text, error))
+bool writePrivateProfileFile(const std::string& path, std::string_view text, std::string* error) {
+    if (!writeWholeFile(path, text, error))
         return false;
     ++g_fileWrites;
     return true;
 }
 
-unsigned long PrivateProfileFileWrites() {
+unsigned long privateProfileFileWrites() {
     return g_fileWrites;
 }
 
@@ -274,10 +274,10 @@ const mvk::PrivateProfile* loadProfile(LPCSTR fileName) {
         mvk::t_lastError = "no settings file name";
         return nullptr;
     }
-    mvk::WholeFile file = mvk::ReadWholeFile(fileName, mvk::kMaxPrivateProfileBytes);
+    mvk::WholeFile file = mvk::readWholeFile(fileName, mvk::kMaxPrivateProfileBytes);
     switch (file.status) {
         case mvk::WholeFile::Status::Read:
-            if (std::optional<std::string> foreign = mvk::ForeignTextEncoding(file.bytes)) {
+            if (std::optional<std::string> foreign = mvk::foreignTextEncoding(file.bytes)) {
                 mvk::t_lastError = std::string(fileName) + ": the file is " + *foreign +
                                    ", not text of the system's code page; it is neither read nor written";
                 return nullptr;
@@ -373,7 +373,7 @@ BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR
         profile.setValue(section, key, value);
     }
     std::string error;
-    if (!mvk::WritePrivateProfileFile(fileName, profile.text(), &error)) {
+    if (!mvk::writePrivateProfileFile(fileName, profile.text(), &error)) {
         mvk::t_lastError = error;
         return 0;
     }

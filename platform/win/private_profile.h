@@ -36,17 +36,17 @@ constexpr std::size_t kMaxPrivateProfileBytes = 1 << 20;
 
 // Why the last call of the two functions above on this thread failed (read or write), naming
 // the file; empty after a call that succeeded or found the file missing.
-const std::string& PrivateProfileLastError();
+const std::string& privateProfileLastError();
 
 // Settings files are text in the system's code page. Nothing when the bytes may be one; else
 // what they are instead ("UTF-16 text (byte-order mark FF FE)"): a file in an encoding this
 // layer does not read, which must be neither read as code-page text nor written back.
-std::optional<std::string> ForeignTextEncoding(std::string_view bytes);
+std::optional<std::string> foreignTextEncoding(std::string_view bytes);
 
-// Replaces the file whole with the text (see WriteWholeFile) and counts the write.
-bool WritePrivateProfileFile(const std::string& path, std::string_view text, std::string* error);
+// Replaces the file whole with the text (see writeWholeFile) and counts the write.
+bool writePrivateProfileFile(const std::string& path, std::string_view text, std::string* error);
 // How many settings files this process has written through this layer, by either function.
-unsigned long PrivateProfileFileWrites();
+unsigned long privateProfileFileWrites();
 
 // One file's text and the rules by which it is read and edited.
 class PrivateProfile {

@@ -14,12 +14,12 @@ std::map<HINSTANCE, std::map<UINT, std::string>>& tables() {
 }  // namespace
 
 namespace mvk {
-void RegisterStringResources(HINSTANCE module, const StringResource* table, std::size_t count) {
+void registerStringResources(HINSTANCE module, const StringResource* table, std::size_t count) {
     auto& strings = tables()[module];
     for (std::size_t i = 0; i < count; ++i)
         strings[table[i].id] = table[i].text ? table[i].text : "";
 }
-void UnregisterStringResources(HINSTANCE module) {
+void unregisterStringResources(HINSTANCE module) {
     tables().erase(module);
 }
 }  // namespace mvk

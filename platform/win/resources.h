@@ -13,8 +13,8 @@ struct StringResource {
 };
 
 namespace mvk {
-void RegisterStringResources(HINSTANCE module, const StringResource* table, std::size_t count);
-void UnregisterStringResources(HINSTANCE module);
+void registerStringResources(HINSTANCE module, const StringResource* table, std::size_t count);
+void unregisterStringResources(HINSTANCE module);
 }  // namespace mvk
 
 // Copies the string (cut to size - 1 bytes, always terminated) and returns its length; 0 when

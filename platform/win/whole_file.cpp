@@ -21,7 +21,7 @@ std::string describe(const std::string& what, const std::string& path, int err) 
 
 }  // namespace
 
-WholeFile ReadWholeFile(const std::string& path, std::size_t maxBytes) {
+WholeFile readWholeFile(const std::string& path, std::size_t maxBytes) {
     WholeFile result;
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
@@ -69,7 +69,7 @@ WholeFile ReadWholeFile(const std::string& path, std::size_t maxBytes) {
     return result;
 }
 
-bool ResolveSymbolicLinks(const std::string& path, std::string& target, std::string* error) {
+bool resolveSymbolicLinks(const std::string& path, std::string& target, std::string* error) {
     target = path;
     for (int depth = 0; depth < 40; ++depth) {
         struct stat st {};
@@ -148,7 +148,7 @@ bool WholeFileWriter::open(const std::string& path, std::string* error) {
     abandon();
     if (path.empty())
         return fail("no file name given", error);
-    if (!ResolveSymbolicLinks(path, target_, error)) {
+    if (!resolveSymbolicLinks(path, target_, error)) {
         target_.clear();
         return false;
     }
@@ -229,7 +229,7 @@ void WholeFileWriter::abandon() {
     }
 }
 
-bool WriteWholeFile(const std::string& path, std::string_view bytes, std::string* error) {
+bool writeWholeFile(const std::string& path, std::string_view bytes, std::string* error) {
     WholeFileWriter file;
     return file.open(path, error) && file.write(bytes.data(), bytes.size(), error) && file.commit(error);
 }

@@ -20,7 +20,7 @@ struct WholeFile {
 };
 
 // Reads the file in binary, refusing one of more than maxBytes bytes.
-WholeFile ReadWholeFile(const std::string& path, std::size_t maxBytes);
+WholeFile readWholeFile(const std::string& path, std::size_t maxBytes);
 
 // A file replaced whole, written as a stream: the bytes go to a temporary file beside the
 // target, and commit() flushes it to the disk and renames it over the target, so that readers
@@ -61,10 +61,10 @@ private:
 };
 
 // The whole bytes through a WholeFileWriter.
-bool WriteWholeFile(const std::string& path, std::string_view bytes, std::string* error);
+bool writeWholeFile(const std::string& path, std::string_view bytes, std::string* error);
 
 // The file a path finally names after following its symbolic links (the path itself when it
 // is none); false, and why, on a loop or a link that cannot be read.
-bool ResolveSymbolicLinks(const std::string& path, std::string& target, std::string* error);
+bool resolveSymbolicLinks(const std::string& path, std::string& target, std::string* error);
 
 }  // namespace mvk

@@ -98,12 +98,12 @@ TEST_F(Startup, SettingsAreWrittenAtMostOncePerRunAndNotAtAllWhenNothingChanged)
     const char* bin = std::getenv("MORVEK_BIN");
     std::filesystem::copy_file(std::string(bin ? bin : "bin") + "/MORVEK.INI", dir.file("MORVEK.INI"));
     auto run = [&](const std::function<void(ZTKazGlobal&)>& change) {
-        const unsigned long before = mvk::PrivateProfileFileWrites();
+        const unsigned long before = mvk::privateProfileFileWrites();
         ZTKazGlobal g;
         EXPECT_EQ(g.StartupIn(dir.folder()), 0);
         change(g);
         g.Shutdown();
-        return mvk::PrivateProfileFileWrites() - before;
+        return mvk::privateProfileFileWrites() - before;
     };
     auto inode = [&] {
         struct stat st {};

@@ -280,13 +280,13 @@ TEST_F(Settings, UnchangedValuesAreWrittenBackExactlyAsRead) {
         }
         const std::string completed = config.readSettings();
         ASSERT_EQ(completed.substr(0, original.size()).size(), original.size());
-        const unsigned long writes = mvk::PrivateProfileFileWrites();
+        const unsigned long writes = mvk::privateProfileFileWrites();
         ZTKazGlobal g;
         g.moduleFolder = dir.folder();
         ReadSettings(g);
         WriteSettings(g);
         EXPECT_EQ(config.readSettings(), completed) << original;
-        EXPECT_EQ(mvk::PrivateProfileFileWrites(), writes) << "nothing changed: not written\n" << original;
+        EXPECT_EQ(mvk::privateProfileFileWrites(), writes) << "nothing changed: not written\n" << original;
         // The keys of the original file keep their lines.
         for (std::size_t at = 0, next; at < original.size(); at = next + 1) {
             next = original.find('\n', at);

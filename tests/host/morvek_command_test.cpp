@@ -43,6 +43,10 @@ protected:
     void morvek(const std::vector<std::string>& answers) {
         frontEnd.addAnswers(answers);
         acedRegCmds->lookupCmd("MORVEK")->function();
+        // Each run, re-runs and continuous placements included, closes model space and every
+        // object it opened before the command returns.
+        EXPECT_EQ(doc->database()->openObjectCount(), 0);
+        EXPECT_EQ(doc->database()->protocolViolations(), 0);
     }
     struct Census {
         int visible = 0, hidden = 0;

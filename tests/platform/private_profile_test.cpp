@@ -116,7 +116,7 @@ TEST(PrivateProfileWrite, CreatesTheFileAndRefusesWhatWouldChangeItsLines) {
     EXPECT_FALSE(WritePrivateProfileStringA("OPTION", "Option", "1\r\n[EVIL]", f.c_str()));
     EXPECT_FALSE(WritePrivateProfileStringA("OPTION", "a=b", "1", f.c_str()));
     EXPECT_FALSE(WritePrivateProfileStringA("OPT]ION", "a", "1", f.c_str()));
-    EXPECT_FALSE(mvk::PrivateProfileLastError().empty());
+    EXPECT_FALSE(mvk::privateProfileLastError().empty());
     EXPECT_EQ(dir.read("new.ini"), "[OPTION]\r\nOption=949\r\n");
 }
 
@@ -128,8 +128,8 @@ TEST(PrivateProfileWrite, FailureLeavesTheOldFileWhole) {
     const std::string f = dir.file("a.ini");
     ASSERT_EQ(chmod(dir.folder().c_str(), 0555), 0);
     EXPECT_FALSE(WritePrivateProfileStringA("OPTION", "Option", "949", f.c_str()));
-    EXPECT_NE(mvk::PrivateProfileLastError().find("a.ini"), std::string::npos)
-        << mvk::PrivateProfileLastError();
+    EXPECT_NE(mvk::privateProfileLastError().find("a.ini"), std::string::npos)
+        << mvk::privateProfileLastError();
     chmod(dir.folder().c_str(), 0755);
     EXPECT_EQ(dir.read("a.ini"), "[OPTION]\r\nOption=5\r\n");
 }
@@ -140,7 +140,7 @@ TEST(PrivateProfileRead, RefusesAFileTooLargeToBeSettingsAndDoesNotOverwriteIt) 
     dir.write("a.ini", big);
     const std::string f = dir.file("a.ini");
     EXPECT_EQ(get(f, "OPTION", "Option", "dflt"), "dflt");
-    EXPECT_NE(mvk::PrivateProfileLastError().find("larger"), std::string::npos);
+    EXPECT_NE(mvk::privateProfileLastError().find("larger"), std::string::npos);
     EXPECT_FALSE(WritePrivateProfileStringA("OPTION", "Option", "949", f.c_str()));
     EXPECT_EQ(dir.read("a.ini").size(), big.size());
 }
