@@ -220,7 +220,7 @@ void AcDbLayerTableRecord::dxfOutFields(Writer& out) const {
 namespace mvk::db {
 // Whether the object goes into the file: not erased, and not a group all of whose members are
 // gone (a group of nothing is left out rather than written for readers to purge).
-bool WrittenToFile(AcDbObjectId id) {
+bool writtenToFile(AcDbObjectId id) {
     if (id.isErased() || !id.slot() || !id.slot()->object)
         return false;
     if (auto* group = AcDbGroup::cast(id.slot()->object)) {
@@ -237,7 +237,7 @@ void AcDbDictionary::dxfOutFields(Writer& out) const {
     out.str(100, "AcDbDictionary");
     out.integer(281, 1);
     for (const auto& [key, id] : entries_) {
-        if (!mvk::db::WrittenToFile(id))
+        if (!mvk::db::writtenToFile(id))
             continue;
         out.text(3, key);
         out.handle(350, id.handle());
@@ -290,11 +290,11 @@ struct DocumentWriter {
     // The groups an entity belongs to, as its persistent reactors.
     void reactors(AcDbObjectId id) {
         const std::vector<AcDbObjectId>& groups = db.reactorsOf(id);
-        if (std::none_of(groups.begin(), groups.end(), mvk::db::WrittenToFile))
+        if (std::none_of(groups.begin(), groups.end(), mvk::db::writtenToFile))
             return;
         out.str(102, "{ACAD_REACTORS");
         for (const auto& g : groups)
-            if (mvk::db::WrittenToFile(g))
+            if (mvk::db::writtenToFile(g))
                 out.handle(330, g.handle());
         out.str(102, "}");
     }
@@ -699,7 +699,7 @@ struct DocumentWriter {
         obj->dxfOutFields(out);
         if (auto* dict = AcDbDictionary::cast(obj)) {
             for (const auto& [key, child] : dict->entries())
-                if (mvk::db::WrittenToFile(child))
+                if (mvk::db::writtenToFile(child))
                     writeObjectTree(child, id);
         }
     }
