@@ -321,3 +321,15 @@ TEST(MorvekDraw, DrawsEveryCouplingTypeAndRefusesWhatTheCatalogueLacks) {
 }
 
 }  // namespace
+
+// Drawing and saving never touch the catalogue database: its libraries (and nothing else the
+// batch path does not need) stay unloaded, which keeps `morvek draw` quick to start.
+TEST(MorvekDraw, LoadsNoLibraryTheBatchPathDoesNotUse) {
+    mvk::test::TempFolder folder;
+    RunResult run = mvk::test::runCommandApart("LD_DEBUG=libs " + bin() + "/morvek draw HC16C3-6 -o " +
+                                               folder.file("x.dxf"));
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    ASSERT_NE(run.errors.find("ZTMorvek.so"), std::string::npos) << "the dynamic loader printed nothing";
+    for (const char* library : {"libodbc", "libodbcinst", "libsqlite3", "libltdl"})
+        EXPECT_EQ(run.errors.find(library), std::string::npos) << library << " was loaded";
+}
