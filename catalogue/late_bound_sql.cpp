@@ -1,49 +1,14 @@
 #include "catalogue/late_bound_sql.h"
 
-#include <dlfcn.h>
 #include <sql.h>
 #include <sqlext.h>
 #include <sqlite3.h>
 
-#include <mutex>
+#include "platform/win/late_library.h"
 
 namespace {
 
-class LateLibrary {
-public:
-    explicit LateLibrary(const char* soname) : soname_(soname) {}
-    void* symbol(const char* name) {
-        std::call_once(once_, [this] {
-            // Local scope: the library's names must not stand in for the ones defined below.
-            // Kept for the process, like a library linked at start.
-            handle_ = ::dlopen(soname_, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
-            if (!handle_) {
-                const char* why = ::dlerror();
-                error_ = why ? why : std::string(soname_) + ": cannot be loaded";
-            }
-        });
-        if (!handle_)
-            return nullptr;
-        void* address = ::dlsym(handle_, name);
-        if (!address) {
-            std::lock_guard<std::mutex> lock(mutex_);
-            if (error_.empty())
-                error_ = std::string(soname_) + ": no function " + name;
-        }
-        return address;
-    }
-    std::string error() {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return error_;
-    }
-
-private:
-    const char* soname_;
-    std::once_flag once_;
-    std::mutex mutex_;
-    void* handle_ = nullptr;
-    std::string error_;
-};
+using mvk::LateLibrary;
 
 LateLibrary& Odbc() {
     static LateLibrary library("libodbc.so.2");
