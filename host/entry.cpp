@@ -2,6 +2,7 @@
 
 #include "catalogue/kaz_global.h"
 #include "host/commands.h"
+#include "host/menu_group.h"
 #include "host/morvek_command.h"
 #include "host/resource_strings.h"
 #include "placement/doc_data.h"
@@ -47,6 +48,7 @@ void ZTInitApplication(void* appId) {
     g_pKazGlobal = new ZTKazGlobal();
     g_pKazGlobal->Startup();
     CreateDocDataManager();
+    ZTLoadMenuGroup();
     acutPrintf("\n>>KAZ Coupling Library Program ...");
 }
 
