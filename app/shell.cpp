@@ -12,6 +12,7 @@
 #include "platform/ed/editor.h"
 #include "platform/ed/input.h"
 #include "platform/rx/application.h"
+#include "platform/ui/menus.h"
 
 namespace mvk {
 
@@ -23,7 +24,19 @@ EditorFrontEnd::Input PendingInputFrontEnd::readInput(std::string_view prompt) {
         inner_.print(answer);
         return {InputStatus::Line, answer};
     }
-    return inner_.readInput(prompt);
+    if (!macro_.empty()) {
+        std::optional<std::string> line = macro_.front();
+        macro_.pop_front();
+        if (line) {
+            inner_.print(prompt);
+            inner_.print(*line);
+            return {InputStatus::Line, *line};
+        }
+    }
+    Input in = inner_.readInput(prompt);
+    if (in.status == InputStatus::Cancel || in.status == InputStatus::End)
+        macro_.clear();  // the rest of a menu macro goes with the command it was typing into
+    return in;
 }
 
 namespace {
@@ -39,6 +52,7 @@ constexpr HostCommand kHostCommands[] = {
     {"APPLOAD", "load a plug-in library by path (APPLOAD /path/ZTMorvek.so)"},
     {"APPUNLOAD", "unload a plug-in by name or path; it shuts down first"},
     {"HELP", "list the commands"},
+    {"MENU", "list the menu bar (MENU), a menu's items (MENU MORVEK), or choose one (MENU MORVEK 1)"},
     {"QUIT", "end the session (EXIT does the same; at a terminal it asks before unsaved changes go)"},
 };
 
@@ -135,6 +149,8 @@ bool Shell::runHostCommand(const std::string& name, bool& handled) {
         commandAppUnload();
     } else if (name == "HELP" || name == "?") {
         commandHelp();
+    } else if (name == "MENU") {
+        commandMenu();
     } else {
         handled = false;
     }
@@ -307,6 +323,70 @@ void Shell::commandAppUnload() {
     } else {
         ++failures_;
     }
+}
+
+void Shell::commandMenu() {
+    ui::HostMenus& menus = ui::HostMenus::instance();
+    const auto bar = menus.bar();
+    // MENU [menu [item]]: the menu by its title or position on the bar, the item by its number.
+    auto in = input_.readInput("\nMenu (title or number, Enter lists the menu bar): ");
+    std::string which(trim(in.text));
+    if (std::size_t blank = which.find_first_of(" \t"); blank != std::string::npos) {
+        input_.push(std::string(trim(std::string_view(which).substr(blank))));  // the item number
+        which.resize(blank);
+    }
+    if (in.status != EditorFrontEnd::InputStatus::Line || which.empty()) {
+        if (bar.empty())
+            acutPrintf("\nThe menu bar is empty.");
+        for (std::size_t i = 0; i < bar.size(); ++i)
+            acutPrintf("\n  %2zu  %s", i + 1, bar[i].title.c_str());
+        return;
+    }
+    std::size_t menu = bar.size();
+    for (std::size_t i = 0; i < bar.size(); ++i)
+        if (toUpper(bar[i].title) == toUpper(which) || std::to_string(i + 1) == which)
+            menu = i;
+    if (menu == bar.size() || bar[menu].group < 0) {
+        fail("\nThere is no menu \"" + which + "\" on the menu bar.");
+        return;
+    }
+    const ui::PopupMenu& popup = menus.groups()[static_cast<std::size_t>(bar[menu].group)]
+                                     .popups[static_cast<std::size_t>(bar[menu].popup)];
+    auto choice = input_.readInput("\nItem number (Enter lists the items): ");
+    std::string number(trim(choice.text));
+    if (choice.status != EditorFrontEnd::InputStatus::Line || number.empty()) {
+        acutPrintf("\n%s", bar[menu].title.c_str());
+        for (std::size_t i = 0; i < popup.items.size(); ++i) {
+            const ui::MenuItem& item = popup.items[i];
+            if (item.separator)
+                acutPrintf("\n      ----");
+            else
+                acutPrintf("\n  %2zu  %-28s %s%s", i + 1, ui::shownLabel(item.label).c_str(),
+                           item.macro.c_str(), item.items.empty() ? "" : "  (submenu)");
+        }
+        return;
+    }
+    std::vector<std::size_t> path;
+    std::size_t at = 0;
+    while (at <= number.size()) {  // "2.1" chooses the first item of the second item's submenu
+        std::size_t dot = number.find('.', at);
+        std::string part = number.substr(at, dot == std::string::npos ? std::string::npos : dot - at);
+        if (part.empty() || part.size() > 4 || part.find_first_not_of("0123456789") != std::string::npos) {
+            fail("\n\"" + number + "\" is not an item number of the menu " + bar[menu].title + ".");
+            return;
+        }
+        path.push_back(static_cast<std::size_t>(std::stoul(part)) - 1);
+        if (dot == std::string::npos)
+            break;
+        at = dot + 1;
+    }
+    const ui::MenuItem* item = menus.item(menu, path);
+    if (!item || item->separator || item->grayed || !item->items.empty()) {
+        fail("\nThe menu " + bar[menu].title + " has no item " + number + " to choose.");
+        return;
+    }
+    ui::MacroInput macro = ui::splitMenuMacro(item->macro);
+    input_.pushMacro(std::move(macro.lines));
 }
 
 void Shell::commandHelp() {

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <deque>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/ed/frontend.h"
 
@@ -18,6 +20,12 @@ public:
     explicit PendingInputFrontEnd(EditorFrontEnd& inner) : inner_(inner) {}
     void push(std::string answer) { pending_.push_back(std::move(answer)); }
     void clear() { pending_.clear(); }
+    // The lines a menu item types: they answer the prompts that follow, across commands, after
+    // what is pending; an empty entry lets the user answer that prompt ("\\" in the macro).
+    void pushMacro(std::vector<std::optional<std::string>> lines) {
+        macro_.insert(macro_.end(), lines.begin(), lines.end());
+    }
+    void clearMacro() { macro_.clear(); }
     void print(std::string_view text) override { inner_.print(text); }
     void printError(std::string_view text) override { inner_.printError(text); }
     void answerRefused(std::string_view why) override {
@@ -32,10 +40,14 @@ public:
     }
     int modalDialog(std::string_view name) override { return inner_.modalDialog(name); }
     void showTip(std::string_view text) override { inner_.showTip(text); }
+    void showHelp(std::string_view chmFile, std::string_view topic, std::string_view html) override {
+        inner_.showHelp(chmFile, topic, html);
+    }
 
 private:
     EditorFrontEnd& inner_;
     std::deque<std::string> pending_;
+    std::deque<std::optional<std::string>> macro_;
     int refusals_ = 0;
 };
 
@@ -71,6 +83,7 @@ private:
     void commandAppLoad();
     void commandAppUnload();
     void commandHelp();
+    void commandMenu();
     // Whether the drawing may go: true when it has no unsaved changes, when nobody is there to
     // ask (a script), or when the user says so.
     bool mayDiscard(AcApDocument* doc);

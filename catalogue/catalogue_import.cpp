@@ -16,6 +16,7 @@
 #include "catalogue/catalogue_check.h"
 #include "catalogue/catalogue_source.h"
 #include "catalogue/cquery.h"
+#include "catalogue/late_bound_sql.h"
 #include "catalogue/settings_file.h"
 #include "platform/ed/editor.h"
 
@@ -304,7 +305,10 @@ bool ExportCatalogueDatabase(const std::string& path, const SeriesList& records,
         int rc = sqlite3_open_v2(temp.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
         SqliteDb db(raw);
         if (rc != SQLITE_OK) {
-            error = path + ": " + (raw ? sqlite3_errmsg(raw) : "cannot open the database");
+            error = path + ": " +
+                    (raw                                    ? sqlite3_errmsg(raw)
+                     : !mvk::sql::sqliteLoadError().empty() ? mvk::sql::sqliteLoadError()
+                                                            : "cannot open the database");
         } else {
             std::string problem;
             ok = WriteTables(db.get(), records, problem);

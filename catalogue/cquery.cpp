@@ -11,6 +11,7 @@
 #include <type_traits>
 
 #include "catalogue/c_number.h"
+#include "catalogue/late_bound_sql.h"
 #include "platform/ed/editor.h"
 
 static_assert(std::is_same_v<SQLLEN, long>, "bound column indicators are declared as long");
@@ -164,7 +165,9 @@ int CQuery::Connect(int type, const char* source, const char* user, const char* 
         connection_ = std::make_shared<Connection>();
     Connection& c = *connection_;
     if (c.env == SQL_NULL_HENV) {
-        acutPrintf("\nERROR : The ODBC driver manager cannot be used.");
+        const std::string why = mvk::sql::odbcLoadError();
+        acutPrintf("\nERROR : The ODBC driver manager cannot be used%s%s.", why.empty() ? "" : ": ",
+                   why.c_str());
         return 0;
     }
     if (!source) {

@@ -1,6 +1,7 @@
 #include "host/commands.h"
 
 #include "catalogue/kaz_global.h"
+#include "host/menu_group.h"
 #include "host/morvek_command.h"
 #include "platform/win/resources.h"
 
@@ -23,6 +24,3 @@ void ZTRegisterCommands() {
 void ZTRemoveCommands() {
     acedRegCmds->removeGroup(kZTCommandGroup);
 }
-
-// The help viewer comes with the help file; until then the command is accepted and does nothing.
-void ZTKazHelpCommand() {}

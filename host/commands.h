@@ -19,4 +19,3 @@ void ZTRegisterCommands();
 void ZTRemoveCommands();
 
 // Command handlers (the MORVEK run is in morvek_command.h).
-void ZTKazHelpCommand();

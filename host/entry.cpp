@@ -3,6 +3,7 @@
 #include "catalogue/kaz_global.h"
 #include "host/c_boundary.h"
 #include "host/commands.h"
+#include "host/menu_group.h"
 #include "host/resource_strings.h"
 #include "placement/doc_data.h"
 #include "placement/placement_flags.h"
@@ -49,6 +50,7 @@ void ZTInitApplication(void* appId) {
     g_pKazGlobal->Startup();
     CreateDocDataManager();
     CurPlacementFlags() = PlacementFlags{};
+    ZTLoadMenuGroup();
     acutPrintf("\n>>KAZ Coupling Library Program ...");
 }
 

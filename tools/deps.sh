@@ -19,6 +19,8 @@ packages=(
     # the catalogue database: the ODBC driver manager, SQLite's library for new databases, and
     # for the tests the SQLite and PostgreSQL ODBC drivers and a PostgreSQL server
     unixodbc unixodbc-dev libsqlite3-dev libsqliteodbc odbc-postgresql postgresql
+    # the help: its compiler (chmcmd) and the reader of compiled help files
+    fp-utils libchm-dev
 )
 if [ "${MORVEK_EXTRA_PACKAGES:-}" != "" ]; then
     # shellcheck disable=SC2206

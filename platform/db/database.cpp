@@ -88,6 +88,43 @@ void AcDbDatabase::addReactor(AcDbObjectId entity, AcDbObjectId group) {
         entity.slot()->reactors.push_back(group);
 }
 
+void AcDbDatabase::noteClosedErased(AcDbObjectId id) {
+    recentlyErased_.push_back(id);
+    while (recentlyErased_.size() > kKeptErased) {
+        AcDbObjectId oldest = recentlyErased_.front();
+        recentlyErased_.pop_front();
+        dropErasedEntity(oldest);
+    }
+}
+
+void AcDbDatabase::dropErasedEntity(AcDbObjectId id) {
+    mvk::db::ObjectSlot* slot = id.slot();
+    AcDbEntity* entity = slot && id.database() == this ? AcDbEntity::cast(slot->object) : nullptr;
+    if (!entity || !slot->erased || entity->isReadEnabled())
+        return;
+    for (const AcDbObjectId& groupId : slot->reactors) {
+        auto* group = AcDbGroup::cast(groupId.slot()->object);
+        if (!group)
+            continue;
+        group->forgetMember(id);
+        if (group->numEntities() > 0 || !group->isAnonymous() || group->isReadEnabled())
+            continue;
+        // An anonymous group of nothing has no name to find it by: it goes with its last member.
+        if (auto* dictionary = AcDbDictionary::cast(group->ownerId().slot()->object))
+            dictionary->forgetObject(groupId);
+        groupId.slot()->erased = true;
+        groupId.slot()->object = nullptr;
+        delete group;
+    }
+    slot->reactors.clear();
+    slot->reactors.shrink_to_fit();
+    mvk::db::ObjectSlot* ownerSlot = entity->ownerId().slot();
+    slot->object = nullptr;
+    delete entity;
+    if (auto* block = AcDbBlockTableRecord::cast(ownerSlot ? ownerSlot->object : nullptr))
+        block->noteEntityDropped();
+}
+
 const std::vector<AcDbObjectId>& AcDbDatabase::reactorsOf(AcDbObjectId id) const {
     static const std::vector<AcDbObjectId> none;
     return id.slot() && id.database() == this ? id.slot()->reactors : none;

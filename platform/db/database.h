@@ -108,6 +108,13 @@ public:
     // The internal side of ids and ownership: used by tables, blocks and dictionaries.
     AcDbObjectId addObject(AcDbObject* object, AcDbObjectId owner);
     void addReactor(AcDbObjectId entity, AcDbObjectId group);
+    // An object was closed erased. The stand-in has no undo: it keeps the most recent
+    // kKeptErased erased entities whole (they open on request and can be un-erased, as a command
+    // that looks back at what it erased expects) and frees older ones. A placement session
+    // erases and redraws its preview hundreds of thousands of times; keeping every erased entity
+    // would grow the drawing, and slow every allocation, all session.
+    void noteClosedErased(AcDbObjectId id);
+    static constexpr std::size_t kKeptErased = 4096;
     std::uint64_t handseed() const { return nextHandle_; }
     std::uint64_t allocateHandle() { return nextHandle_++; }
     // Handle of a record the DXF output writes but no code opens, allocated the first time it
@@ -115,7 +122,12 @@ public:
     std::uint64_t fixedHandle(mvk::db::FixedRecord record);
 
 private:
+    // Frees an erased entity nobody has open: it leaves its block and its groups, and an
+    // anonymous group left with no member leaves the group dictionary.
+    void dropErasedEntity(AcDbObjectId id);
+
     std::deque<mvk::db::ObjectSlot> slots_;
+    std::deque<AcDbObjectId> recentlyErased_;
     std::array<std::uint64_t, mvk::db::kFixedRecordCount> fixedHandles_{};  // 0: not allocated yet
     std::uint64_t nextHandle_ = 1;
     int violations_ = 0;

@@ -40,8 +40,11 @@ Acad::ErrorStatus AcDbObject::close() {
         return Acad::eNotInDatabase;
     if (writer_) {
         writer_ = false;
-        if (AcDbDatabase* db = database())
+        if (AcDbDatabase* db = database()) {
             db->noteChange();
+            if (id_.isErased())
+                db->noteClosedErased(id_);
+        }
         return Acad::eOk;
     }
     if (readers_ > 0) {

@@ -109,6 +109,13 @@ Acad::ErrorStatus AcDbBlockTableRecord::appendAcDbEntity(AcDbObjectId& id, AcDbE
     return Acad::eOk;
 }
 
+void AcDbBlockTableRecord::noteEntityDropped() {
+    if (++dropped_ * 2 <= entities_.size())
+        return;
+    std::erase_if(entities_, [](const AcDbObjectId& id) { return id.slot()->object == nullptr; });
+    dropped_ = 0;
+}
+
 Acad::ErrorStatus AcDbLinetypeTableRecord::setComments(const char* text) {
     assertWriteEnabled();
     comments_ = text ? text : "";
@@ -212,6 +219,14 @@ std::string AcDbDictionary::keyOf(AcDbObjectId id) const {
     return it == keys_.end() ? std::string() : it->second;
 }
 
+void AcDbDictionary::forgetObject(AcDbObjectId id) {
+    auto known = keys_.find(id.slot());
+    if (known == keys_.end())
+        return;
+    entries_.erase(known->second);
+    keys_.erase(known);
+}
+
 std::string AcDbDictionary::makeAnonymousKey(AcDbObjectId id) {
     auto known = keys_.find(id.slot());
     if (known == keys_.end())
@@ -252,6 +267,10 @@ Acad::ErrorStatus AcDbGroup::setAnonymous() {
     dict->makeAnonymousKey(objectId());
     anonymous_ = true;
     return Acad::eOk;
+}
+
+void AcDbGroup::forgetMember(AcDbObjectId id) {
+    std::erase(ids_, id);
 }
 
 Acad::ErrorStatus AcDbGroup::append(AcDbObjectId id) {

@@ -82,8 +82,11 @@ public:
         AcDbObjectId id;
         return appendAcDbEntity(id, entity);
     }
-    // Entity ids in drawing order (erased ones included).
+    // Entity ids in drawing order; ids of erased entities may still be among them.
     const std::vector<AcDbObjectId>& entityIds() const { return entities_; }
+    // Bookkeeping of the database when it frees an erased entity of this block: the ids of
+    // freed entities are swept out once they outnumber the live ones.
+    void noteEntityDropped();
 
     AcDbObject* clone() const override { return nullptr; }
     const char* dxfName() const override { return "BLOCK_RECORD"; }
@@ -91,6 +94,7 @@ public:
 
 private:
     std::vector<AcDbObjectId> entities_;
+    std::size_t dropped_ = 0;
 };
 
 constexpr const char* ACDB_MODEL_SPACE = "*Model_Space";
@@ -188,6 +192,8 @@ public:
     std::string keyOf(AcDbObjectId id) const;
     // Renames an entry to a fresh anonymous key and returns it.
     std::string makeAnonymousKey(AcDbObjectId id);
+    // Bookkeeping of the database: the entry of an object it frees goes.
+    void forgetObject(AcDbObjectId id);
 
     AcDbObject* clone() const override { return nullptr; }
     const char* dxfName() const override { return "DICTIONARY"; }
@@ -218,6 +224,8 @@ public:
     Acad::ErrorStatus append(AcDbObjectId id);
     unsigned int numEntities() const { return static_cast<unsigned int>(ids_.size()); }
     const std::vector<AcDbObjectId>& allEntityIds() const { return ids_; }
+    // Bookkeeping of the database when it frees an erased member.
+    void forgetMember(AcDbObjectId id);
 
     AcDbObject* clone() const override { return new AcDbGroup(*this); }
     const char* dxfName() const override { return "GROUP"; }

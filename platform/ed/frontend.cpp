@@ -3,9 +3,15 @@
 
 #include <cstdio>
 
+#include "platform/ui/help.h"
 #include "platform/ui/message_box.h"
 
 namespace mvk {
+
+void EditorFrontEnd::showHelp(std::string_view /*chmFile*/, std::string_view topic, std::string_view html) {
+    print("\n[Help " + std::string(topic) + "]\n" + mvk::ui::htmlToText(html));
+}
+
 namespace {
 
 // Used until a program installs its own: output to stdout, no input, boxes answered by default.

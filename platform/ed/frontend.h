@@ -41,6 +41,10 @@ public:
     virtual int modalDialog(std::string_view /*name*/) { return 2; }
     // The placement tip next to the cursor; a text front end shows it on its own line.
     virtual void showTip(std::string_view text) { print("\n  [" + std::string(text) + "]"); }
+    // A page of a compiled help file (`html` is the page of `topic` in `chmFile`): a window shows
+    // it in its help viewer, where links lead to the file's other pages; a text front end prints
+    // its text.
+    virtual void showHelp(std::string_view chmFile, std::string_view topic, std::string_view html);
 };
 
 // A front end for batch work and benchmarks: prints nothing, has no input, answers every box

@@ -49,6 +49,31 @@ TEST_F(Script, SavesADrawingThatPassesTheAudit) {
     EXPECT_FALSE(std::filesystem::exists(dir + "/never.dxf")) << "nothing runs after QUIT";
 }
 
+// The plug-in's pull-down menu at the command line: MENU lists the bar and a menu's items, and
+// choosing an item types its macro, which runs as the same typed command would.
+TEST_F(Script, MenuItemsTypeTheirMacrosAsTheCommandLineWould) {
+    RunResult typed = runScript("MORVEK\n100,50\n30\nSAVE " + dir + "/typed.dxf\n");
+    ASSERT_EQ(typed.exitCode, 0) << typed.output;
+    RunResult r = runScript("MENU\n\nMENU MORVEK\n\nMENU MORVEK 1\n100,50\n30\nSAVE " + dir +
+                            "/menu.dxf\nMENU MORVEK 2\nMENU NOPE\nMENU 1 4\n");
+    EXPECT_EQ(r.exitCode, 1) << r.output;  // the separator and the unknown menu are failures
+    EXPECT_NE(r.output.find("\n   1  MORVEK"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("   1  Place a coupling...          ^C^C_MORVEK"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("Item number (Enter lists the items): 1\nCommand: MORVEK"), std::string::npos)
+        << r.output;
+    EXPECT_NE(r.output.find("The menu MORVEK has no item 2 to choose."), std::string::npos);
+    EXPECT_NE(r.output.find("There is no menu \"NOPE\" on the menu bar."), std::string::npos);
+    EXPECT_NE(
+        r.output.find("Command: KAZHELP\n[Help /CONTENTS/about.htm]\nMORVEK \u2013 KAZ Coupling Library"),
+        std::string::npos)
+        << r.output;
+    std::ifstream a(dir + "/typed.dxf", std::ios::binary), b(dir + "/menu.dxf", std::ios::binary);
+    std::string typedDxf((std::istreambuf_iterator<char>(a)), {}),
+        menuDxf((std::istreambuf_iterator<char>(b)), {});
+    EXPECT_FALSE(menuDxf.empty());
+    EXPECT_EQ(typedDxf, menuDxf) << "the menu item drew something else than the typed command";
+}
+
 TEST_F(Script, UnknownCommandsAndFailuresAreReportedAndTheScriptGoesOn) {
     RunResult r = runScript("FROBNICATE\nSAVE " + dir + "/no/such/dir/x.dxf\nSAVE " + dir + "/ok.dxf\n");
     EXPECT_EQ(r.exitCode, 1) << r.output;
@@ -321,3 +346,15 @@ TEST(MorvekDraw, DrawsEveryCouplingTypeAndRefusesWhatTheCatalogueLacks) {
 }
 
 }  // namespace
+
+// Drawing and saving never touch the catalogue database: its libraries (and nothing else the
+// batch path does not need) stay unloaded, which keeps `morvek draw` quick to start.
+TEST(MorvekDraw, LoadsNoLibraryTheBatchPathDoesNotUse) {
+    mvk::test::TempFolder folder;
+    RunResult run = mvk::test::runCommandApart("LD_DEBUG=libs " + bin() + "/morvek draw HC16C3-6 -o " +
+                                               folder.file("x.dxf"));
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    ASSERT_NE(run.errors.find("ZTMorvek.so"), std::string::npos) << "the dynamic loader printed nothing";
+    for (const char* library : {"libodbc", "libodbcinst", "libsqlite3", "libltdl"})
+        EXPECT_EQ(run.errors.find(library), std::string::npos) << library << " was loaded";
+}

@@ -3,13 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "platform/ap/documents.h"
 #include "platform/ed/editor.h"
 #include "platform/rx/application.h"
+#include "platform/ui/automation.h"
+#include "platform/ui/help.h"
+#include "platform/ui/menus.h"
 #include "tests/support/run_command.h"
 #include "tests/support/scripted_front_end.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -29,7 +35,31 @@ protected:
     void TearDown() override {
         acrxDynamicLinker->unloadAll();
         acDocManager->closeAll();
+        mvk::ui::HostMenus::instance().reset();  // the menus outlive the plug-in, as in the host
     }
+    static std::vector<mvk::ui::HostMenus::BarEntry> bar() { return mvk::ui::HostMenus::instance().bar(); }
+    static int groupsNamed(const std::string& name) {
+        int count = 0;
+        for (const auto& group : mvk::ui::HostMenus::instance().groups())
+            count += group.name == name;
+        return count;
+    }
+    // The plug-in with its data files in a folder of its own, with the menu file given (none when
+    // empty): the plug-in finds everything beside itself.
+    // Each call makes a new folder: a library that was loaded once may stay mapped after its
+    // unload, and must not be written over.
+    std::string pluginBeside(const std::string& menuFile) {
+        namespace fs = std::filesystem;
+        const fs::path folder = fs::path(own.folder()) / std::to_string(++copies);
+        fs::create_directories(folder);
+        for (const char* file : {"ZTMorvek.so", "MORVEK.DAX", "MORVEK.INI", "acadiso.lin"})
+            fs::copy_file(binFolder() + file, folder / file);
+        if (!menuFile.empty())
+            std::ofstream(folder / "MORVEK.MNS", std::ios::binary) << menuFile;
+        return (folder / "ZTMorvek.so").string();
+    }
+    int copies = 0;
+    mvk::test::TempFolder own;
     mvk::test::ScriptedFrontEnd frontEnd;
     std::string plugin = binFolder() + "ZTMorvek.so";
 };
@@ -81,6 +111,74 @@ TEST_F(PluginHost, BadLibrariesAreRefusedWithAClearMessage) {
     EXPECT_EQ(acedRegCmds->lookupCmd("LEFTBEHIND"), nullptr) << "the failed start's command went with it";
     EXPECT_FALSE(acrxDynamicLinker->unloadApp("ZTMorvek"));
     EXPECT_NE(frontEnd.output().find("is not loaded"), std::string::npos);
+}
+
+TEST_F(PluginHost, ItsMenuGoesOnTheMenuBarOnceHoweverOftenItLoads) {
+    mvk::ui::HostMenus::instance().setHostMenus({"File", "View", "Help"});
+    for (int load = 0; load < 2; ++load) {
+        ASSERT_TRUE(acrxDynamicLinker->loadApp(plugin)) << frontEnd.output();
+        ASSERT_TRUE(acrxDynamicLinker->unloadApp("ZTMorvek"));
+    }
+    ASSERT_TRUE(acrxDynamicLinker->loadApp(plugin));
+    EXPECT_EQ(groupsNamed("MORVEK"), 1);
+    auto entries = bar();
+    ASSERT_EQ(entries.size(), 4u);
+    EXPECT_EQ(entries.back().title, "MORVEK");  // after the host's own menus
+    mvk::ui::HostMenus::instance().setHostMenus({});
+}
+
+TEST_F(PluginHost, AGroupNamedInAnotherLetterCaseIsAnotherGroup) {
+    mvk::test::TempFolder other;
+    std::ofstream(other.file("LOWER.MNS")) << "***MENUGROUP=morvek\n***POP1\n[&morvek]\n[x]X\n";
+    acedGetAcadApplication().MenuGroups().Load(other.file("LOWER.MNS"), static_cast<short>(0));
+    ASSERT_TRUE(acrxDynamicLinker->loadApp(plugin)) << frontEnd.output();
+    EXPECT_EQ(groupsNamed("morvek"), 1);
+    EXPECT_EQ(groupsNamed("MORVEK"), 1);
+    ASSERT_EQ(bar().size(), 1u);  // only the plug-in's menu was put on the bar
+    EXPECT_EQ(bar()[0].title, "MORVEK");
+}
+
+TEST_F(PluginHost, AMissingOrBrokenMenuFileLetsThePluginLoad) {
+    for (const std::string& menu : {std::string(), std::string("***POP1\n[no group]\n"),
+                                    std::string("***MENUGROUP=MORVEK\n***POP1\n[MORVEK\n"),
+                                    std::string("***MENUGROUP=MORVEK\n***POP1\n[&Other]\n")}) {
+        SCOPED_TRACE(menu);
+        const std::string path = pluginBeside(menu);
+        frontEnd.clearOutput();
+        ASSERT_TRUE(acrxDynamicLinker->loadApp(path)) << frontEnd.output();
+        EXPECT_EQ(countOf(frontEnd.output(), ">>KAZ Coupling Library Program ..."), 1);
+        EXPECT_NE(acedRegCmds->lookupCmd("MORVEK"), nullptr);
+        EXPECT_TRUE(bar().empty());  // the last file loads a group whose menu is not "MORVEK"
+        ASSERT_TRUE(acrxDynamicLinker->unloadApp(path));
+        mvk::ui::HostMenus::instance().reset();
+    }
+}
+
+TEST_F(PluginHost, KazHelpShowsTheAboutPageOfTheHelpFileBesideIt) {
+    ASSERT_TRUE(acrxDynamicLinker->loadApp(plugin));
+    frontEnd.clearOutput();
+    acedRegCmds->lookupCmd("KAZHELP")->function();
+    ASSERT_EQ(frontEnd.helpPages().size(), 1u);
+    const auto& page = frontEnd.helpPages()[0];
+    EXPECT_EQ(page.topic, "/CONTENTS/about.htm");
+    std::string error;
+    auto about = mvk::ui::readHelpTopic(binFolder() + "MORVEK.chm", "/CONTENTS/about.htm", error);
+    ASSERT_TRUE(about) << error;
+    EXPECT_EQ(page.html, *about);
+    EXPECT_EQ(frontEnd.output(), "");
+    EXPECT_TRUE(frontEnd.boxes().empty());
+
+    // Without the help file the viewer says so in its own box; the command prints nothing.
+    const std::string lonely = pluginBeside("");
+    ASSERT_TRUE(acrxDynamicLinker->unloadApp("ZTMorvek"));
+    ASSERT_TRUE(acrxDynamicLinker->loadApp(lonely));
+    frontEnd.clearOutput();
+    acedRegCmds->lookupCmd("KAZHELP")->function();
+    EXPECT_EQ(frontEnd.helpPages().size(), 1u);
+    ASSERT_EQ(frontEnd.boxes().size(), 1u);
+    EXPECT_EQ(frontEnd.boxes()[0].caption, "HTML Help");
+    EXPECT_NE(frontEnd.boxes()[0].text.find("MORVEK.chm"), std::string::npos) << frontEnd.boxes()[0].text;
+    EXPECT_EQ(frontEnd.output(), "");
 }
 
 TEST(CommandStack, GroupsNamesAndDuplicates) {

@@ -327,6 +327,74 @@ TEST_F(Drawing, AnonymousGroupsGetTheirOwnKeysAndSkipErasedMembers) {
     EXPECT_EQ(dxf.find("340\n" + handle.str() + "\n"), std::string::npos);
 }
 
+// A placement session erases and redraws its preview without end: the drawing keeps the most
+// recent erased entities whole (they open on request and can be un-erased) and lets older ones go,
+// with the anonymous groups they leave empty; a named group stays, empty.
+TEST_F(Drawing, LongSessionsOfErasuresKeepRecentEntitiesAndFreeOlderOnes) {
+    constexpr std::size_t kRounds = AcDbDatabase::kKeptErased + 8;  // two entities a round
+    std::vector<AcDbObjectId> erased;
+    AcDbObjectId namedGroup, firstGroup;
+    for (std::size_t round = 0; round < kRounds; ++round) {
+        AcDbObjectId a = add(new AcDbLine({0, 0, 0}, {1, double(round), 0}));
+        AcDbObjectId b = add(new AcDbCircle({0, 0, 0}, {0, 0, 1}, 1 + double(round)));
+        AcDbDictionary* dict = nullptr;
+        ASSERT_EQ(db.getGroupDictionary(dict, AcDb::kForWrite), Acad::eOk);
+        auto* group = new AcDbGroup();
+        AcDbObjectId gid;
+        ASSERT_EQ(dict->setAt(round == 0 ? "KEPT" : "Anonymous", group, gid), Acad::eOk);
+        dict->close();
+        if (round == 0)
+            namedGroup = gid;
+        else
+            ASSERT_EQ(group->setAnonymous(), Acad::eOk);
+        if (round == 1)
+            firstGroup = gid;
+        group->append(a);
+        group->append(b);
+        group->close();
+        for (AcDbObjectId id : {a, b}) {
+            AcDbEntity* e = nullptr;
+            ASSERT_EQ(acdbOpenAcDbEntity(e, id, AcDb::kForWrite), Acad::eOk);
+            e->erase();
+            e->close();
+            erased.push_back(id);
+        }
+    }
+    // The oldest are gone for good; the most recent still open on request and can come back.
+    AcDbEntity* e = nullptr;
+    EXPECT_EQ(acdbOpenAcDbEntity(e, erased.front(), AcDb::kForRead, true), Acad::eWasErased);
+    EXPECT_TRUE(erased.front().isErased());
+    ASSERT_EQ(acdbOpenAcDbEntity(e, erased.back(), AcDb::kForWrite, true), Acad::eOk);
+    EXPECT_EQ(e->erase(false), Acad::eOk);
+    e->close();
+    EXPECT_FALSE(erased.back().isErased());
+    // The block lets go of what it no longer holds.
+    EXPECT_LT(ms->entityIds().size(), erased.size());
+    EXPECT_EQ(std::count(ms->entityIds().begin(), ms->entityIds().end(), erased.back()), 1);
+    // The emptied anonymous group left the dictionary; the named one stays, with no members.
+    AcDbDictionary* dict = nullptr;
+    ASSERT_EQ(db.getGroupDictionary(dict, AcDb::kForRead), Acad::eOk);
+    EXPECT_TRUE(dict->keyOf(firstGroup).empty());
+    EXPECT_TRUE(firstGroup.isErased());
+    EXPECT_EQ(dict->keyOf(namedGroup), "KEPT");
+    EXPECT_LT(dict->numEntries(), kRounds);
+    dict->close();
+    AcDbGroup* kept = nullptr;
+    ASSERT_EQ(acdbOpenObject(kept, namedGroup, AcDb::kForRead), Acad::eOk);
+    EXPECT_EQ(kept->numEntities(), 0u);
+    kept->close();
+    // The drawing still writes whole: the un-erased circle and nothing erased.
+    ms->close();
+    ms = nullptr;
+    std::string dxf = db.dxfOutToString();
+    ASSERT_FALSE(dxf.empty());
+    std::size_t circles = 0;
+    for (auto at = dxf.find("\nCIRCLE\n"); at != std::string::npos; at = dxf.find("\nCIRCLE\n", at + 1))
+        ++circles;
+    EXPECT_EQ(circles, 1u);
+    EXPECT_EQ(dxf.find("\nLINE\n"), std::string::npos);
+}
+
 TEST_F(Drawing, DictionaryKnowsEachObjectsKeyThroughRenamesAndRemovals) {
     AcDbDictionary* dict = nullptr;
     ASSERT_EQ(db.getGroupDictionary(dict, AcDb::kForWrite), Acad::eOk);

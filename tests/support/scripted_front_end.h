@@ -50,6 +50,13 @@ public:
     }
     const std::vector<std::string>& dialogs() const { return dialogs_; }
     void showTip(std::string_view text) override { tips_.emplace_back(text); }
+    struct HelpPage {
+        std::string file, topic, html;
+    };
+    void showHelp(std::string_view file, std::string_view topic, std::string_view html) override {
+        helpPages_.push_back({std::string(file), std::string(topic), std::string(html)});
+    }
+    const std::vector<HelpPage>& helpPages() const { return helpPages_; }
     const std::vector<std::string>& tips() const { return tips_; }
     int messageBox(std::string_view text, std::string_view caption, unsigned style) override {
         boxes_.push_back({std::string(text), std::string(caption), style});
@@ -77,6 +84,7 @@ private:
     int boxAnswer_ = 0;
     std::deque<int> dialogAnswers_;
     std::vector<std::string> dialogs_, tips_;
+    std::vector<HelpPage> helpPages_;
     EditorFrontEnd* previous_ = nullptr;
 };
 
