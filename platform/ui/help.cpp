@@ -14,7 +14,7 @@ namespace mvk::ui {
 
 namespace {
 
-char helpViewerToken;  // the help viewer's window, as a token
+char helpViewer;  // the help viewer's window, as a token
 
 mvk::LateLibrary& ChmLib() {
     static mvk::LateLibrary library("libchm.so.1");
@@ -82,7 +82,7 @@ std::string Lower(std::string text) {
 }  // namespace
 
 HWND helpViewerToken() {
-    return reinterpret_cast<HWND>(&helpViewerToken);
+    return reinterpret_cast<HWND>(&helpViewer);
 }
 
 std::optional<std::string> readHelpTopic(const std::string& chmFile, const std::string& topic,
