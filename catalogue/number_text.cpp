@@ -1,6 +1,6 @@
 #include "catalogue/number_text.h"
 
-#include <cstdio>
+#include <charconv>
 #include <string>
 
 #include "platform/ui/message_box.h"
@@ -21,19 +21,13 @@ int CheckNumberText(std::string text) {
 }
 
 std::string FormatNumber(double value) {
-    char small[64];
-    int n = std::snprintf(small, sizeof small, "%0.3f", value);
-    std::string text;
-    if (n < 0)
-        return text;
-    if (static_cast<std::size_t>(n) < sizeof small) {
-        text.assign(small, static_cast<std::size_t>(n));
-    } else {
-        // Only values beyond about 1e59 need more room than the buffer on the stack.
-        text.resize(static_cast<std::size_t>(n) + 1);
-        std::snprintf(text.data(), text.size(), "%0.3f", value);
-        text.resize(static_cast<std::size_t>(n));
-    }
+    // Three decimals, exactly as printf's "%0.3f" rounds them (std::to_chars with a precision
+    // promises that), without printf's cost: the catalogue formats every figure of every record.
+    char buffer[400];  // the largest double has 309 digits before the point
+    auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 3);
+    if (error != std::errc())
+        return {};
+    std::string text(buffer, end);
     while (!text.empty() && text.back() == '0')
         text.pop_back();
     if (!text.empty() && text.back() == '.')

@@ -2,6 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <limits>
+#include <random>
+#include <vector>
 
 #include "catalogue/number_text.h"
 #include "tests/support/scripted_front_end.h"
@@ -32,6 +36,40 @@ TEST(FormatNumber, ThreeDecimalsWithoutTrailingZerosOrPoint) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(FormatNumber(c.value), c.text) << c.value;
+}
+
+// The three decimals round as printf's "%0.3f" does, halfway cases, huge values and values that
+// are not numbers included.
+TEST(FormatNumber, RoundsAsPrintfDoesEverywhere) {
+    auto printfForm = [](double value) {
+        std::string text(512, '\0');
+        text.resize(static_cast<std::size_t>(std::snprintf(text.data(), text.size(), "%0.3f", value)));
+        while (!text.empty() && text.back() == '0')
+            text.pop_back();
+        if (!text.empty() && text.back() == '.')
+            text.pop_back();
+        return text;
+    };
+    std::vector<double> values = {std::numeric_limits<double>::max(),
+                                  -std::numeric_limits<double>::max(),
+                                  std::numeric_limits<double>::denorm_min(),
+                                  std::numeric_limits<double>::infinity(),
+                                  -std::numeric_limits<double>::infinity(),
+                                  0.0005,
+                                  0.0015,
+                                  0.0025,
+                                  2.5e-4,
+                                  1e300};
+    std::mt19937_64 random(949);
+    for (int i = 0; i < 20000; ++i) {
+        const int thousandths = static_cast<int>(random() % 2000001) - 1000000;
+        values.push_back(thousandths / 1000.0 + 0.0005);  // at or next to a halfway case
+        values.push_back(
+            std::ldexp(static_cast<double>(random() >> 11), static_cast<int>(random() % 120) - 80));
+    }
+    for (double value : values)
+        ASSERT_EQ(FormatNumber(value), printfForm(value)) << value;
+    EXPECT_EQ(FormatNumber(std::nan("")), printfForm(std::nan("")));
 }
 
 TEST(CheckNumberText, AcceptsDigitsAndOnePointOtherwiseTellsWhy) {
