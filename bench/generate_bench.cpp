@@ -11,6 +11,7 @@
 #include "catalogue/spec_code.h"
 #include "drawkit/model_space.h"
 #include "generators/frame.h"
+#include "generators/generate.h"
 #include "host/morvek_command.h"
 #include "platform/ap/documents.h"
 #include "platform/ed/frontend.h"

@@ -10,6 +10,7 @@
 #include "catalogue/kaz_global.h"
 #include "drawkit/model_space.h"
 #include "generators/frame.h"
+#include "generators/generate.h"
 #include "host/morvek_command.h"
 #include "placement/draw_set.h"
 #include "platform/ap/documents.h"

@@ -264,24 +264,24 @@ Acad::ErrorStatus DrawHiddenBores(LCDCSeries& s) {
 
 // The clamp of the left hub seen from the side, its bolt, and the right hub's clamp: hidden on
 // the far side with two disk packs, the bolt seen end-on with one.
-Acad::ErrorStatus DrawClamps(LCDCSeries& s, const AcGePoint2d& picked) {
+Acad::ErrorStatus DrawClamps(LCDCSeries& s) {
     const AcGePoint2dArray r = GetOutlinePoints(s);
     const double D = s.outerDiameter, L = s.overallLength, x0 = r[4].x, y0 = r[4].y;
     const double Dc = s.dim36 != 0.0 ? s.dim36 : D;
     const bool full = Dc == D;
     const double k1 = full ? s.dim16 : s.dim42, k2 = full ? s.dim17 : s.dim43, k3 = full ? s.dim22 : s.dim47;
-    Acad::ErrorStatus es = DrawClampBoltHole(s, picked, Dc, s.entities, 0, 0);
+    Acad::ErrorStatus es = DrawClampBoltHole(s, Dc, s.entities, HubSide::kLeft, HoleLines::kSeen);
     if (es != Acad::eOk)
         return es;
     if (HasOption(kOptBolts) &&
-        (es = DrawClampBolt(s, {x0 + k1, y0 + D / 2 - k2}, k3, s.entities, 0)) != Acad::eOk)
+        (es = DrawClampBolt(s, {x0 + k1, y0 + D / 2 - k2}, k3, s.entities, HubSide::kLeft)) != Acad::eOk)
         return es;
     switch (s.hubStyle) {
         case kStyleA:
-            return DrawClampBoltHole(s, picked, Dc, s.entities, 1, 1);
+            return DrawClampBoltHole(s, Dc, s.entities, HubSide::kRight, HoleLines::kHidden);
         case kStyleB:
         case kStyleC:
-            return DrawClampBoltHole(s, picked, D, s.entities, 1, 1);
+            return DrawClampBoltHole(s, D, s.entities, HubSide::kRight, HoleLines::kHidden);
         case kStyleSA:
             return DrawBoltHeadView(s, {x0 + L - s.dim42, y0 + s.dim41}, s.entities);
         default:
@@ -296,11 +296,10 @@ Acad::ErrorStatus DrawDiskFrontView(LCDCSeries& s) {
 }
 
 Acad::ErrorStatus GenerateDisk(LCDCSeries& s, int view) {
-    const AcGePoint2d picked = s.drawFromRight ? s.rightPoint : s.leftPoint;
     Acad::ErrorStatus es = Acad::eOk;
     if (view == kViewFront) {
         if ((es = DrawDiskFrontView(s)) != Acad::eOk || (es = DrawHiddenBores(s)) != Acad::eOk ||
-            (es = DrawClamps(s, picked)) != Acad::eOk)
+            (es = DrawClamps(s)) != Acad::eOk)
             return es;
     } else {
         // The disk pack bolts seen end-on, about the hub the side view shows: the finishing step

@@ -42,10 +42,10 @@ AcDbPolyline* NewPolyline(const AcGePoint2dArray& points, bool closed, const cha
 
 }  // namespace
 
-bool UsesSmallHubRows(const LCKazSeries& s, int hubSide, bool includeB) {
+bool UsesSmallHubRows(const LCKazSeries& s, HubSide hub, bool includeB) {
     if (s.hubStyle == kStyleA || s.hubStyle == kStyleSA)
         return true;
-    return includeB && hubSide == 0 && (s.hubStyle == kStyleB || s.hubStyle == kStyleSB);
+    return includeB && hub == HubSide::kLeft && (s.hubStyle == kStyleB || s.hubStyle == kStyleSB);
 }
 
 bool ClampRows(LCKazSeries& s, bool smallHub, const tagBOLT*& bolt, const tagBORING*& boring) {
@@ -94,9 +94,7 @@ AcGePoint2dArray OffsetEllipsePoints(const AcDbEllipse& e, double distance, doub
         AcGeVector2d outward = AcGeVector2d(d.y, -d.x).normal();
         return c + a * std::cos(t) + b * std::sin(t) + outward * distance;
     };
-    double start = e.startParam(), sweep = e.endParam() - e.startParam();
-    if (sweep <= 0)
-        sweep += 2 * M_PI;
+    const double start = e.startParam(), sweep = acgeCcwSweep(start, e.endParam());
     AcGePoint2dArray points{at(start)};
     // Adaptive: a piece is fine when the curve's middle lies within the tolerance of its chord.
     auto refine = [&](auto&& self, double t0, const AcGePoint2d& p0, double t1, const AcGePoint2d& p1,
@@ -134,7 +132,7 @@ Acad::ErrorStatus DrawThreadSymbol(LCKazSeries& s, const AcGePoint2d& center, do
 Acad::ErrorStatus DrawBoltHeadView(LCKazSeries& s, const AcGePoint2d& q, AcDbObjectIdArray& entities) {
     const tagBOLT* bolt = nullptr;
     const tagBORING* boring = nullptr;
-    if (!ClampRows(s, UsesSmallHubRows(s, 1, false), bolt, boring))
+    if (!ClampRows(s, UsesSmallHubRows(s, HubSide::kRight, false), bolt, boring))
         return Acad::eKeyNotFound;
     Acad::ErrorStatus es = DrawCircle(s.modelSpace, AcGeCircArc2d(q, boring->counterboreDiameter / 2),
                                       RoleLayer(kLayerBody), entities);
@@ -174,10 +172,10 @@ Acad::ErrorStatus DrawBoltHeadView(LCKazSeries& s, const AcGePoint2d& q, AcDbObj
 }
 
 Acad::ErrorStatus DrawClampBolt(LCKazSeries& s, const AcGePoint2d& p, double length,
-                                AcDbObjectIdArray& entities, int hubSide) {
+                                AcDbObjectIdArray& entities, HubSide hub) {
     const tagBOLT* bolt = nullptr;
     const tagBORING* boring = nullptr;
-    if (!ClampRows(s, UsesSmallHubRows(s, hubSide, true), bolt, boring))
+    if (!ClampRows(s, UsesSmallHubRows(s, hub, true), bolt, boring))
         return Acad::eKeyNotFound;
     const double d = bolt->size, k = bolt->headHeight, dh = bolt->headDiameter, c = bolt->headChamfer;
     const double t = ThreadDepth(bolt->pitch);
@@ -263,9 +261,10 @@ Acad::ErrorStatus AddOffsetCopy(LCKazSeries& s, AcDbObjectId ellipseId, double d
 
 }  // namespace
 
-Acad::ErrorStatus DrawClampBoltHole(LCKazSeries& s, const AcGePoint2d&, double hubDiameter,
-                                    AcDbObjectIdArray& entities, int hubSide, int hidden) {
-    const bool small = UsesSmallHubRows(s, hubSide, true);
+Acad::ErrorStatus DrawClampBoltHole(LCKazSeries& s, double hubDiameter, AcDbObjectIdArray& entities,
+                                    HubSide hub, HoleLines drawnAs) {
+    const bool small = UsesSmallHubRows(s, hub, true);
+    const bool hidden = drawnAs == HoleLines::kHidden;
     const double D = s.outerDiameter;
     const double e1 = small ? s.dim41 : s.dim15;
     const double e2 = small ? s.dim42 : s.dim16;
@@ -277,7 +276,7 @@ Acad::ErrorStatus DrawClampBoltHole(LCKazSeries& s, const AcGePoint2d&, double h
 
     const AcGePoint2dArray r = GetOutlinePoints(s);
     const double y0 = r[4].y;
-    const AcGePoint2d q(hubSide == 0 ? r[4].x + e2 : r[5].x - e2, y0);
+    const AcGePoint2d q(hub == HubSide::kLeft ? r[4].x + e2 : r[5].x - e2, y0);
     const double R = hubDiameter / 2, rc = boring->counterboreDiameter / 2, rs = boring->size / 2;
     const double t = ThreadDepth(boring->pitch);
     // The reference circle stands for the hub's cross-section, centred on the hole, with the
@@ -349,14 +348,14 @@ Acad::ErrorStatus DrawClampBoltHole(LCKazSeries& s, const AcGePoint2d&, double h
 }
 
 Acad::ErrorStatus DrawTappedHole(LCKazSeries& s, const AcGePoint2d& p, AcDbObjectIdArray& entities,
-                                 int boreSide, int keep) {
+                                 HubSide hub, TappedHoleHalf half) {
     if (!s.tap) {
         acutPrintf("\nERROR : The fastener tables have no set screw M%s for %s.",
                    FormatNumber(s.setScrewSize).c_str(), s.GetSpecCode().c_str());
         return Acad::eKeyNotFound;
     }
     const double sz = s.tap->size, t = ThreadDepth(s.tap->pitch);
-    const double b = boreSide == 0 ? s.boreLeft : s.boreRight;
+    const double b = hub == HubSide::kLeft ? s.boreLeft : s.boreRight;
     const double D = s.outerDiameter;
     Acad::ErrorStatus es = DrawThreadSymbol(s, p, sz / 2, t, entities);
     if (es != Acad::eOk)
@@ -383,7 +382,7 @@ Acad::ErrorStatus DrawTappedHole(LCKazSeries& s, const AcGePoint2d& p, AcDbObjec
         if ((es = DrawLine(s.modelSpace, {p.x, p.y + D / 2 + 1}, {p.x, p.y - 1}, center, local)) != Acad::eOk)
             return es;
     }
-    if (keep) {
+    if (half == TappedHoleHalf::kAboveAxis) {
         entities.insert(entities.end(), local.begin(), local.end());
         return Acad::eOk;
     }

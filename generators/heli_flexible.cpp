@@ -164,7 +164,6 @@ private:
 Acad::ErrorStatus GenerateHeliFlexible(LCHCSeries& s, int view) {
     if (view == kViewLeft || view == kViewRight)
         return DrawSideAndFinish(s, view);
-    const AcGePoint2d p0 = s.drawFromRight ? s.rightPoint : s.leftPoint;
     FrontView front(s);
     Acad::ErrorStatus es = front.draw();
     if (es != Acad::eOk)
@@ -178,28 +177,31 @@ Acad::ErrorStatus GenerateHeliFlexible(LCHCSeries& s, int view) {
     switch (s.hubStyle) {
         case kStyleC:
         case kStyleSC:
-            if ((es = DrawClampBoltHole(s, p0, D, s.entities, 0, 0)) != Acad::eOk)
+            if ((es = DrawClampBoltHole(s, D, s.entities, HubSide::kLeft, HoleLines::kSeen)) != Acad::eOk)
                 return es;
-            if ((es = DrawClampBoltHole(s, p0, D, s.entities, 1, 1)) != Acad::eOk)
+            if ((es = DrawClampBoltHole(s, D, s.entities, HubSide::kRight, HoleLines::kHidden)) != Acad::eOk)
                 return es;
             if (HasOption(kOptBolts) &&
-                (es = DrawClampBolt(s, boltSeat, s.dim22, s.entities, 0)) != Acad::eOk)
+                (es = DrawClampBolt(s, boltSeat, s.dim22, s.entities, HubSide::kLeft)) != Acad::eOk)
                 return es;
             break;
         case kStyleCS:
-            if ((es = DrawClampBoltHole(s, p0, D, s.entities, 0, 0)) != Acad::eOk)
+            if ((es = DrawClampBoltHole(s, D, s.entities, HubSide::kLeft, HoleLines::kSeen)) != Acad::eOk)
                 return es;
-            if ((es = DrawTappedHole(s, {x0 + L - s.dim18, y0}, s.entities, 1, 1)) != Acad::eOk)
+            if ((es = DrawTappedHole(s, {x0 + L - s.dim18, y0}, s.entities, HubSide::kRight,
+                                     TappedHoleHalf::kAboveAxis)) != Acad::eOk)
                 return es;
             if (HasOption(kOptBolts) &&
-                (es = DrawClampBolt(s, boltSeat, s.dim22, s.entities, 0)) != Acad::eOk)
+                (es = DrawClampBolt(s, boltSeat, s.dim22, s.entities, HubSide::kLeft)) != Acad::eOk)
                 return es;
             break;
         case kStyleS:
         case kStyleSS:
-            if ((es = DrawTappedHole(s, {x0 + s.dim18, y0}, s.entities, 0, 1)) != Acad::eOk)
+            if ((es = DrawTappedHole(s, {x0 + s.dim18, y0}, s.entities, HubSide::kLeft,
+                                     TappedHoleHalf::kAboveAxis)) != Acad::eOk)
                 return es;
-            if ((es = DrawTappedHole(s, {x0 + L - s.dim18, y0}, s.entities, 1, 1)) != Acad::eOk)
+            if ((es = DrawTappedHole(s, {x0 + L - s.dim18, y0}, s.entities, HubSide::kRight,
+                                     TappedHoleHalf::kAboveAxis)) != Acad::eOk)
                 return es;
             break;
         default:

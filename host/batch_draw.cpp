@@ -6,6 +6,7 @@
 #include "catalogue/spec_code.h"
 #include "drawkit/model_space.h"
 #include "generators/frame.h"
+#include "generators/generate.h"
 #include "host/batch_api.h"
 #include "host/export.h"
 #include "host/morvek_command.h"

@@ -4,6 +4,7 @@
 #include "dialogs/base_cpg_dlg.h"
 #include "drawkit/model_space.h"
 #include "generators/frame.h"
+#include "generators/generate.h"
 #include "placement/doc_data.h"
 #include "placement/move_drag.h"
 #include "platform/ed/editor.h"

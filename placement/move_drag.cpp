@@ -5,6 +5,7 @@
 
 #include "catalogue/kaz_global.h"
 #include "generators/frame.h"
+#include "generators/generate.h"
 #include "platform/ap/documents.h"
 #include "platform/ed/editor.h"
 #include "platform/ui/host_windows.h"

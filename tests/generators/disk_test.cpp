@@ -9,6 +9,7 @@
 
 #include "generators/disk.h"
 #include "generators/frame.h"
+#include "generators/generate.h"
 #include "tests/support/generation_fixture.h"
 
 namespace {

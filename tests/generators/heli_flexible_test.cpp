@@ -7,6 +7,7 @@
 
 #include "generators/fasteners.h"
 #include "generators/frame.h"
+#include "generators/generate.h"
 #include "generators/side_views.h"
 #include "tests/support/generation_fixture.h"
 
@@ -225,12 +226,12 @@ TEST_F(Fasteners, BoltHeadViewWithAndWithoutTheBolt) {
                 "the seventh vertex repeats the first");
 }
 
-TEST_F(Fasteners, ClampBoltHoleHiddenAndPointIndependent) {
+TEST_F(Fasteners, ClampBoltHoleHiddenAndRepeatable) {
     global.options = kOptCenterLines;
     prepare(s);
     AcDbObjectIdArray a, b;
-    ASSERT_EQ(DrawClampBoltHole(s, {100, 100}, 16, a, 0, 1), Acad::eOk);
-    ASSERT_EQ(DrawClampBoltHole(s, {-5, 7}, 16, b, 0, 1), Acad::eOk);
+    ASSERT_EQ(DrawClampBoltHole(s, 16, a, HubSide::kLeft, HoleLines::kHidden), Acad::eOk);
+    ASSERT_EQ(DrawClampBoltHole(s, 16, b, HubSide::kLeft, HoleLines::kHidden), Acad::eOk);
     auto da = drawn(a), db = drawn(b);
     EXPECT_EQ(
         sequence(da),
@@ -239,7 +240,7 @@ TEST_F(Fasteners, ClampBoltHoleHiddenAndPointIndependent) {
     ASSERT_EQ(da.size(), db.size());
     for (std::size_t i = 0; i < da.size(); ++i)
         for (std::size_t k = 0; k < da[i].points.size(); ++k)
-            expectPoint(db[i].points[k], da[i].points[k].x, da[i].points[k].y, "the point has no effect");
+            expectPoint(db[i].points[k], da[i].points[k].x, da[i].points[k].y, "drawn again, the same hole");
     // Every ellipse keeps a ratio of at most 1; E1 runs from (Q.x + rc, M.y) over the top.
     for (const auto& d : da) {
         if (d.kind == "ELLIPSE") {
@@ -253,7 +254,7 @@ TEST_F(Fasteners, TappedHoleReflectedBelowTheAxisUnlessKept) {
     global.options = 0;
     prepare(s);
     AcDbObjectIdArray ids;
-    ASSERT_EQ(DrawTappedHole(s, {5, 0}, ids, 0, 0), Acad::eOk);
+    ASSERT_EQ(DrawTappedHole(s, {5, 0}, ids, HubSide::kLeft, TappedHoleHalf::kBelowAxis), Acad::eOk);
     auto ds = drawn(ids);
     EXPECT_EQ(sequence(ds), "ARC@THIN CIRCLE@0 " + repeat("LINE@HIDDEN", 7));
     for (std::size_t i = 2; i < ds.size(); ++i)
@@ -267,7 +268,7 @@ TEST_F(Fasteners, ScrewHubSideEntityCounts) {
         global.options = options;
         prepare(s);
         AcDbObjectIdArray ids;
-        ASSERT_EQ(DrawScrewHubSide(s, {0, 0}, 120, 1, ids), Acad::eOk);
+        ASSERT_EQ(DrawScrewHubSide(s, {0, 0}, 120, HubSide::kLeft, ids), Acad::eOk);
         EXPECT_EQ(ids.size(), options ? 20u : 16u);
         auto ds = drawn(ids);
         // The first screw line and its mirror image lie 60 degrees either side of the vertical.

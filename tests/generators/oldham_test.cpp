@@ -7,6 +7,7 @@
 #include <string>
 
 #include "generators/frame.h"
+#include "generators/generate.h"
 #include "tests/support/generation_fixture.h"
 
 namespace {
