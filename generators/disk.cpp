@@ -15,6 +15,8 @@ namespace {
 // The radius of the concave corner where an A-type hub's neck meets its flange.
 constexpr double kNeckRadius = 0.4;
 
+constexpr const char* kCopyFailed = "\nERROR : Can't append copied entity.";
+
 bool HasDiskFrontView(int style) {
     return style == kStyleA || style == kStyleB || style == kStyleC || style == kStyleSA ||
            style == kStyleSB || style == kStyleSC;
@@ -184,31 +186,16 @@ private:
             s_.entities.insert(s_.entities.end(), local.begin(), local.end());
             return pen.status();
         }
-        Acad::ErrorStatus es = copyMirrored(local, MirrorLine(pen.at(xm, 0), pen.at(xm, 1)));
-        if (es == Acad::eOk)
-            es = copyMirrored(local, MirrorLine(pen.at(0, 0), pen.at(1, 0)));
-        if (es == Acad::eOk) {
+        const double middle = (layout_.sL + layout_.sR) / 2;
+        pen.mirrorAll(MirrorLine(pen.at(xm, 0), pen.at(xm, 1)), kCopyFailed) &&
+            pen.mirrorAll(MirrorLine(pen.at(0, 0), pen.at(1, 0)), kCopyFailed) &&
             pen.chain({pen.at(xm - s_.dc28 / 2, reach), pen.at(xm + s_.dc28 / 2, reach),
                        pen.at(xm + s_.dc28 / 2, -reach), pen.at(xm - s_.dc28 / 2, -reach),
-                       pen.at(xm - s_.dc28 / 2, reach)});
-            es = pen.status();
-        }
-        if (es == Acad::eOk && HasSpacer(s_.hubStyle)) {
-            const double middle = (layout_.sL + layout_.sR) / 2;
-            es = copyMirrored(local, MirrorLine(pen.at(middle, 0), pen.at(middle, 1)));
-        }
+                       pen.at(xm - s_.dc28 / 2, reach)}) &&
+            (!HasSpacer(s_.hubStyle) ||
+             pen.mirrorAll(MirrorLine(pen.at(middle, 0), pen.at(middle, 1)), kCopyFailed));
         s_.entities.insert(s_.entities.end(), local.begin(), local.end());
-        return es;
-    }
-
-    // Copies every entity of the list, reflects the copies in the line and adds them to the list.
-    Acad::ErrorStatus copyMirrored(AcDbObjectIdArray& list, const AcGeLine3d& line) {
-        AcDbObjectIdArray copies;
-        Acad::ErrorStatus es = CopyEntities(s_.modelSpace, list, copies);
-        if (es == Acad::eOk)
-            es = MirrorEntities(s_.modelSpace, copies, line);
-        list.insert(list.end(), copies.begin(), copies.end());
-        return es;
+        return pen.status();
     }
 
     // The coupling axis, and the bolt circle's lines above and below it between the hubs.
@@ -223,9 +210,9 @@ private:
         pen.drawInto(local);
         if (!pen.line(layout_.a - 1, s_.dc26, L - layout_.b + 1, s_.dc26, kLayerCenter))
             return pen.status();
-        Acad::ErrorStatus es = copyMirrored(local, MirrorLine(pen.at(0, 0), pen.at(1, 0)));
+        pen.mirrorAll(MirrorLine(pen.at(0, 0), pen.at(1, 0)), kCopyFailed);
         s_.entities.insert(s_.entities.end(), local.begin(), local.end());
-        return es;
+        return pen.status();
     }
 
     LCDCSeries& s_;
@@ -259,7 +246,8 @@ Acad::ErrorStatus DrawHiddenBores(LCDCSeries& s) {
         return pen.status();
     }
     const AcGeLine3d axis = MirrorLine(r[4], r[5]);
-    return AppendMirroredCopies(s, local, axis, "\nERROR : Can't draw pline copyed.", true);
+    return AppendMirroredCopies(s.modelSpace, local, axis, "\nERROR : Can't draw pline copyed.",
+                                CopyListing::kCopyBeforeOriginal, s.entities);
 }
 
 // The clamp of the left hub seen from the side, its bolt, and the right hub's clamp: hidden on

@@ -10,6 +10,7 @@
 #include "drawkit/primitives.h"
 #include "generators/construct.h"
 #include "generators/frame.h"
+#include "generators/outline_pen.h"
 #include "platform/ed/editor.h"
 
 namespace {
@@ -387,16 +388,12 @@ Acad::ErrorStatus DrawTappedHole(LCKazSeries& s, const AcGePoint2d& p, AcDbObjec
         return Acad::eOk;
     }
     const AcGePoint2dArray r = GetOutlinePoints(s);
-    const AcGeMatrix3d axisMirror =
-        AcGeMatrix3d::mirroring(AcGeLine3d(AcGePoint3d(r[4].x, r[4].y, 0), AcGePoint3d(r[5].x, r[5].y, 0)));
+    const AcGeLine3d axis = MirrorLine(r[4], r[5]);
     for (const AcDbObjectId& id : local) {
-        AcDbEntity* entity = nullptr;
-        if (acdbOpenAcDbEntity(entity, id, AcDb::kForWrite) != Acad::eOk) {
+        if (ReflectInPlace(id, axis) != Acad::eOk) {
             acutPrintf("\nERROR : Can't draw tap's entity to Model Space.");
             continue;
         }
-        entity->transformBy(axisMirror);
-        entity->close();
         entities.push_back(id);
     }
     return Acad::eOk;

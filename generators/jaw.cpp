@@ -68,7 +68,8 @@ public:
             s_.entities.insert(s_.entities.end(), local.begin(), local.end());
             return pen.status();
         }
-        return AppendMirroredCopies(s_, local, axis(), "\nERROR : Can't draw pline copyed.", true);
+        return AppendMirroredCopies(s_.modelSpace, local, axis(), "\nERROR : Can't draw pline copyed.",
+                                    CopyListing::kCopyBeforeOriginal, s_.entities);
     }
 
 private:
@@ -270,7 +271,9 @@ private:
             s_.entities.insert(s_.entities.end(), local.begin(), local.end());
             return es;
         }
-        return AppendMirroredCopies(s_, local, axis(), "\nERROR : Can't draw entity to Model Space.", false);
+        return AppendMirroredCopies(s_.modelSpace, local, axis(),
+                                    "\nERROR : Can't draw entity to Model Space.",
+                                    CopyListing::kCopyAfterOriginal, s_.entities);
     }
 
     LCJCSeries& s_;

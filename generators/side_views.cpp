@@ -10,6 +10,7 @@
 #include "generators/construct.h"
 #include "generators/fasteners.h"
 #include "generators/frame.h"
+#include "generators/outline_pen.h"
 #include "platform/ed/editor.h"
 
 namespace {
@@ -205,26 +206,10 @@ Acad::ErrorStatus DrawScrewHubSide(LCKazSeries& s, const AcGePoint2d& p, double 
         }
         line->close();
     }
-    const AcGeMatrix3d mirror =
-        AcGeMatrix3d::mirroring(AcGeLine3d(AcGePoint3d(p.x, p.y, 0), AcGePoint3d(p.x, p.y + R, 0)));
-    for (const AcDbObjectId& id : screw) {
-        AcDbEntity* entity = nullptr;
-        if (acdbOpenAcDbEntity(entity, id, AcDb::kForRead) != Acad::eOk) {
-            acutPrintf("\nERROR : Can't open entity object.");
-            continue;
-        }
-        auto* copy = AcDbEntity::cast(entity->clone());
-        entity->close();
-        if (!copy)
-            continue;
-        copy->transformBy(mirror);
-        AcDbObjectId copyId;
-        if (AppendNewEntity(ms, copy, copyId, "\nERROR : Can't append copied entity to Model Space.") !=
-            Acad::eOk)
-            continue;
-        entities.push_back(id);
-        entities.push_back(copyId);
-    }
+    if ((es = AppendMirroredCopies(ms, screw, MirrorLine(p, {p.x, p.y + R}),
+                                   "\nERROR : Can't append copied entity to Model Space.",
+                                   CopyListing::kCopyAfterOriginal, entities)) != Acad::eOk)
+        return es;
     if (HasOption(kOptCenterLines))
         return DrawCircleCenterLines(ms, p, R, 1.0, RoleLayer(kLayerCenter), entities);
     return Acad::eOk;
