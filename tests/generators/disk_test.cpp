@@ -10,65 +10,24 @@
 #include "generators/disk.h"
 #include "generators/frame.h"
 #include "generators/generate.h"
+#include "tests/generators/fixture_rows.h"
 #include "tests/support/generation_fixture.h"
 
 namespace {
 
 using mvk::test::GenerationFixture;
+using mvk::test::kDC25A;
+using mvk::test::ReadSourceRow;
+using mvk::test::SetDiskStyle;
 
 class Disk : public GenerationFixture {
 protected:
     void SetUp() override {
         GenerationFixture::SetUp();
-        // A 25 mm coupling of style A: both hubs with a 16 mm neck; x0 = -10.9.
-        s.hubStyle = kStyleA;
-        s.outerDiameter = 25;
-        s.overallLength = 39.5;
-        s.minBore = 5;
-        s.maxBore = 6.35;
-        s.dim08 = 10.9;
-        s.dim09 = 10.9;
-        s.clampBoltSize = 3;
-        s.dim12 = 1;
-        s.dim13 = 1;
-        s.dim14 = 7.4;
-        s.dim15 = 9.1;
-        s.dim16 = 3.4;
-        s.dim17 = 7.4;
-        s.dim22 = 10;
-        s.dc25 = 4.8;
-        s.dc26 = 9;
-        s.dc27 = 10.5;
-        s.dc28 = 1.5;
-        s.dc29 = 3.2;
-        s.dc30 = 10;
-        s.dc32 = 3;
-        s.dc34 = 6.3;
-        s.dim35 = 10.9;
-        s.dim36 = 16;
-        s.dim37 = 7.9;
-        s.dim38 = 10.3;
-        s.dim39 = 3;
-        s.dim40 = 6.4;
-        s.dim41 = 5.1;
-        s.dim42 = 2.9;
-        s.dim43 = 9.4;
-        s.dim44 = 5;
-        s.dim45 = 6.35;
-        s.clampBoltSize2 = 2.6;
-        s.dim47 = 6;
         s.boreLeft = 5;
         s.boreRight = 6;
     }
-    // The record in one of the styles, with the lengths of the shipped 25 mm sizes.
-    void setStyle(int style) {
-        s.hubStyle = style;
-        const bool neck = style == kStyleA || style == kStyleB || style == kStyleSA || style == kStyleSB;
-        s.dim35 = neck ? 10.9 : 0;
-        s.dim36 = neck ? 16 : 0;
-        const double lengths[] = {39.5, 39, 38.5, 0, 0, 27.5, 27, 26.5, 0};
-        s.overallLength = lengths[style];
-    }
+    void setStyle(int style) { SetDiskStyle(s, style); }
     std::vector<Drawn> frontView(int options) {
         global.options = options;
         prepare(s);
@@ -85,7 +44,9 @@ protected:
     }
     // (u, v) of the coupling's own frame: u from the left end face, v from the axis.
     AcGePoint2d at(double u, double v) const { return {-s.dim08 + u, v}; }
-    LCDCSeries s;
+    // The coupling as its catalogue row states it; the bores are the run's, set in SetUp.
+    std::unique_ptr<LCDCSeries> record = ReadSourceRow<LCDCSeries>(kTypeDC, kDC25A);
+    LCDCSeries& s = *record;
 };
 
 TEST_F(Disk, FrontViewOfEveryStyle) {

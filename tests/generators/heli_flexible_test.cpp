@@ -9,36 +9,19 @@
 #include "generators/frame.h"
 #include "generators/generate.h"
 #include "generators/side_views.h"
+#include "tests/generators/fixture_rows.h"
 #include "tests/support/generation_fixture.h"
 
 namespace {
 
 using mvk::test::GenerationFixture;
+using mvk::test::kHC16C;
+using mvk::test::ReadSourceRow;
 
 class HeliFlexible : public GenerationFixture {
 protected:
     void SetUp() override {
         GenerationFixture::SetUp();
-        // D 16, L 26, the left reference point 6 from the left end: x0 = -6 in the drawing.
-        s.hubStyle = kStyleC;
-        s.outerDiameter = 16;
-        s.overallLength = 26;
-        s.minBore = 3;
-        s.maxBore = 8;
-        s.dim08 = 6;
-        s.dim09 = 6;
-        s.clampBoltSize = 2.6;
-        s.setScrewSize = 3;
-        s.dim12 = 1.5;
-        s.dim13 = 0.8;
-        s.dim14 = 3;
-        s.dim15 = 4;
-        s.dim16 = 3;
-        s.dim17 = 2.8;
-        s.dim18 = 3;
-        s.dim22 = 8;
-        s.hc24 = 4;
-        s.hc25 = 4;
         s.boreLeft = 4;
         s.boreRight = 5;
     }
@@ -48,7 +31,9 @@ protected:
         EXPECT_EQ(GenerateSeries(s, view), Acad::eOk) << frontEnd.output();
         return drawn(s.entities);
     }
-    LCHCSeries s;
+    // The coupling as its catalogue row states it; the bores are the run's, set in SetUp.
+    std::unique_ptr<LCHCSeries> record = ReadSourceRow<LCHCSeries>(kTypeHC, kHC16C);
+    LCHCSeries& s = *record;
 };
 
 TEST_F(HeliFlexible, FrontViewOfStyleCInOrder) {
@@ -124,41 +109,30 @@ TEST_F(HeliFlexible, SideViewsDrawOnlyTheHub) {
     EXPECT_DOUBLE_EQ(right[4].radius, 2.5) << "the right view takes the right bore";
 }
 
-TEST_F(HeliFlexible, StylesDecideSlitAndFasteners) {
-    struct Case {
-        int style;
-        int clampSlitLines;  // front-view clamp slit of the left hub
-        int ellipses;        // clamp bolt holes
-        int tappedHoleArcs;  // thread symbols of set-screw holes
-    } cases[] = {
-        {kStyleA, 0, 0, 0},  {kStyleB, 0, 0, 0}, {kStyleSA, 0, 0, 0},
-        {kStyleSB, 0, 0, 0}, {kStyleC, 5, 8, 0}, {kStyleSC, 0, 8, 0},
-        {kStyleCS, 0, 4, 1}, {kStyleS, 0, 0, 2}, {kStyleSS, 0, 0, 2},
-    };
-    for (const auto& c : cases) {
-        s.hubStyle = c.style;
+TEST_F(HeliFlexible, TheClampSlitComesFirstOnlyInStyleC) {
+    // The slits and fasteners of every style are in the style table across the coupling types.
+    for (int style : {kStyleA, kStyleB, kStyleSA, kStyleSB, kStyleC, kStyleSC, kStyleCS, kStyleS, kStyleSS}) {
+        s.hubStyle = style;
         s.entities.clear();
         auto ds = generate(kViewFront, 0);
-        int ellipses = 0, arcsThin = 0;
-        for (const auto& d : ds) {
-            ellipses += d.kind == "ELLIPSE";
-            arcsThin += d.kind == "ARC" && d.layer == "THIN";
-        }
-        EXPECT_EQ(ellipses, c.ellipses) << HubStyleCode(c.style);
-        EXPECT_EQ(arcsThin, c.tappedHoleArcs) << HubStyleCode(c.style);
         // With the clamp slit the first line is the slit's, otherwise the first full slit's.
         const bool startsWithSlit = std::fabs(ds[0].points[0].x - (-3.4)) < 1e-9;
-        EXPECT_EQ(startsWithSlit, c.clampSlitLines > 0) << HubStyleCode(c.style);
-        if (c.style == kStyleCS) {
-            // The right hub's set-screw hole is kept above the axis.
-            for (const auto& d : ds) {
-                if (d.layer != "HIDDEN" || d.kind != "LINE" || d.points[0].x <= 10)
-                    continue;
-                for (const auto& p : d.points)
-                    EXPECT_GE(p.y, -1e-9);
-            }
-        }
+        EXPECT_EQ(startsWithSlit, style == kStyleC) << HubStyleCode(style);
     }
+}
+
+TEST_F(HeliFlexible, StyleCSKeepsTheRightSetScrewHoleAboveTheAxis) {
+    s.hubStyle = kStyleCS;
+    auto ds = generate(kViewFront, 0);
+    int checked = 0;
+    for (const auto& d : ds) {
+        if (d.layer != "HIDDEN" || d.kind != "LINE" || d.points[0].x <= 10)
+            continue;
+        ++checked;
+        for (const auto& p : d.points)
+            EXPECT_GE(p.y, -1e-9);
+    }
+    EXPECT_EQ(checked, 7) << "the set-screw hole's seven hidden lines";
 }
 
 TEST_F(HeliFlexible, ReliefHeightFollowsTheLargerBore) {
