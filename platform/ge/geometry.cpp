@@ -22,8 +22,10 @@ double acgeNormalizeAngle(double angle) {
 
 double acgeCcwSweep(double startAngle, double endAngle) {
     double sweep = endAngle - startAngle;
+    // An end behind the start by more than a turn still gives a sweep within one turn; one
+    // behind by less is moved by exactly one turn.
     if (sweep <= 0)
-        sweep += kTwoPi;
+        sweep = std::fmod(sweep, kTwoPi) + kTwoPi;
     return sweep;
 }
 

@@ -266,7 +266,8 @@ private:
 double acgeNormalizeAngle(double angle);
 
 // The counter-clockwise sweep from the start angle to the end angle: an end at or before the
-// start goes round once more, so equal angles sweep a whole turn.
+// start goes round to it (0 .. 2*pi], so equal angles sweep a whole turn; an end past the start
+// by more than a turn keeps its turns.
 double acgeCcwSweep(double startAngle, double endAngle);
 // Whether the sweep is a whole turn (within kFullTurnTolerance).
 bool acgeIsFullTurn(double sweep);

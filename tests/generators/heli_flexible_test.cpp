@@ -2,6 +2,7 @@
 // which layer, at which points; and the edge cases of its styles and options.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -266,15 +267,27 @@ TEST(EllipseOffset, StaysWithinTheToleranceOfTheExactOffsetCurve) {
         AcGeVector2d n = AcGeVector2d(der.y, -der.x).normal();
         return AcGePoint2d(1, 2) + a * std::cos(t) + b * std::sin(t) + n * d;
     };
+    // The exact curve as a fine polyline (its own chords stray less than 1e-7 from it).
     std::vector<AcGePoint2d> dense;
     for (int i = 0; i <= 20000; ++i)
         dense.push_back(exact(M_PI * i / 20000));
-    for (std::size_t i = 0; i + 1 < points.size(); ++i) {
-        AcGePoint2d mid = points[i] + (points[i + 1] - points[i]) * 0.5;
+    auto distanceToCurve = [&](const AcGePoint2d& p) {
         double best = 1e9;
-        for (const auto& q : dense)
-            best = std::min(best, mid.distanceTo(q));
-        EXPECT_LT(best, 0.001) << i;
+        for (std::size_t k = 0; k + 1 < dense.size(); ++k) {
+            const AcGeVector2d seg = dense[k + 1] - dense[k];
+            const double t = std::clamp((p - dense[k]).dotProduct(seg) / seg.dotProduct(seg), 0.0, 1.0);
+            best = std::min(best, p.distanceTo(dense[k] + seg * t));
+        }
+        return best;
+    };
+    // Every vertex lies on the offset curve, and every chord stays within the stated tolerance.
+    for (std::size_t i = 0; i < points.size(); ++i)
+        EXPECT_LT(distanceToCurve(points[i]), 1e-6) << "vertex " << i;
+    for (std::size_t i = 0; i + 1 < points.size(); ++i) {
+        for (double f : {0.25, 0.5, 0.75}) {
+            const AcGePoint2d p = points[i] + (points[i + 1] - points[i]) * f;
+            EXPECT_LE(distanceToCurve(p), 0.0005 + 1e-7) << "chord " << i << " at " << f;
+        }
     }
 }
 
