@@ -10,23 +10,17 @@
 #include "generators/disk.h"
 #include "generators/frame.h"
 #include "generators/generate.h"
-#include "tests/generators/fixture_rows.h"
-#include "tests/support/generation_fixture.h"
+#include "tests/generators/record_fixture.h"
 
 namespace {
 
-using mvk::test::GenerationFixture;
 using mvk::test::kDC25A;
-using mvk::test::ReadSourceRow;
+using mvk::test::RecordFixture;
 using mvk::test::SetDiskStyle;
 
-class Disk : public GenerationFixture {
+class Disk : public RecordFixture<LCDCSeries> {
 protected:
-    void SetUp() override {
-        GenerationFixture::SetUp();
-        s.boreLeft = 5;
-        s.boreRight = 6;
-    }
+    Disk() : RecordFixture(kTypeDC, kDC25A, 5, 6) {}
     void setStyle(int style) { SetDiskStyle(s, style); }
     std::vector<Drawn> frontView(int options) {
         global.options = options;
@@ -35,18 +29,8 @@ protected:
         EXPECT_EQ(DrawDiskFrontView(s), Acad::eOk) << frontEnd.output();
         return drawn(s.entities);
     }
-    std::vector<Drawn> generate(int view, int options) {
-        global.options = options;
-        prepare(s);
-        s.entities.clear();
-        EXPECT_EQ(GenerateSeries(s, view), Acad::eOk) << frontEnd.output();
-        return drawn(s.entities);
-    }
     // (u, v) of the coupling's own frame: u from the left end face, v from the axis.
     AcGePoint2d at(double u, double v) const { return {-s.dim08 + u, v}; }
-    // The coupling as its catalogue row states it; the bores are the run's, set in SetUp.
-    std::unique_ptr<LCDCSeries> record = ReadSourceRow<LCDCSeries>(kTypeDC, kDC25A);
-    LCDCSeries& s = *record;
 };
 
 TEST_F(Disk, FrontViewOfEveryStyle) {

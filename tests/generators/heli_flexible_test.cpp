@@ -10,31 +10,16 @@
 #include "generators/frame.h"
 #include "generators/generate.h"
 #include "generators/side_views.h"
-#include "tests/generators/fixture_rows.h"
-#include "tests/support/generation_fixture.h"
+#include "tests/generators/record_fixture.h"
 
 namespace {
 
-using mvk::test::GenerationFixture;
 using mvk::test::kHC16C;
-using mvk::test::ReadSourceRow;
+using mvk::test::RecordFixture;
 
-class HeliFlexible : public GenerationFixture {
+class HeliFlexible : public RecordFixture<LCHCSeries> {
 protected:
-    void SetUp() override {
-        GenerationFixture::SetUp();
-        s.boreLeft = 4;
-        s.boreRight = 5;
-    }
-    std::vector<Drawn> generate(int view, int options) {
-        global.options = options;
-        prepare(s);
-        EXPECT_EQ(GenerateSeries(s, view), Acad::eOk) << frontEnd.output();
-        return drawn(s.entities);
-    }
-    // The coupling as its catalogue row states it; the bores are the run's, set in SetUp.
-    std::unique_ptr<LCHCSeries> record = ReadSourceRow<LCHCSeries>(kTypeHC, kHC16C);
-    LCHCSeries& s = *record;
+    HeliFlexible() : RecordFixture(kTypeHC, kHC16C, 4, 5) {}
 };
 
 TEST_F(HeliFlexible, FrontViewOfStyleCInOrder) {

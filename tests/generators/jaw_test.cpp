@@ -9,29 +9,16 @@
 
 #include "generators/frame.h"
 #include "generators/generate.h"
-#include "tests/generators/fixture_rows.h"
-#include "tests/support/generation_fixture.h"
+#include "tests/generators/record_fixture.h"
 
 namespace {
 
-using mvk::test::GenerationFixture;
 using mvk::test::kJC20C;
-using mvk::test::ReadSourceRow;
+using mvk::test::RecordFixture;
 
-class Jaw : public GenerationFixture {
+class Jaw : public RecordFixture<LCJCSeries> {
 protected:
-    void SetUp() override {
-        GenerationFixture::SetUp();
-        s.boreLeft = 4;
-        s.boreRight = 5;
-    }
-    std::vector<Drawn> generate(int view, int options) {
-        global.options = options;
-        prepare(s);
-        s.entities.clear();
-        EXPECT_EQ(GenerateSeries(s, view), Acad::eOk) << frontEnd.output();
-        return drawn(s.entities);
-    }
+    Jaw() : RecordFixture(kTypeJC, kJC20C, 4, 5) {}
     // The box of the n-th closed polyline (an element piece): its lowest and highest corner.
     static std::pair<AcGePoint2d, AcGePoint2d> box(const std::vector<Drawn>& ds, int n) {
         for (const auto& d : ds) {
@@ -47,9 +34,6 @@ protected:
         ADD_FAILURE() << "no such polyline";
         return {};
     }
-    // The coupling as its catalogue row states it; the bores are the run's, set in SetUp.
-    std::unique_ptr<LCJCSeries> record = ReadSourceRow<LCJCSeries>(kTypeJC, kJC20C);
-    LCJCSeries& s = *record;
     const double hc = std::sqrt(100.0 - 9.0);  // the jaw chord meets the outer circle
 };
 

@@ -8,29 +8,16 @@
 
 #include "generators/frame.h"
 #include "generators/generate.h"
-#include "tests/generators/fixture_rows.h"
-#include "tests/support/generation_fixture.h"
+#include "tests/generators/record_fixture.h"
 
 namespace {
 
-using mvk::test::GenerationFixture;
 using mvk::test::kOC16C;
-using mvk::test::ReadSourceRow;
+using mvk::test::RecordFixture;
 
-class Oldham : public GenerationFixture {
+class Oldham : public RecordFixture<LCOCSeries> {
 protected:
-    void SetUp() override {
-        GenerationFixture::SetUp();
-        s.boreLeft = 3;
-        s.boreRight = 4;
-    }
-    std::vector<Drawn> generate(int view, int options) {
-        global.options = options;
-        prepare(s);
-        s.entities.clear();
-        EXPECT_EQ(GenerateSeries(s, view), Acad::eOk) << frontEnd.output();
-        return drawn(s.entities);
-    }
+    Oldham() : RecordFixture(kTypeOC, kOC16C, 3, 4) {}
     // The centre member: the one closed polyline on BODY, with its bulges.
     struct Outline {
         std::vector<AcGePoint2d> points;
@@ -54,9 +41,6 @@ protected:
         ADD_FAILURE() << "no centre member";
         return {};
     }
-    // The coupling as its catalogue row states it; the bores are the run's, set in SetUp.
-    std::unique_ptr<LCOCSeries> record = ReadSourceRow<LCOCSeries>(kTypeOC, kOC16C);
-    LCOCSeries& s = *record;
 };
 
 TEST_F(Oldham, FrontViewOfStyleCInOrder) {

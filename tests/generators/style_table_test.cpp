@@ -8,7 +8,7 @@
 
 #include "generators/frame.h"
 #include "generators/generate.h"
-#include "tests/generators/fixture_rows.h"
+#include "tests/generators/record_fixture.h"
 #include "tests/support/generation_fixture.h"
 
 namespace {

@@ -1,9 +1,14 @@
 // The records the generator tests draw, each as a row of its catalogue source table (ID,
-// SERIES, MODEL, then the values in the table's column order), read through the catalogue's
-// own source reader by ReadSourceRow.
+// SERIES, MODEL, then the values in the table's column order) read through the catalogue's own
+// source reader, and the fixture that draws one of them.
 #pragma once
 
+#include <memory>
+#include <vector>
+
 #include "catalogue/kaz_series.h"
+#include "generators/generate.h"
+#include "tests/support/generation_fixture.h"
 
 namespace mvk::test {
 
@@ -38,5 +43,35 @@ inline void SetDiskStyle(LCDCSeries& s, int style) {
     const double lengths[] = {39.5, 39, 38.5, 0, 0, 27.5, 27, 26.5, 0};
     s.overallLength = lengths[style];
 }
+
+// A generator's fixture: the record of a source row, with the bores of the run.
+template <class Series>
+class RecordFixture : public GenerationFixture {
+protected:
+    RecordFixture(int typeCode, const char* row, double boreLeft, double boreRight)
+        : record(ReadSourceRow<Series>(typeCode, row)),
+          s(*record),
+          boreLeft_(boreLeft),
+          boreRight_(boreRight) {}
+    void SetUp() override {
+        GenerationFixture::SetUp();
+        s.boreLeft = boreLeft_;
+        s.boreRight = boreRight_;
+    }
+    // What the record's generator draws in the view with the option bits, on a fresh list.
+    std::vector<Drawn> generate(int view, int options) {
+        global.options = options;
+        prepare(s);
+        s.entities.clear();
+        EXPECT_EQ(GenerateSeries(s, view), Acad::eOk) << frontEnd.output();
+        return drawn(s.entities);
+    }
+
+    std::unique_ptr<Series> record;
+    Series& s;
+
+private:
+    double boreLeft_, boreRight_;
+};
 
 }  // namespace mvk::test
