@@ -15,6 +15,7 @@ namespace {
 // The radius of the concave corner where an A-type hub's neck meets its flange.
 constexpr double kNeckRadius = 0.4;
 
+// What a failed mirrored copy of the bolts or centre lines prints.
 constexpr const char* kCopyFailed = "\nERROR : Can't append copied entity.";
 
 bool HasDiskFrontView(int style) {
@@ -187,6 +188,7 @@ private:
             return pen.status();
         }
         const double middle = (layout_.sL + layout_.sR) / 2;
+        // After a failure the pen draws nothing more; its status tells.
         pen.mirrorAll(MirrorLine(pen.at(xm, 0), pen.at(xm, 1)), kCopyFailed) &&
             pen.mirrorAll(MirrorLine(pen.at(0, 0), pen.at(1, 0)), kCopyFailed) &&
             pen.chain({pen.at(xm - s_.dc28 / 2, reach), pen.at(xm + s_.dc28 / 2, reach),
