@@ -398,3 +398,12 @@ Acad::ErrorStatus DrawTappedHole(LCKazSeries& s, const AcGePoint2d& p, AcDbObjec
     }
     return Acad::eOk;
 }
+
+Acad::ErrorStatus DrawSetScrewHoles(LCKazSeries& s, AcDbObjectIdArray& entities, TappedHoleHalf leftHalf,
+                                    TappedHoleHalf rightHalf) {
+    const AcGePoint2dArray r = GetOutlinePoints(s);
+    Acad::ErrorStatus es = DrawTappedHole(s, {r[4].x + s.dim18, r[4].y}, entities, HubSide::kLeft, leftHalf);
+    if (es != Acad::eOk)
+        return es;
+    return DrawTappedHole(s, {r[5].x - s.dim18, r[5].y}, entities, HubSide::kRight, rightHalf);
+}

@@ -27,6 +27,9 @@ Acad::ErrorStatus DrawClampBoltHole(LCKazSeries& series, double hubDiameter, AcD
 // hub at that end, above the axis or reflected below it.
 Acad::ErrorStatus DrawTappedHole(LCKazSeries& series, const AcGePoint2d& center, AcDbObjectIdArray& entities,
                                  HubSide hub, TappedHoleHalf half);
+// The set-screw holes of both hubs (styles S, SS), each dim18 from its end face on the axis.
+Acad::ErrorStatus DrawSetScrewHoles(LCKazSeries& series, AcDbObjectIdArray& entities, TappedHoleHalf leftHalf,
+                                    TappedHoleHalf rightHalf);
 
 // The end view of a thread of nominal radius r: an arc with a 50 degree gap on THIN, the core
 // circle on BODY.

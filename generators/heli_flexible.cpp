@@ -163,11 +163,8 @@ Acad::ErrorStatus GenerateHeliFlexible(LCHCSeries& s, int view) {
             break;
         case kStyleS:
         case kStyleSS:
-            if ((es = DrawTappedHole(s, {x0 + s.dim18, y0}, s.entities, HubSide::kLeft,
-                                     TappedHoleHalf::kAboveAxis)) != Acad::eOk)
-                return es;
-            if ((es = DrawTappedHole(s, {x0 + L - s.dim18, y0}, s.entities, HubSide::kRight,
-                                     TappedHoleHalf::kAboveAxis)) != Acad::eOk)
+            if ((es = DrawSetScrewHoles(s, s.entities, TappedHoleHalf::kAboveAxis,
+                                        TappedHoleHalf::kAboveAxis)) != Acad::eOk)
                 return es;
             break;
         default:

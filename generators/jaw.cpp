@@ -314,10 +314,8 @@ Acad::ErrorStatus GenerateJaw(LCJCSeries& s, int view) {
             break;
         case kStyleS:
         case kStyleSS:
-            if ((es = DrawTappedHole(s, {x0 + s.dim18, y0}, s.entities, HubSide::kLeft,
-                                     TappedHoleHalf::kBelowAxis)) != Acad::eOk ||
-                (es = DrawTappedHole(s, {x0 + L - s.dim18, y0}, s.entities, HubSide::kRight,
-                                     TappedHoleHalf::kAboveAxis)) != Acad::eOk)
+            if ((es = DrawSetScrewHoles(s, s.entities, TappedHoleHalf::kBelowAxis,
+                                        TappedHoleHalf::kAboveAxis)) != Acad::eOk)
                 return es;
             break;
         default:

@@ -187,10 +187,8 @@ Acad::ErrorStatus GenerateOldham(LCOCSeries& s, int view) {
             break;
         case kStyleS:
         case kStyleSS:
-            if ((es = DrawTappedHole(s, {r[4].x + s.dim18, r[4].y}, s.entities, HubSide::kLeft,
-                                     TappedHoleHalf::kAboveAxis)) != Acad::eOk ||
-                (es = DrawTappedHole(s, {r[5].x - s.dim18, r[5].y}, s.entities, HubSide::kRight,
-                                     TappedHoleHalf::kBelowAxis)) != Acad::eOk)
+            if ((es = DrawSetScrewHoles(s, s.entities, TappedHoleHalf::kAboveAxis,
+                                        TappedHoleHalf::kBelowAxis)) != Acad::eOk)
                 return es;
             break;
         default:
