@@ -90,14 +90,14 @@ public:
         return true;
     }
     bool circle(const AcGePoint3d& center, double radius, const AcGeVector3d& normal) override {
-        return circularArc(center, radius, normal, AcGeVector3d(1, 0, 0), 2 * M_PI);
+        return circularArc(center, radius, normal, AcGeVector3d(1, 0, 0), kTwoPi);
     }
     bool circularArc(const AcGePoint3d& center, double radius, const AcGeVector3d&,
                      const AcGeVector3d& startVector, double sweep) override {
         double start = std::atan2(startVector.y, startVector.x);
         if (!pattern_.empty() || !transforms_.empty()) {
             // Sampled: hatch boundaries are polygons, and a pushed transform may be a mirror.
-            int n = std::max(8, static_cast<int>(std::ceil(sweep / (2 * M_PI) * 96)));
+            const int n = acgeSegmentsForSweep(sweep);
             std::vector<AcGePoint3d> pts;
             for (int i = 0; i <= n; ++i) {
                 double a = start + sweep * i / n;
@@ -105,7 +105,7 @@ public:
             }
             return polyline(static_cast<unsigned>(pts.size()), pts.data());
         }
-        if (sweep >= 2 * M_PI - 1e-9) {
+        if (acgeIsFullTurn(sweep)) {
             element("<circle cx=\"" + num(center.x) + "\" cy=\"" + num(center.y) + "\" r=\"" + num(radius) +
                     "\"" + style_ + "/>");
             return true;

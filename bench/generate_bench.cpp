@@ -12,6 +12,7 @@
 #include "drawkit/model_space.h"
 #include "generators/base_points.h"
 #include "generators/frame.h"
+#include "generators/generate.h"
 #include "platform/ap/documents.h"
 #include "platform/ed/frontend.h"
 

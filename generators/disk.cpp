@@ -15,6 +15,9 @@ namespace {
 // The radius of the concave corner where an A-type hub's neck meets its flange.
 constexpr double kNeckRadius = 0.4;
 
+// What a failed mirrored copy of the bolts or centre lines prints.
+constexpr const char* kCopyFailed = "\nERROR : Can't append copied entity.";
+
 bool HasDiskFrontView(int style) {
     return style == kStyleA || style == kStyleB || style == kStyleC || style == kStyleSA ||
            style == kStyleSB || style == kStyleSC;
@@ -184,31 +187,17 @@ private:
             s_.entities.insert(s_.entities.end(), local.begin(), local.end());
             return pen.status();
         }
-        Acad::ErrorStatus es = copyMirrored(local, MirrorLine(pen.at(xm, 0), pen.at(xm, 1)));
-        if (es == Acad::eOk)
-            es = copyMirrored(local, MirrorLine(pen.at(0, 0), pen.at(1, 0)));
-        if (es == Acad::eOk) {
+        const double middle = (layout_.sL + layout_.sR) / 2;
+        // After a failure the pen draws nothing more; its status tells.
+        pen.mirrorAll(MirrorLine(pen.at(xm, 0), pen.at(xm, 1)), kCopyFailed) &&
+            pen.mirrorAll(MirrorLine(pen.at(0, 0), pen.at(1, 0)), kCopyFailed) &&
             pen.chain({pen.at(xm - s_.dc28 / 2, reach), pen.at(xm + s_.dc28 / 2, reach),
                        pen.at(xm + s_.dc28 / 2, -reach), pen.at(xm - s_.dc28 / 2, -reach),
-                       pen.at(xm - s_.dc28 / 2, reach)});
-            es = pen.status();
-        }
-        if (es == Acad::eOk && HasSpacer(s_.hubStyle)) {
-            const double middle = (layout_.sL + layout_.sR) / 2;
-            es = copyMirrored(local, MirrorLine(pen.at(middle, 0), pen.at(middle, 1)));
-        }
+                       pen.at(xm - s_.dc28 / 2, reach)}) &&
+            (!HasSpacer(s_.hubStyle) ||
+             pen.mirrorAll(MirrorLine(pen.at(middle, 0), pen.at(middle, 1)), kCopyFailed));
         s_.entities.insert(s_.entities.end(), local.begin(), local.end());
-        return es;
-    }
-
-    // Copies every entity of the list, reflects the copies in the line and adds them to the list.
-    Acad::ErrorStatus copyMirrored(AcDbObjectIdArray& list, const AcGeLine3d& line) {
-        AcDbObjectIdArray copies;
-        Acad::ErrorStatus es = CopyEntities(s_.modelSpace, list, copies);
-        if (es == Acad::eOk)
-            es = MirrorEntities(s_.modelSpace, copies, line);
-        list.insert(list.end(), copies.begin(), copies.end());
-        return es;
+        return pen.status();
     }
 
     // The coupling axis, and the bolt circle's lines above and below it between the hubs.
@@ -223,9 +212,9 @@ private:
         pen.drawInto(local);
         if (!pen.line(layout_.a - 1, s_.dc26, L - layout_.b + 1, s_.dc26, kLayerCenter))
             return pen.status();
-        Acad::ErrorStatus es = copyMirrored(local, MirrorLine(pen.at(0, 0), pen.at(1, 0)));
+        pen.mirrorAll(MirrorLine(pen.at(0, 0), pen.at(1, 0)), kCopyFailed);
         s_.entities.insert(s_.entities.end(), local.begin(), local.end());
-        return es;
+        return pen.status();
     }
 
     LCDCSeries& s_;
@@ -259,29 +248,30 @@ Acad::ErrorStatus DrawHiddenBores(LCDCSeries& s) {
         return pen.status();
     }
     const AcGeLine3d axis = MirrorLine(r[4], r[5]);
-    return AppendMirroredCopies(s, local, axis, "\nERROR : Can't draw pline copyed.", true);
+    return AppendMirroredCopies(s.modelSpace, local, axis, "\nERROR : Can't draw pline copyed.",
+                                CopyListing::kCopyBeforeOriginal, s.entities);
 }
 
 // The clamp of the left hub seen from the side, its bolt, and the right hub's clamp: hidden on
 // the far side with two disk packs, the bolt seen end-on with one.
-Acad::ErrorStatus DrawClamps(LCDCSeries& s, const AcGePoint2d& picked) {
+Acad::ErrorStatus DrawClamps(LCDCSeries& s) {
     const AcGePoint2dArray r = GetOutlinePoints(s);
     const double D = s.outerDiameter, L = s.overallLength, x0 = r[4].x, y0 = r[4].y;
     const double Dc = s.dim36 != 0.0 ? s.dim36 : D;
     const bool full = Dc == D;
     const double k1 = full ? s.dim16 : s.dim42, k2 = full ? s.dim17 : s.dim43, k3 = full ? s.dim22 : s.dim47;
-    Acad::ErrorStatus es = DrawClampBoltHole(s, picked, Dc, s.entities, 0, 0);
+    Acad::ErrorStatus es = DrawClampBoltHole(s, Dc, s.entities, HubSide::kLeft, HoleLines::kSeen);
     if (es != Acad::eOk)
         return es;
     if (HasOption(kOptBolts) &&
-        (es = DrawClampBolt(s, {x0 + k1, y0 + D / 2 - k2}, k3, s.entities, 0)) != Acad::eOk)
+        (es = DrawClampBolt(s, {x0 + k1, y0 + D / 2 - k2}, k3, s.entities, HubSide::kLeft)) != Acad::eOk)
         return es;
     switch (s.hubStyle) {
         case kStyleA:
-            return DrawClampBoltHole(s, picked, Dc, s.entities, 1, 1);
+            return DrawClampBoltHole(s, Dc, s.entities, HubSide::kRight, HoleLines::kHidden);
         case kStyleB:
         case kStyleC:
-            return DrawClampBoltHole(s, picked, D, s.entities, 1, 1);
+            return DrawClampBoltHole(s, D, s.entities, HubSide::kRight, HoleLines::kHidden);
         case kStyleSA:
             return DrawBoltHeadView(s, {x0 + L - s.dim42, y0 + s.dim41}, s.entities);
         default:
@@ -296,11 +286,10 @@ Acad::ErrorStatus DrawDiskFrontView(LCDCSeries& s) {
 }
 
 Acad::ErrorStatus GenerateDisk(LCDCSeries& s, int view) {
-    const AcGePoint2d picked = s.drawFromRight ? s.rightPoint : s.leftPoint;
     Acad::ErrorStatus es = Acad::eOk;
     if (view == kViewFront) {
         if ((es = DrawDiskFrontView(s)) != Acad::eOk || (es = DrawHiddenBores(s)) != Acad::eOk ||
-            (es = DrawClamps(s, picked)) != Acad::eOk)
+            (es = DrawClamps(s)) != Acad::eOk)
             return es;
     } else {
         // The disk pack bolts seen end-on, about the hub the side view shows: the finishing step

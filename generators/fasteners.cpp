@@ -5,11 +5,12 @@
 
 #include "catalogue/fastener_tables.h"
 #include "catalogue/kaz_global.h"
-#include "drawkit/model_space.h"
 #include "catalogue/number_text.h"
+#include "drawkit/model_space.h"
 #include "drawkit/primitives.h"
 #include "generators/construct.h"
 #include "generators/frame.h"
+#include "generators/outline_pen.h"
 #include "platform/db/opened.h"
 #include "platform/ed/editor.h"
 
@@ -43,10 +44,10 @@ AcDbPolyline* NewPolyline(const AcGePoint2dArray& points, bool closed, const cha
 
 }  // namespace
 
-bool UsesSmallHubRows(const LCKazSeries& s, int hubSide, bool includeB) {
+bool UsesSmallHubRows(const LCKazSeries& s, HubSide hub, bool includeB) {
     if (s.hubStyle == kStyleA || s.hubStyle == kStyleSA)
         return true;
-    return includeB && hubSide == 0 && (s.hubStyle == kStyleB || s.hubStyle == kStyleSB);
+    return includeB && hub == HubSide::kLeft && (s.hubStyle == kStyleB || s.hubStyle == kStyleSB);
 }
 
 bool ClampRows(LCKazSeries& s, bool smallHub, const tagBOLT*& bolt, const tagBORING*& boring) {
@@ -95,9 +96,7 @@ AcGePoint2dArray OffsetEllipsePoints(const AcDbEllipse& e, double distance, doub
         AcGeVector2d outward = AcGeVector2d(d.y, -d.x).normal();
         return c + a * std::cos(t) + b * std::sin(t) + outward * distance;
     };
-    double start = e.startParam(), sweep = e.endParam() - e.startParam();
-    if (sweep <= 0)
-        sweep += 2 * M_PI;
+    const double start = e.startParam(), sweep = acgeCcwSweep(start, e.endParam());
     AcGePoint2dArray points{at(start)};
     // Adaptive: a piece is fine when the curve's middle lies within the tolerance of its chord.
     auto refine = [&](auto&& self, double t0, const AcGePoint2d& p0, double t1, const AcGePoint2d& p1,
@@ -135,7 +134,7 @@ Acad::ErrorStatus DrawThreadSymbol(LCKazSeries& s, const AcGePoint2d& center, do
 Acad::ErrorStatus DrawBoltHeadView(LCKazSeries& s, const AcGePoint2d& q, AcDbObjectIdArray& entities) {
     const tagBOLT* bolt = nullptr;
     const tagBORING* boring = nullptr;
-    if (!ClampRows(s, UsesSmallHubRows(s, 1, false), bolt, boring))
+    if (!ClampRows(s, UsesSmallHubRows(s, HubSide::kRight, false), bolt, boring))
         return Acad::eKeyNotFound;
     Acad::ErrorStatus es = DrawCircle(s.modelSpace, AcGeCircArc2d(q, boring->counterboreDiameter / 2),
                                       RoleLayer(kLayerBody), entities);
@@ -175,10 +174,10 @@ Acad::ErrorStatus DrawBoltHeadView(LCKazSeries& s, const AcGePoint2d& q, AcDbObj
 }
 
 Acad::ErrorStatus DrawClampBolt(LCKazSeries& s, const AcGePoint2d& p, double length,
-                                AcDbObjectIdArray& entities, int hubSide) {
+                                AcDbObjectIdArray& entities, HubSide hub) {
     const tagBOLT* bolt = nullptr;
     const tagBORING* boring = nullptr;
-    if (!ClampRows(s, UsesSmallHubRows(s, hubSide, true), bolt, boring))
+    if (!ClampRows(s, UsesSmallHubRows(s, hub, true), bolt, boring))
         return Acad::eKeyNotFound;
     const double d = bolt->size, k = bolt->headHeight, dh = bolt->headDiameter, c = bolt->headChamfer;
     const double t = ThreadDepth(bolt->pitch);
@@ -265,9 +264,10 @@ Acad::ErrorStatus AddOffsetCopy(LCKazSeries& s, AcDbObjectId ellipseId, double d
 
 }  // namespace
 
-Acad::ErrorStatus DrawClampBoltHole(LCKazSeries& s, const AcGePoint2d&, double hubDiameter,
-                                    AcDbObjectIdArray& entities, int hubSide, int hidden) {
-    const bool small = UsesSmallHubRows(s, hubSide, true);
+Acad::ErrorStatus DrawClampBoltHole(LCKazSeries& s, double hubDiameter, AcDbObjectIdArray& entities,
+                                    HubSide hub, HoleLines drawnAs) {
+    const bool small = UsesSmallHubRows(s, hub, true);
+    const bool hidden = drawnAs == HoleLines::kHidden;
     const double D = s.outerDiameter;
     const double e1 = small ? s.dim41 : s.dim15;
     const double e2 = small ? s.dim42 : s.dim16;
@@ -279,7 +279,7 @@ Acad::ErrorStatus DrawClampBoltHole(LCKazSeries& s, const AcGePoint2d&, double h
 
     const AcGePoint2dArray r = GetOutlinePoints(s);
     const double y0 = r[4].y;
-    const AcGePoint2d q(hubSide == 0 ? r[4].x + e2 : r[5].x - e2, y0);
+    const AcGePoint2d q(hub == HubSide::kLeft ? r[4].x + e2 : r[5].x - e2, y0);
     const double R = hubDiameter / 2, rc = boring->counterboreDiameter / 2, rs = boring->size / 2;
     const double t = ThreadDepth(boring->pitch);
     // The reference circle stands for the hub's cross-section, centred on the hole, with the
@@ -351,14 +351,14 @@ Acad::ErrorStatus DrawClampBoltHole(LCKazSeries& s, const AcGePoint2d&, double h
 }
 
 Acad::ErrorStatus DrawTappedHole(LCKazSeries& s, const AcGePoint2d& p, AcDbObjectIdArray& entities,
-                                 int boreSide, int keep) {
+                                 HubSide hub, TappedHoleHalf half) {
     if (!s.tap) {
         acutPrintf("\nERROR : The fastener tables have no set screw M%s for %s.",
                    FormatNumber(s.setScrewSize).c_str(), s.GetSpecCode().c_str());
         return Acad::eKeyNotFound;
     }
     const double sz = s.tap->size, t = ThreadDepth(s.tap->pitch);
-    const double b = boreSide == 0 ? s.boreLeft : s.boreRight;
+    const double b = hub == HubSide::kLeft ? s.boreLeft : s.boreRight;
     const double D = s.outerDiameter;
     Acad::ErrorStatus es = DrawThreadSymbol(s, p, sz / 2, t, entities);
     if (es != Acad::eOk)
@@ -385,22 +385,27 @@ Acad::ErrorStatus DrawTappedHole(LCKazSeries& s, const AcGePoint2d& p, AcDbObjec
         if ((es = DrawLine(s.modelSpace, {p.x, p.y + D / 2 + 1}, {p.x, p.y - 1}, center, local)) != Acad::eOk)
             return es;
     }
-    if (keep) {
+    if (half == TappedHoleHalf::kAboveAxis) {
         entities.insert(entities.end(), local.begin(), local.end());
         return Acad::eOk;
     }
     const AcGePoint2dArray r = GetOutlinePoints(s);
-    const AcGeMatrix3d axisMirror =
-        AcGeMatrix3d::mirroring(AcGeLine3d(AcGePoint3d(r[4].x, r[4].y, 0), AcGePoint3d(r[5].x, r[5].y, 0)));
+    const AcGeLine3d axis = MirrorLine(r[4], r[5]);
     for (const AcDbObjectId& id : local) {
-        mvk::db::Opened<AcDbEntity> entity;
-        if (acdbOpenAcDbEntity(entity.receive(), id, AcDb::kForWrite) != Acad::eOk) {
+        if (ReflectInPlace(id, axis) != Acad::eOk) {
             acutPrintf("\nERROR : Can't draw tap's entity to Model Space.");
             continue;
         }
-        entity->transformBy(axisMirror);
-        entity.close();
         entities.push_back(id);
     }
     return Acad::eOk;
+}
+
+Acad::ErrorStatus DrawSetScrewHoles(LCKazSeries& s, AcDbObjectIdArray& entities, TappedHoleHalf leftHalf,
+                                    TappedHoleHalf rightHalf) {
+    const AcGePoint2dArray r = GetOutlinePoints(s);
+    Acad::ErrorStatus es = DrawTappedHole(s, {r[4].x + s.dim18, r[4].y}, entities, HubSide::kLeft, leftHalf);
+    if (es != Acad::eOk)
+        return es;
+    return DrawTappedHole(s, {r[5].x - s.dim18, r[5].y}, entities, HubSide::kRight, rightHalf);
 }

@@ -8,19 +8,28 @@
 struct tagBOLT;
 struct tagBORING;
 
+// The end of the coupling a hub is at. A side view shows one hub: the left view the left hub.
+enum class HubSide { kLeft, kRight };
+// How a clamp bolt hole is drawn: as seen, or all of it hidden (behind the hub in front).
+enum class HoleLines { kSeen, kHidden };
+// Where a tapped hole's side view goes: as drawn above the axis, or reflected below it.
+enum class TappedHoleHalf { kAboveAxis, kBelowAxis };
+
 Acad::ErrorStatus DrawBoltHeadView(LCKazSeries& series, const AcGePoint2d& center,
                                    AcDbObjectIdArray& entities);
-// Head above the seat point, shank below; hubSide 0 takes the small hub's bolt for styles B, SB.
+// Head above the seat point, shank below; the left hub takes the small hub's bolt for styles B, SB.
 Acad::ErrorStatus DrawClampBolt(LCKazSeries& series, const AcGePoint2d& seat, double length,
-                                AcDbObjectIdArray& entities, int hubSide);
-// The hole where it pierces a hub of diameter hubDiameter, hubSide 0 at the left end, 1 at the
-// right end; hidden 1 draws it all as hidden lines. The point is accepted and not used.
-Acad::ErrorStatus DrawClampBoltHole(LCKazSeries& series, const AcGePoint2d& point, double hubDiameter,
-                                    AcDbObjectIdArray& entities, int hubSide, int hidden);
-// The thread symbol at the point and the hole's side view from the surface to the bore; keep 0
-// reflects the side view below the axis.
+                                AcDbObjectIdArray& entities, HubSide hub);
+// The hole where it pierces the hub of diameter hubDiameter at that end of the coupling.
+Acad::ErrorStatus DrawClampBoltHole(LCKazSeries& series, double hubDiameter, AcDbObjectIdArray& entities,
+                                    HubSide hub, HoleLines drawnAs);
+// The thread symbol at the point and the hole's side view from the surface to the bore of the
+// hub at that end, above the axis or reflected below it.
 Acad::ErrorStatus DrawTappedHole(LCKazSeries& series, const AcGePoint2d& center, AcDbObjectIdArray& entities,
-                                 int boreSide, int keep);
+                                 HubSide hub, TappedHoleHalf half);
+// The set-screw holes of both hubs (styles S, SS), each dim18 from its end face on the axis.
+Acad::ErrorStatus DrawSetScrewHoles(LCKazSeries& series, AcDbObjectIdArray& entities, TappedHoleHalf leftHalf,
+                                    TappedHoleHalf rightHalf);
 
 // The end view of a thread of nominal radius r: an arc with a 50 degree gap on THIN, the core
 // circle on BODY.
@@ -30,7 +39,7 @@ Acad::ErrorStatus DrawThreadSymbol(LCKazSeries& series, const AcGePoint2d& cente
 // The clamp rows a hub uses (the small hub's size for styles A, SA, and for B, SB when
 // smallHubForB). Null rows after a message naming what the tables lack.
 bool ClampRows(LCKazSeries& series, bool smallHub, const tagBOLT*& bolt, const tagBORING*& boring);
-bool UsesSmallHubRows(const LCKazSeries& series, int hubSide, bool includeB);
+bool UsesSmallHubRows(const LCKazSeries& series, HubSide hub, bool includeB);
 
 // An elliptical arc given as the curve is meant (centre, the axis at parameter 0, the ratio of
 // the axis at parameter pi/2 to it, counter-clockwise parameters), stored with a ratio of at

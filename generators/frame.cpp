@@ -5,11 +5,7 @@
 #include "catalogue/kaz_global.h"
 #include "drawkit/model_space.h"
 #include "drawkit/primitives.h"
-#include "generators/disk.h"
 #include "generators/fasteners.h"
-#include "generators/heli_flexible.h"
-#include "generators/jaw.h"
-#include "generators/oldham.h"
 #include "generators/side_views.h"
 #include "platform/db/opened.h"
 #include "platform/ed/editor.h"
@@ -79,18 +75,18 @@ Acad::ErrorStatus DrawSideAndFinish(LCKazSeries& s, int view) {
     if (view == kViewLeft || view == kViewRight) {
         Acad::ErrorStatus es = Acad::eOk;
         const bool left = view == kViewLeft;
+        const HubSide hub = left ? HubSide::kLeft : HubSide::kRight;
         const bool screwHub = left ? (style == kStyleS || style == kStyleSS)
                                    : (style == kStyleCS || style == kStyleS || style == kStyleSS);
-        es = screwHub ? DrawScrewHubSide(s, P, s.screwAngle, left ? 1 : 0, s.entities)
-                      : DrawClampHubSide(s, P, d, left ? 1 : 0, s.entities);
+        es = screwHub ? DrawScrewHubSide(s, P, s.screwAngle, hub, s.entities)
+                      : DrawClampHubSide(s, P, d, hub, s.entities);
         if (es == Acad::eOk && HasOption(kOptBolts) && style != kStyleS && style != kStyleSS &&
             !(view == kViewRight && style == kStyleCS)) {
             const bool full = d == D;
             const double dx = full ? s.dim15 : s.dim41;
             const double depth = full ? s.dim17 : s.dim43;
             const double length = full ? s.dim22 : s.dim47;
-            es = DrawClampBolt(s, AcGePoint2d(P.x + dx, P.y + D / 2 - depth), length, s.entities,
-                               left ? 0 : 1);
+            es = DrawClampBolt(s, AcGePoint2d(P.x + dx, P.y + D / 2 - depth), length, s.entities, hub);
         }
         if (es == Acad::eOk && HasOption(kOptSpecCode)) {
             const double h = D * 0.01;
@@ -152,20 +148,5 @@ void ShowDrawnEntities(LCKazSeries& s, bool visible) {
         mvk::db::Opened<AcDbObject> object(id, AcDb::kForWrite);
         if (auto* entity = AcDbEntity::cast(object.get()))
             entity->setVisibility(visible ? AcDb::kVisible : AcDb::kInvisible);
-    }
-}
-
-Acad::ErrorStatus GenerateSeries(LCKazSeries& s, int view) {
-    switch (s.typeCode) {
-        case kTypeHC:
-            return GenerateHeliFlexible(static_cast<LCHCSeries&>(s), view);
-        case kTypeJC:
-            return GenerateJaw(static_cast<LCJCSeries&>(s), view);
-        case kTypeDC:
-            return GenerateDisk(static_cast<LCDCSeries&>(s), view);
-        case kTypeOC:
-            return GenerateOldham(static_cast<LCOCSeries&>(s), view);
-        default:
-            return Acad::eInvalidInput;
     }
 }

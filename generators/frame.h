@@ -30,10 +30,6 @@ void ClearDrawnEntities(LCKazSeries& series);
 // Shows or hides every drawn entity.
 void ShowDrawnEntities(LCKazSeries& series, bool visible);
 
-// The generator of the record's type for the view: 0 or the status of the first failed step.
-// eInvalidInput for a type that has no generator.
-Acad::ErrorStatus GenerateSeries(LCKazSeries& series, int view);
-
 // Drawing options and layers of the global state, as the generators read them.
 int DrawOptions();
 bool HasOption(int bit);

@@ -7,17 +7,12 @@
 #include "drawkit/primitives.h"
 #include "generators/fasteners.h"
 #include "generators/frame.h"
+#include "generators/outline_pen.h"
 #include "platform/ed/editor.h"
 
 namespace {
 
 constexpr double kSlitHalfWidth = 0.2;
-
-// The drawing's local frame: (u, v) is (x0 + u, y0 + v), x0 the left end face, y0 the axis.
-struct Frame {
-    double x0, y0;
-    AcGePoint2d operator()(double u, double v) const { return {x0 + u, y0 + v}; }
-};
 
 // The two edges of a slit, as lines parallel to its centre line at 0.2 either side; the left
 // edge is the one that crosses a horizontal line further left.
@@ -36,74 +31,74 @@ SlitEdges Edges(const AcGePoint2d& from, const AcGePoint2d& to) {
     return pa.x <= pb.x ? SlitEdges{a, b} : SlitEdges{b, a};
 }
 
-AcGePoint2d Cross(const AcGeLine2d& edge, const Frame& f, double v) {
+// Where the edge crosses the horizontal line v of the pen's frame.
+AcGePoint2d Cross(const AcGeLine2d& edge, const OutlinePen& pen, double v) {
     AcGePoint2d p;
-    edge.intersectWith(AcGeLine2d(f(0, v), AcGeVector2d(1, 0)), p);
+    edge.intersectWith(AcGeLine2d(pen.at(0, v), AcGeVector2d(1, 0)), p);
     return p;
 }
 
 class FrontView {
 public:
-    FrontView(LCHCSeries& s) : s_(s), f_{s.leftPoint.x - s.dim08, s.leftPoint.y} {}
+    // The pen's frame: u from the left end face, v from the axis.
+    explicit FrontView(LCHCSeries& s) : s_(s), pen_(s, s.leftPoint.x - s.dim08, s.leftPoint.y, s.entities) {}
 
     Acad::ErrorStatus draw() {
         const double L = s_.overallLength, D = s_.outerDiameter, p = s_.hc25, h = s_.hc24;
         const double top = D / 2, bottom = -D / 2;
         AcGePoint2d TL[3], TR[3], BL[3], BR[3];
         for (int k = 0; k < 3; ++k) {
-            SlitEdges e = Edges(f_(L / 2 + (k - 1.5) * p, bottom), f_(L / 2 + (k - 0.5) * p, top));
-            TL[k] = Cross(e.left, f_, top), TR[k] = Cross(e.right, f_, top);
-            BL[k] = Cross(e.left, f_, bottom), BR[k] = Cross(e.right, f_, bottom);
+            SlitEdges e = Edges(pen_.at(L / 2 + (k - 1.5) * p, bottom), pen_.at(L / 2 + (k - 0.5) * p, top));
+            TL[k] = Cross(e.left, pen_, top), TR[k] = Cross(e.right, pen_, top);
+            BL[k] = Cross(e.left, pen_, bottom), BR[k] = Cross(e.right, pen_, bottom);
         }
-        SlitEdges a = Edges(f_(L / 2 - h / 2, 0), f_(L / 2 - 1.5 * p, top));
-        const AcGePoint2d TLa = Cross(a.left, f_, top), TRa = Cross(a.right, f_, top);
-        const AcGePoint2d ALa = Cross(a.left, f_, 0), ARa = Cross(a.right, f_, 0);
-        SlitEdges b = Edges(f_(L / 2 + h / 2, 0), f_(L / 2 + 1.5 * p, bottom));
-        const AcGePoint2d BLb = Cross(b.left, f_, bottom), BRb = Cross(b.right, f_, bottom);
-        const AcGePoint2d ALb = Cross(b.left, f_, 0), ARb = Cross(b.right, f_, 0);
+        SlitEdges a = Edges(pen_.at(L / 2 - h / 2, 0), pen_.at(L / 2 - 1.5 * p, top));
+        const AcGePoint2d TLa = Cross(a.left, pen_, top), TRa = Cross(a.right, pen_, top);
+        const AcGePoint2d ALa = Cross(a.left, pen_, 0), ARa = Cross(a.right, pen_, 0);
+        SlitEdges b = Edges(pen_.at(L / 2 + h / 2, 0), pen_.at(L / 2 + 1.5 * p, bottom));
+        const AcGePoint2d BLb = Cross(b.left, pen_, bottom), BRb = Cross(b.right, pen_, bottom);
+        const AcGePoint2d ALb = Cross(b.left, pen_, 0), ARb = Cross(b.right, pen_, 0);
 
         const double s = s_.dim14, wc = s_.dim13, e = s_.dim12, rC = s_.cornerRadius;
         const bool styleC = s_.hubStyle == kStyleC;
         if (styleC) {
-            if (!line(f_(s - wc / 2, top), f_(s - wc / 2, e / 2)) ||
-                !line(f_(0, e / 2), f_(s - wc / 2, e / 2)) ||
-                !line(f_(s - wc / 2, bottom), f_(s - wc / 2, -e / 2)) ||
-                !line(f_(0, -e / 2), f_(s - wc / 2, -e / 2)) ||
-                !line(f_(s + wc / 2, top), f_(s + wc / 2, bottom)))
-                return status_;
+            if (!pen_.line(s - wc / 2, top, s - wc / 2, e / 2) || !pen_.line(0, e / 2, s - wc / 2, e / 2) ||
+                !pen_.line(s - wc / 2, bottom, s - wc / 2, -e / 2) ||
+                !pen_.line(0, -e / 2, s - wc / 2, -e / 2) || !pen_.line(s + wc / 2, top, s + wc / 2, bottom))
+                return pen_.status();
         }
         // The full slits and the surface between them.
         const AcGePoint2d slits[10][2] = {{BL[0], TL[0]}, {BR[0], TR[0]}, {BR[0], BL[1]}, {TR[0], TL[1]},
                                           {BL[1], TL[1]}, {BR[1], TR[1]}, {BR[1], BL[2]}, {TR[1], TL[2]},
                                           {BL[2], TL[2]}, {BR[2], TR[2]}};
         for (const auto& l : slits)
-            if (!line(l[0], l[1]))
-                return status_;
+            if (!pen_.line(l[0], l[1]))
+                return pen_.status();
         // The half slits.
-        if (!line(TL[0], TRa) || !line(ALa, TLa) || !line(ARa, TRa) || !line(ALa, ARa))
-            return status_;
-        if (!line(BR[2], BLb) || !line(ALb, BLb) || !line(ARb, BRb) || !line(ALb, ARb))
-            return status_;
+        if (!pen_.line(TL[0], TRa) || !pen_.line(ALa, TLa) || !pen_.line(ARa, TRa) || !pen_.line(ALa, ARa))
+            return pen_.status();
+        if (!pen_.line(BR[2], BLb) || !pen_.line(ALb, BLb) || !pen_.line(ARb, BRb) || !pen_.line(ALb, ARb))
+            return pen_.status();
         // The left end.
         if (styleC) {
-            if (!line(TLa, f_(s + wc / 2, top)) || !line(BL[0], f_(s + wc / 2, bottom)) ||
-                !fillet(f_(0, top), kCornerTopLeft) || !line(f_(rC, top), f_(s - wc / 2, top)) ||
-                !line(f_(0, top - rC), f_(0, e / 2)) || !fillet(f_(0, bottom), kCornerBottomLeft) ||
-                !line(f_(rC, bottom), f_(s - wc / 2, bottom)) || !line(f_(0, bottom + rC), f_(0, -e / 2)))
-                return status_;
+            if (!pen_.line(TLa, pen_.at(s + wc / 2, top)) || !pen_.line(BL[0], pen_.at(s + wc / 2, bottom)) ||
+                !pen_.fillet(0, top, kCornerTopLeft, rC) || !pen_.line(rC, top, s - wc / 2, top) ||
+                !pen_.line(0, top - rC, 0, e / 2) || !pen_.fillet(0, bottom, kCornerBottomLeft, rC) ||
+                !pen_.line(rC, bottom, s - wc / 2, bottom) || !pen_.line(0, bottom + rC, 0, -e / 2))
+                return pen_.status();
         } else {
-            if (!fillet(f_(0, top), kCornerTopLeft) || !fillet(f_(0, bottom), kCornerBottomLeft) ||
-                !line(f_(rC, top), TLa) || !line(f_(rC, bottom), BL[0]) ||
-                !line(f_(0, top - rC), f_(0, bottom + rC)))
-                return status_;
+            if (!pen_.fillet(0, top, kCornerTopLeft, rC) || !pen_.fillet(0, bottom, kCornerBottomLeft, rC) ||
+                !pen_.line(pen_.at(rC, top), TLa) || !pen_.line(pen_.at(rC, bottom), BL[0]) ||
+                !pen_.line(0, top - rC, 0, bottom + rC))
+                return pen_.status();
         }
         // The right end.
-        if (!fillet(f_(L, top), kCornerTopRight) || !fillet(f_(L, bottom), kCornerBottomRight) ||
-            !line(f_(L - rC, top), TR[2]) || !line(f_(L - rC, bottom), BRb) ||
-            !line(f_(L, top - rC), f_(L, bottom + rC)))
-            return status_;
-        if (HasOption(kOptCenterLines) && !line(f_(-1, 0), f_(L + 1, 0), kLayerCenter))
-            return status_;
+        if (!pen_.fillet(L, top, kCornerTopRight, rC) || !pen_.fillet(L, bottom, kCornerBottomRight, rC) ||
+            !pen_.line(pen_.at(L - rC, top), TR[2]) || !pen_.line(pen_.at(L - rC, bottom), BRb) ||
+            !pen_.line(L, top - rC, L, bottom + rC))
+            return pen_.status();
+        if (HasOption(kOptCenterLines) && !pen_.line(-1, 0, L + 1, 0, kLayerCenter))
+            return pen_.status();
         return DrawFrontSpecCode(s_);
     }
 
@@ -114,49 +109,20 @@ public:
         const double a = s_.boreLeft / 2, c = s_.boreRight / 2;
         const double m = (a >= c ? a : c) + 0.5;
         AcDbObjectId id;
-        Acad::ErrorStatus es = DrawPolylineId(
-            s_.modelSpace, {f_(0, a), f_(eb, a), f_(eb, m), f_(L - eb, m), f_(L - eb, c), f_(L, c)},
-            RoleLayer(kLayerHidden), 0, id);
+        Acad::ErrorStatus es = DrawPolylineId(s_.modelSpace,
+                                              {pen_.at(0, a), pen_.at(eb, a), pen_.at(eb, m),
+                                               pen_.at(L - eb, m), pen_.at(L - eb, c), pen_.at(L, c)},
+                                              RoleLayer(kLayerHidden), 0, id);
         if (es != Acad::eOk)
             return es;
-        AcDbPolyline* pline = nullptr;
-        if ((es = acdbOpenObject(pline, id, AcDb::kForRead)) != Acad::eOk) {
-            acutPrintf("\nERROR : Can't open pline.");
-            return es;
-        }
-        auto* clone = static_cast<AcDbPolyline*>(pline->clone());
-        const AcGePoint2dArray r = GetOutlinePoints(s_);
-        clone->transformBy(AcGeMatrix3d::mirroring(
-            AcGeLine3d(AcGePoint3d(r[4].x, r[4].y, 0), AcGePoint3d(r[5].x, r[5].y, 0))));
-        AcDbObjectId cloneId;
-        es = s_.modelSpace->appendAcDbEntity(cloneId, clone);
-        pline->close();
-        if (es != Acad::eOk) {
-            acutPrintf("\nERROR : Can't draw pline copyed.");
-            delete clone;
-            return es;
-        }
-        clone->close();
-        s_.entities.push_back(id);
-        s_.entities.push_back(cloneId);
-        return Acad::eOk;
+        return AppendMirroredCopies(s_.modelSpace, {id}, MirrorLine(pen_.at(0, 0), pen_.at(L, 0)),
+                                    "\nERROR : Can't draw pline copyed.", CopyListing::kCopyAfterOriginal,
+                                    s_.entities);
     }
 
 private:
-    bool line(const AcGePoint2d& a, const AcGePoint2d& b, int role = kLayerBody) {
-        status_ = DrawLine(s_.modelSpace, a, b, RoleLayer(role), s_.entities);
-        return status_ == Acad::eOk;
-    }
-    bool fillet(const AcGePoint2d& corner, int kind) {
-        AcGePoint2dArray points;
-        status_ = DrawFilletArc(s_.modelSpace, corner, s_.cornerRadius, kind, RoleLayer(kLayerBody), points,
-                                s_.entities);
-        return status_ == Acad::eOk;
-    }
-
     LCHCSeries& s_;
-    Frame f_;
-    Acad::ErrorStatus status_ = Acad::eOk;
+    OutlinePen pen_;
 };
 
 }  // namespace
@@ -164,7 +130,6 @@ private:
 Acad::ErrorStatus GenerateHeliFlexible(LCHCSeries& s, int view) {
     if (view == kViewLeft || view == kViewRight)
         return DrawSideAndFinish(s, view);
-    const AcGePoint2d p0 = s.drawFromRight ? s.rightPoint : s.leftPoint;
     FrontView front(s);
     Acad::ErrorStatus es = front.draw();
     if (es != Acad::eOk)
@@ -178,28 +143,28 @@ Acad::ErrorStatus GenerateHeliFlexible(LCHCSeries& s, int view) {
     switch (s.hubStyle) {
         case kStyleC:
         case kStyleSC:
-            if ((es = DrawClampBoltHole(s, p0, D, s.entities, 0, 0)) != Acad::eOk)
+            if ((es = DrawClampBoltHole(s, D, s.entities, HubSide::kLeft, HoleLines::kSeen)) != Acad::eOk)
                 return es;
-            if ((es = DrawClampBoltHole(s, p0, D, s.entities, 1, 1)) != Acad::eOk)
+            if ((es = DrawClampBoltHole(s, D, s.entities, HubSide::kRight, HoleLines::kHidden)) != Acad::eOk)
                 return es;
             if (HasOption(kOptBolts) &&
-                (es = DrawClampBolt(s, boltSeat, s.dim22, s.entities, 0)) != Acad::eOk)
+                (es = DrawClampBolt(s, boltSeat, s.dim22, s.entities, HubSide::kLeft)) != Acad::eOk)
                 return es;
             break;
         case kStyleCS:
-            if ((es = DrawClampBoltHole(s, p0, D, s.entities, 0, 0)) != Acad::eOk)
+            if ((es = DrawClampBoltHole(s, D, s.entities, HubSide::kLeft, HoleLines::kSeen)) != Acad::eOk)
                 return es;
-            if ((es = DrawTappedHole(s, {x0 + L - s.dim18, y0}, s.entities, 1, 1)) != Acad::eOk)
+            if ((es = DrawTappedHole(s, {x0 + L - s.dim18, y0}, s.entities, HubSide::kRight,
+                                     TappedHoleHalf::kAboveAxis)) != Acad::eOk)
                 return es;
             if (HasOption(kOptBolts) &&
-                (es = DrawClampBolt(s, boltSeat, s.dim22, s.entities, 0)) != Acad::eOk)
+                (es = DrawClampBolt(s, boltSeat, s.dim22, s.entities, HubSide::kLeft)) != Acad::eOk)
                 return es;
             break;
         case kStyleS:
         case kStyleSS:
-            if ((es = DrawTappedHole(s, {x0 + s.dim18, y0}, s.entities, 0, 1)) != Acad::eOk)
-                return es;
-            if ((es = DrawTappedHole(s, {x0 + L - s.dim18, y0}, s.entities, 1, 1)) != Acad::eOk)
+            if ((es = DrawSetScrewHoles(s, s.entities, TappedHoleHalf::kAboveAxis,
+                                        TappedHoleHalf::kAboveAxis)) != Acad::eOk)
                 return es;
             break;
         default:

@@ -13,8 +13,6 @@
 
 namespace {
 
-enum HubSide { kLeftHub = 0, kRightHub = 1 };
-
 // How a hub's jaws are seen from the front: type 1 one jaw on the axis (in the right-hub layout
 // a jaw at the top and one at the bottom), type 2 two jaws turned by theta, type 3 one jaw on
 // the axis between two slots.
@@ -41,15 +39,16 @@ public:
             acutPrintf("\nERROR : The jaws of %s are wider than the hub.", s_.GetSpecCode().c_str());
             return Acad::eInvalidInput;
         }
-        int left = kJawOnAxis, right = kJawOnAxis, pieces = 1;
+        HubType left = kJawOnAxis, right = kJawOnAxis;
+        int pieces = 1;
         if (s_.jcCount == 3) {
             right = kJawsTurned;
         } else if (s_.jcCount != 2) {
             left = kJawsTurned, right = kJawBetweenSlots, pieces = 2;
         }
         Acad::ErrorStatus es = Acad::eOk;
-        if ((es = drawHub(s_.entities, kLeftHub, 1, left)) != Acad::eOk ||
-            (es = drawHub(s_.entities, kRightHub, 0, right)) != Acad::eOk ||
+        if ((es = drawHub(s_.entities, HubSide::kLeft, left)) != Acad::eOk ||
+            (es = drawHub(s_.entities, HubSide::kRight, right)) != Acad::eOk ||
             (es = drawElement(pieces)) != Acad::eOk)
             return es;
         if (HasOption(kOptCenterLines) && (es = DrawLine(s_.modelSpace, {x0_ - 1, y0_}, {x0_ + L_ + 1, y0_},
@@ -69,7 +68,8 @@ public:
             s_.entities.insert(s_.entities.end(), local.begin(), local.end());
             return pen.status();
         }
-        return AppendMirroredCopies(s_, local, axis(), "\nERROR : Can't draw pline copyed.", true);
+        return AppendMirroredCopies(s_.modelSpace, local, axis(), "\nERROR : Can't draw pline copyed.",
+                                    CopyListing::kCopyBeforeOriginal, s_.entities);
     }
 
 private:
@@ -78,20 +78,21 @@ private:
     // One hub, drawn as a left-hand hub with its outer face at x0 and its body length h; the
     // right hub is then reflected in the mid-plane between the hubs, with the jaw-tip points it
     // set.
-    Acad::ErrorStatus drawHub(AcDbObjectIdArray& entities, int side, int layout, int type) {
-        const double h = side == kLeftHub ? s_.jc24 : s_.jc25;
+    Acad::ErrorStatus drawHub(AcDbObjectIdArray& entities, HubSide side, HubType type) {
+        const bool left = side == HubSide::kLeft;
+        const double h = left ? s_.jc24 : s_.jc25;
         const int style = s_.hubStyle;
-        const bool slit = side == kLeftHub ? (style == kStyleC || style == kStyleCS) : style == kStyleC;
+        const bool slit = left ? (style == kStyleC || style == kStyleCS) : style == kStyleC;
         AcDbObjectIdArray local;
         OutlinePen pen(s_, x0_, y0_, local);
         bool drawn = false;
         if (type == kJawOnAxis)
-            drawn = layout ? leftJawOnAxis(pen, h, slit) : rightJawsTopAndBottom(pen, h, slit);
+            drawn = left ? leftJawOnAxis(pen, h, slit) : rightJawsTopAndBottom(pen, h, slit);
         else if (type == kJawsTurned)
-            drawn = side == kLeftHub ? leftJawsTurned(pen, h, slit) : rightJawsTurned(pen, h, slit);
+            drawn = left ? leftJawsTurned(pen, h, slit) : rightJawsTurned(pen, h, slit);
         else
             drawn = jawBetweenSlots(pen, h, slit);
-        if (!drawn || side == kLeftHub) {
+        if (!drawn || left) {
             // After a failure what was drawn stays listed, so that the caller can erase it.
             entities.insert(entities.end(), local.begin(), local.end());
             return pen.status();
@@ -270,7 +271,9 @@ private:
             s_.entities.insert(s_.entities.end(), local.begin(), local.end());
             return es;
         }
-        return AppendMirroredCopies(s_, local, axis(), "\nERROR : Can't draw entity to Model Space.", false);
+        return AppendMirroredCopies(s_.modelSpace, local, axis(),
+                                    "\nERROR : Can't draw entity to Model Space.",
+                                    CopyListing::kCopyAfterOriginal, s_.entities);
     }
 
     LCJCSeries& s_;
@@ -284,7 +287,6 @@ private:
 Acad::ErrorStatus GenerateJaw(LCJCSeries& s, int view) {
     if (view == kViewLeft || view == kViewRight)
         return DrawSideAndFinish(s, view);
-    const AcGePoint2d picked = s.drawFromRight ? s.rightPoint : s.leftPoint;
     const AcGePoint2dArray r = GetOutlinePoints(s);
     const double x0 = r[4].x, y0 = r[4].y, D = s.outerDiameter, L = s.overallLength;
     JawFront front(s);
@@ -297,21 +299,23 @@ Acad::ErrorStatus GenerateJaw(LCJCSeries& s, int view) {
         case kStyleSC:
             // The left hub's bolt is seen end-on, the right hub's from the side.
             if ((es = DrawBoltHeadView(s, {x0 + s.dim16, y0 - s.dim15}, s.entities)) != Acad::eOk ||
-                (es = DrawClampBoltHole(s, picked, D, s.entities, 1, 0)) != Acad::eOk)
+                (es = DrawClampBoltHole(s, D, s.entities, HubSide::kRight, HoleLines::kSeen)) != Acad::eOk)
                 return es;
-            if (HasOption(kOptBolts) && (es = DrawClampBolt(s, {x0 + L - s.dim16, y0 + D / 2 - s.dim17},
-                                                            s.dim22, s.entities, 0)) != Acad::eOk)
+            if (HasOption(kOptBolts) &&
+                (es = DrawClampBolt(s, {x0 + L - s.dim16, y0 + D / 2 - s.dim17}, s.dim22, s.entities,
+                                    HubSide::kLeft)) != Acad::eOk)
                 return es;
             break;
         case kStyleCS:
             if ((es = DrawBoltHeadView(s, {x0 + s.dim16, y0 - s.dim15}, s.entities)) != Acad::eOk ||
-                (es = DrawTappedHole(s, {x0 + L - s.dim18, y0}, s.entities, 1, 1)) != Acad::eOk)
+                (es = DrawTappedHole(s, {x0 + L - s.dim18, y0}, s.entities, HubSide::kRight,
+                                     TappedHoleHalf::kAboveAxis)) != Acad::eOk)
                 return es;
             break;
         case kStyleS:
         case kStyleSS:
-            if ((es = DrawTappedHole(s, {x0 + s.dim18, y0}, s.entities, 0, 0)) != Acad::eOk ||
-                (es = DrawTappedHole(s, {x0 + L - s.dim18, y0}, s.entities, 1, 1)) != Acad::eOk)
+            if ((es = DrawSetScrewHoles(s, s.entities, TappedHoleHalf::kBelowAxis,
+                                        TappedHoleHalf::kAboveAxis)) != Acad::eOk)
                 return es;
             break;
         default:

@@ -152,7 +152,6 @@ private:
 Acad::ErrorStatus GenerateOldham(LCOCSeries& s, int view) {
     if (view == kViewLeft || view == kViewRight)
         return DrawSideAndFinish(s, view);
-    const AcGePoint2d picked = s.drawFromRight ? s.rightPoint : s.leftPoint;
     const AcGePoint2dArray r = GetOutlinePoints(s);
     const double D = s.outerDiameter;
     OldhamFront front(s);
@@ -165,27 +164,28 @@ Acad::ErrorStatus GenerateOldham(LCOCSeries& s, int view) {
         case kStyleC:
         case kStyleSC:
             // The left hub's bolt seen from the side, the right hub's end-on.
-            if ((es = DrawClampBoltHole(s, picked, D, s.entities, 0, 0)) != Acad::eOk)
+            if ((es = DrawClampBoltHole(s, D, s.entities, HubSide::kLeft, HoleLines::kSeen)) != Acad::eOk)
                 return es;
             if (HasOption(kOptBolts) &&
-                (es = DrawClampBolt(s, leftBoltSeat, s.dim22, s.entities, 0)) != Acad::eOk)
+                (es = DrawClampBolt(s, leftBoltSeat, s.dim22, s.entities, HubSide::kLeft)) != Acad::eOk)
                 return es;
             if ((es = DrawBoltHeadView(s, {r[5].x - s.dim16, r[5].y + s.dim15}, s.entities)) != Acad::eOk)
                 return es;
             break;
         case kStyleCS:
-            if ((es = DrawClampBoltHole(s, picked, D, s.entities, 0, 1)) != Acad::eOk)
+            if ((es = DrawClampBoltHole(s, D, s.entities, HubSide::kLeft, HoleLines::kHidden)) != Acad::eOk)
                 return es;
             if (HasOption(kOptBolts) &&
-                (es = DrawClampBolt(s, leftBoltSeat, s.dim22, s.entities, 0)) != Acad::eOk)
+                (es = DrawClampBolt(s, leftBoltSeat, s.dim22, s.entities, HubSide::kLeft)) != Acad::eOk)
                 return es;
-            if ((es = DrawTappedHole(s, {r[5].x - s.dim18, r[5].y}, s.entities, 1, 0)) != Acad::eOk)
+            if ((es = DrawTappedHole(s, {r[5].x - s.dim18, r[5].y}, s.entities, HubSide::kRight,
+                                     TappedHoleHalf::kBelowAxis)) != Acad::eOk)
                 return es;
             break;
         case kStyleS:
         case kStyleSS:
-            if ((es = DrawTappedHole(s, {r[4].x + s.dim18, r[4].y}, s.entities, 0, 1)) != Acad::eOk ||
-                (es = DrawTappedHole(s, {r[5].x - s.dim18, r[5].y}, s.entities, 1, 0)) != Acad::eOk)
+            if ((es = DrawSetScrewHoles(s, s.entities, TappedHoleHalf::kAboveAxis,
+                                        TappedHoleHalf::kBelowAxis)) != Acad::eOk)
                 return es;
             break;
         default:

@@ -35,6 +35,16 @@ bool OutlinePen::chain(std::initializer_list<AcGePoint2d> points, int role) {
     return ok();
 }
 
+bool OutlinePen::mirrorAll(const AcGeLine3d& line, const char* failureMessage) {
+    if (status_ != Acad::eOk)
+        return false;
+    AcDbObjectIdArray copies;
+    status_ =
+        AppendMirroredCopies(s_.modelSpace, *ids_, line, failureMessage, CopyListing::kCopiesOnly, copies);
+    ids_->insert(ids_->end(), copies.begin(), copies.end());
+    return status_ == Acad::eOk;
+}
+
 AcGeLine3d MirrorLine(const AcGePoint2d& a, const AcGePoint2d& b) {
     return AcGeLine3d(AcGePoint3d(a.x, a.y, 0), AcGePoint3d(b.x, b.y, 0));
 }
@@ -61,18 +71,31 @@ Acad::ErrorStatus ReflectInPlace(AcDbObjectId id, const AcGeLine3d& line) {
     return Acad::eOk;
 }
 
-Acad::ErrorStatus AppendMirroredCopies(LCKazSeries& series, const AcDbObjectIdArray& ids,
-                                       const AcGeLine3d& line, const char* failureMessage, bool copyFirst) {
-    for (const AcDbObjectId& id : ids) {
+Acad::ErrorStatus AppendMirroredCopies(AcDbBlockTableRecord* modelSpace, const AcDbObjectIdArray& ids,
+                                       const AcGeLine3d& line, const char* failureMessage,
+                                       CopyListing listing, AcDbObjectIdArray& into) {
+    const bool listOriginals = listing != CopyListing::kCopiesOnly;
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        const AcDbObjectId& id = ids[i];
         AcDbEntity* clone = MirroredClone(id, line);
-        if (!clone)
+        if (!clone) {
+            if (listOriginals)
+                into.push_back(id);
             continue;
+        }
         AcDbObjectId copy;
-        Acad::ErrorStatus es = AppendNewEntity(series.modelSpace, clone, copy, failureMessage);
-        if (es != Acad::eOk)
+        Acad::ErrorStatus es = AppendNewEntity(modelSpace, clone, copy, failureMessage);
+        if (es != Acad::eOk) {
+            if (listOriginals)
+                into.insert(into.end(), ids.begin() + static_cast<std::ptrdiff_t>(i), ids.end());
             return es;
-        series.entities.push_back(copyFirst ? copy : id);
-        series.entities.push_back(copyFirst ? id : copy);
+        }
+        if (listing == CopyListing::kCopyBeforeOriginal)
+            into.push_back(copy);
+        if (listOriginals)
+            into.push_back(id);
+        if (listing != CopyListing::kCopyBeforeOriginal)
+            into.push_back(copy);
     }
     return Acad::eOk;
 }

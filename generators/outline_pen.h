@@ -8,6 +8,10 @@
 #include "catalogue/layer_setting.h"
 #include "platform/db/database.h"
 
+// How AppendMirroredCopies lists what it makes: each copy just before or just after its
+// original (both go to the list), or the copies alone (the originals are listed already).
+enum class CopyListing { kCopyBeforeOriginal, kCopyAfterOriginal, kCopiesOnly };
+
 class OutlinePen {
 public:
     // The frame's origin (x0, y0): the left end face on the coupling axis.
@@ -26,6 +30,9 @@ public:
     bool fillet(double u, double v, int cornerKind, double radius);
     // Lines from each point to the next.
     bool chain(std::initializer_list<AcGePoint2d> points, int role = kLayerBody);
+    // The mirror image in the line of everything in the current list, appended to the drawing
+    // and listed after it.
+    bool mirrorAll(const AcGeLine3d& line, const char* failureMessage);
 
     Acad::ErrorStatus status() const { return status_; }
     bool ok() const { return status_ == Acad::eOk; }
@@ -44,12 +51,14 @@ AcGeLine3d MirrorLine(const AcGePoint2d& a, const AcGePoint2d& b);
 // it); null when the entity cannot be opened.
 AcDbEntity* MirroredClone(AcDbObjectId source, const AcGeLine3d& line);
 
-// For each drawn entity of `ids`, its mirror image in the line is appended to the drawing, and
-// both ids go to the series' entity list: the copy first when copyFirst, else the original
-// first. Entities that cannot be opened are skipped; a copy that cannot be appended prints the
-// message and ends it with that status.
-Acad::ErrorStatus AppendMirroredCopies(LCKazSeries& series, const AcDbObjectIdArray& ids,
-                                       const AcGeLine3d& line, const char* failureMessage, bool copyFirst);
+// For each drawn entity of `ids`, its mirror image in the line is appended to the drawing and
+// listed in `into` as `listing` says. Entities that cannot be opened are skipped (and listed as
+// originals); a copy that cannot be appended prints the message and ends it with that status,
+// the originals not yet listed listed still, so that the caller can erase all that was drawn.
+// `into` must not be `ids`.
+Acad::ErrorStatus AppendMirroredCopies(AcDbBlockTableRecord* modelSpace, const AcDbObjectIdArray& ids,
+                                       const AcGeLine3d& line, const char* failureMessage,
+                                       CopyListing listing, AcDbObjectIdArray& into);
 
 // Reflects the drawn entity in the line; the open status when it cannot be opened for write.
 Acad::ErrorStatus ReflectInPlace(AcDbObjectId id, const AcGeLine3d& line);

@@ -4,12 +4,13 @@
 
 #include "catalogue/fastener_tables.h"
 #include "catalogue/kaz_global.h"
-#include "drawkit/model_space.h"
 #include "catalogue/number_text.h"
+#include "drawkit/model_space.h"
 #include "drawkit/primitives.h"
 #include "generators/construct.h"
 #include "generators/fasteners.h"
 #include "generators/frame.h"
+#include "generators/outline_pen.h"
 #include "platform/db/opened.h"
 #include "platform/ed/editor.h"
 
@@ -22,10 +23,10 @@ Acad::ErrorStatus misfit(const LCKazSeries& s, const char* what) {
 
 }  // namespace
 
-Acad::ErrorStatus DrawClampHubSide(LCKazSeries& s, const AcGePoint2d& p, double d, int leftView,
+Acad::ErrorStatus DrawClampHubSide(LCKazSeries& s, const AcGePoint2d& p, double d, HubSide hub,
                                    AcDbObjectIdArray& entities) {
     const double D = s.outerDiameter, R = D / 2, rd = d / 2, b = s.dim12;
-    const double bore = leftView ? s.boreLeft : s.boreRight, rb = bore / 2;
+    const double bore = hub == HubSide::kLeft ? s.boreLeft : s.boreRight, rb = bore / 2;
     // Half chords of the bore and the hub circle at the slit edges.
     double yTop = p.y + b / 2, sbx, sdx;
     if (!CircleXAt(p, rb, yTop, true, sbx) || !CircleXAt(p, rd, yTop, true, sdx))
@@ -65,17 +66,17 @@ Acad::ErrorStatus DrawClampHubSide(LCKazSeries& s, const AcGePoint2d& p, double 
         if ((es = DrawLine(ms, {p.x, p.y - R - 1}, {p.x, p.y + R + 1}, center, entities)) != Acad::eOk)
             return es;
     }
-    DrawClampBoltHoleSide(s, p, d, entities, leftView ? 0 : 1);
-    const bool fullRightHub = !leftView && (s.hubStyle == kStyleB || s.hubStyle == kStyleSB);
+    DrawClampBoltHoleSide(s, p, d, entities, hub);
+    const bool fullRightHub = hub == HubSide::kRight && (s.hubStyle == kStyleB || s.hubStyle == kStyleSB);
     if (d != D && !fullRightHub)
         DrawSideTappedHoles(s, p, entities);
     return Acad::eOk;
 }
 
 Acad::ErrorStatus DrawClampBoltHoleSide(LCKazSeries& s, const AcGePoint2d& p, double d,
-                                        AcDbObjectIdArray& entities, int hubSide) {
+                                        AcDbObjectIdArray& entities, HubSide hub) {
     const double R = s.outerDiameter / 2, rd = d / 2, b = s.dim12;
-    const bool small = UsesSmallHubRows(s, hubSide, true);
+    const bool small = UsesSmallHubRows(s, hub, true);
     const double e = small ? s.dim41 : s.dim15;
     const double h = small ? R - s.dim43 : rd - s.dim17;
     const tagBOLT* bolt = nullptr;
@@ -141,10 +142,10 @@ Acad::ErrorStatus DrawSideTappedHoles(LCKazSeries& s, const AcGePoint2d& p, AcDb
     return Acad::eOk;
 }
 
-Acad::ErrorStatus DrawScrewHubSide(LCKazSeries& s, const AcGePoint2d& p, double alpha, int leftView,
+Acad::ErrorStatus DrawScrewHubSide(LCKazSeries& s, const AcGePoint2d& p, double alpha, HubSide hub,
                                    AcDbObjectIdArray& entities) {
     const double R = s.outerDiameter / 2;
-    const double rb = (leftView ? s.boreLeft : s.boreRight) / 2;
+    const double rb = (hub == HubSide::kLeft ? s.boreLeft : s.boreRight) / 2;
     const char* body = RoleLayer(kLayerBody);
     AcDbBlockTableRecord* ms = s.modelSpace;
     Acad::ErrorStatus es = DrawCircle(ms, AcGeCircArc2d(p, R), body, entities);
@@ -204,28 +205,10 @@ Acad::ErrorStatus DrawScrewHubSide(LCKazSeries& s, const AcGePoint2d& p, double 
                 line->setEndPoint(AcGePoint3d(cut, 0));
         }
     }
-    const AcGeMatrix3d mirror =
-        AcGeMatrix3d::mirroring(AcGeLine3d(AcGePoint3d(p.x, p.y, 0), AcGePoint3d(p.x, p.y + R, 0)));
-    for (const AcDbObjectId& id : screw) {
-        AcDbEntity* copy = nullptr;
-        {
-            mvk::db::Opened<AcDbEntity> entity;
-            if (acdbOpenAcDbEntity(entity.receive(), id, AcDb::kForRead) != Acad::eOk) {
-                acutPrintf("\nERROR : Can't open entity object.");
-                continue;
-            }
-            copy = AcDbEntity::cast(entity->clone());
-        }
-        if (!copy)
-            continue;
-        copy->transformBy(mirror);
-        AcDbObjectId copyId;
-        if (AppendNewEntity(ms, copy, copyId, "\nERROR : Can't append copied entity to Model Space.") !=
-            Acad::eOk)
-            continue;
-        entities.push_back(id);
-        entities.push_back(copyId);
-    }
+    if ((es = AppendMirroredCopies(ms, screw, MirrorLine(p, {p.x, p.y + R}),
+                                   "\nERROR : Can't append copied entity to Model Space.",
+                                   CopyListing::kCopyAfterOriginal, entities)) != Acad::eOk)
+        return es;
     if (HasOption(kOptCenterLines))
         return DrawCircleCenterLines(ms, p, R, 1.0, RoleLayer(kLayerCenter), entities);
     return Acad::eOk;

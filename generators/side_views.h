@@ -3,15 +3,15 @@
 #pragma once
 
 #include "catalogue/kaz_series.h"
+#include "generators/fasteners.h"
 #include "platform/db/database.h"
 
-// leftView non-zero in the left side view, 0 in the right one.
+// `hub` is the hub the view shows: the left one in the left side view, the right one in the right.
 Acad::ErrorStatus DrawClampHubSide(LCKazSeries& series, const AcGePoint2d& center, double hubDiameter,
-                                   int leftView, AcDbObjectIdArray& entities);
+                                   HubSide hub, AcDbObjectIdArray& entities);
 Acad::ErrorStatus DrawScrewHubSide(LCKazSeries& series, const AcGePoint2d& center, double screwAngle,
-                                   int leftView, AcDbObjectIdArray& entities);
-// hubSide 0 in the left view, 1 in the right view.
+                                   HubSide hub, AcDbObjectIdArray& entities);
 Acad::ErrorStatus DrawClampBoltHoleSide(LCKazSeries& series, const AcGePoint2d& center, double hubDiameter,
-                                        AcDbObjectIdArray& entities, int hubSide);
+                                        AcDbObjectIdArray& entities, HubSide hub);
 Acad::ErrorStatus DrawSideTappedHoles(LCKazSeries& series, const AcGePoint2d& center,
                                       AcDbObjectIdArray& entities);

@@ -7,6 +7,7 @@
 #include "drawkit/model_space.h"
 #include "generators/base_points.h"
 #include "generators/frame.h"
+#include "generators/generate.h"
 #include "host/batch_api.h"
 #include "host/c_boundary.h"
 #include "platform/db/opened.h"

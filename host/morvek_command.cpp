@@ -5,6 +5,7 @@
 #include "drawkit/model_space.h"
 #include "generators/base_points.h"
 #include "generators/frame.h"
+#include "generators/generate.h"
 #include "placement/doc_data.h"
 #include "placement/move_drag.h"
 #include "platform/db/opened.h"

@@ -5,6 +5,7 @@
 
 #include "catalogue/kaz_global.h"
 #include "generators/frame.h"
+#include "generators/generate.h"
 #include "placement/placement_flags.h"
 #include "platform/ap/documents.h"
 #include "platform/db/opened.h"

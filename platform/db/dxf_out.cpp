@@ -19,19 +19,6 @@
 using mvk::db::FixedRecord;
 using mvk::dxf::Writer;
 
-namespace {
-
-constexpr double kTwoPi = 2 * M_PI;
-
-double sweepOf(double start, double end) {
-    double sweep = end - start;
-    if (sweep <= 0)
-        sweep += kTwoPi;
-    return sweep;
-}
-
-}  // namespace
-
 // ----- entity fields ------------------------------------------------------------------------
 
 void AcDbLine::dxfOutFields(Writer& out) const {
@@ -68,7 +55,7 @@ void AcDbArc::dxfOutFields(Writer& out) const {
     out.str(100, "AcDbArc");
     double start = acgeNormalizeAngle(start_);
     out.angle(50, start);
-    out.angle(51, acgeNormalizeAngle(start + sweepOf(start_, end_)));
+    out.angle(51, acgeNormalizeAngle(start + acgeCcwSweep(start_, end_)));
 }
 
 void AcDbEllipse::dxfOutFields(Writer& out) const {
@@ -78,9 +65,9 @@ void AcDbEllipse::dxfOutFields(Writer& out) const {
     out.point(210, 0, 0, 1);
     out.real(40, ratio_);
     double start = acgeNormalizeAngle(start_);
-    double sweep = sweepOf(start_, end_);
+    double sweep = acgeCcwSweep(start_, end_);
     out.real(41, start);
-    out.real(42, sweep >= kTwoPi - 1e-12 ? start + kTwoPi : start + sweep);
+    out.real(42, acgeIsFullTurn(sweep) ? start + kTwoPi : start + sweep);
 }
 
 void AcDbText::dxfOutFields(Writer& out) const {
@@ -121,9 +108,9 @@ void AcDbHatch::dxfOutFields(Writer& out) const {
                     out.integer(72, 2);
                     out.point2(10, e.center.x, e.center.y);
                     out.real(40, e.radius);
-                    double sweep = sweepOf(e.startAngle, e.endAngle);
+                    double sweep = acgeCcwSweep(e.startAngle, e.endAngle);
                     double start = acgeNormalizeAngle(e.startAngle);
-                    if (sweep >= kTwoPi - 1e-12) {
+                    if (acgeIsFullTurn(sweep)) {
                         out.real(50, 0.0);
                         out.real(51, 360.0);
                     } else {
@@ -140,7 +127,7 @@ void AcDbHatch::dxfOutFields(Writer& out) const {
                     out.real(40, e.ratio);
                     double start = acgeNormalizeAngle(e.startAngle);
                     out.angle(50, start);
-                    out.angle(51, start + sweepOf(e.startAngle, e.endAngle));
+                    out.angle(51, start + acgeCcwSweep(e.startAngle, e.endAngle));
                     out.integer(73, 1);
                     break;
                 }

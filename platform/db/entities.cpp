@@ -17,8 +17,6 @@ MVK_DEFINE_RX_MEMBERS(AcDbHatch, AcDbEntity)
 
 namespace {
 
-constexpr double kTwoPi = 2 * M_PI;
-
 // The linear part of a transform applied to a 2D direction.
 AcGeVector2d applyLinear(const AcGeMatrix3d& m, const AcGeVector2d& v) {
     AcGeVector3d w(v.x, v.y, 0);
@@ -42,10 +40,7 @@ void transformArc(const AcGeMatrix3d& m, AcGePoint2d& center, double& radius, do
     AcGePoint2d c = center;
     AcGePoint2d s = c + AcGeVector2d(std::cos(start), std::sin(start)) * radius;
     AcGePoint2d e = c + AcGeVector2d(std::cos(end), std::sin(end)) * radius;
-    double sweep = end - start;
-    if (sweep <= 0)
-        sweep += kTwoPi;
-    bool fullCircle = sweep >= kTwoPi - 1e-12;
+    bool fullCircle = acgeIsFullTurn(acgeCcwSweep(start, end));
     center = apply(m, c);
     radius *= m.scale();
     double ns = (apply(m, s) - center).angle();
@@ -64,9 +59,7 @@ void reflectParams(double& start, double& end) {
 }
 
 void addArcExtents(AcDbExtents& ext, const AcGePoint3d& c, double r, double start, double end) {
-    double sweep = end - start;
-    if (sweep <= 0)
-        sweep += kTwoPi;
+    const double sweep = acgeCcwSweep(start, end);
     ext.addPoint(c + AcGeVector3d(std::cos(start), std::sin(start), 0) * r);
     ext.addPoint(c + AcGeVector3d(std::cos(start + sweep), std::sin(start + sweep), 0) * r);
     for (int k = 0; k < 8; ++k) {
@@ -338,9 +331,7 @@ bool AcDbPolyline::worldDraw(AcGiWorldDraw* draw) const {
         AcGePoint2d c;
         double r, s, e;
         bulgeArc(a.point, b.point, a.bulge, c, r, s, e);
-        double sweep = e - s;
-        if (sweep <= 0)
-            sweep += kTwoPi;
+        const double sweep = acgeCcwSweep(s, e);
         draw->geometry().circularArc(AcGePoint3d(c), r, AcGeVector3d::kZAxis,
                                      AcGeVector3d(std::cos(s), std::sin(s), 0), sweep);
         run.assign(1, AcGePoint3d(b.point));
@@ -410,9 +401,7 @@ Acad::ErrorStatus AcDbArc::getGeomExtents(AcDbExtents& extents) const {
     return Acad::eOk;
 }
 bool AcDbArc::worldDraw(AcGiWorldDraw* draw) const {
-    double sweep = end_ - start_;
-    if (sweep <= 0)
-        sweep += kTwoPi;
+    const double sweep = acgeCcwSweep(start_, end_);
     return draw->geometry().circularArc(center_, radius_, AcGeVector3d::kZAxis,
                                         AcGeVector3d(std::cos(start_), std::sin(start_), 0), sweep);
 }
@@ -469,9 +458,7 @@ Acad::ErrorStatus AcDbEllipse::transformBy(const AcGeMatrix3d& xform) {
 }
 Acad::ErrorStatus AcDbEllipse::getGeomExtents(AcDbExtents& extents) const {
     extents = AcDbExtents();
-    double sweep = end_ - start_;
-    if (sweep <= 0)
-        sweep += kTwoPi;
+    const double sweep = acgeCcwSweep(start_, end_);
     extents.addPoint(pointAtParam(start_));
     extents.addPoint(pointAtParam(start_ + sweep));
     AcGeVector3d b = minorAxis();
@@ -483,10 +470,8 @@ Acad::ErrorStatus AcDbEllipse::getGeomExtents(AcDbExtents& extents) const {
     return Acad::eOk;
 }
 bool AcDbEllipse::worldDraw(AcGiWorldDraw* draw) const {
-    double sweep = end_ - start_;
-    if (sweep <= 0)
-        sweep += kTwoPi;
-    int n = std::max(8, static_cast<int>(std::ceil(sweep / kTwoPi * 96)));
+    const double sweep = acgeCcwSweep(start_, end_);
+    const int n = acgeSegmentsForSweep(sweep);
     std::vector<AcGePoint3d> pts;
     pts.reserve(static_cast<std::size_t>(n) + 1);
     for (int i = 0; i <= n; ++i)
@@ -727,8 +712,7 @@ bool loopCloses(const std::vector<Edge>& edges) {
         const Edge& e = edges.front();
         if (e.kind == Edge::kLine)
             return false;
-        double sweep = e.endAngle - e.startAngle;
-        return sweep >= kTwoPi - 1e-9 || edgeStart(e).isEqualTo(edgeEnd(e), AcGeTol());
+        return acgeIsFullTurn(e.endAngle - e.startAngle) || edgeStart(e).isEqualTo(edgeEnd(e), AcGeTol());
     }
     // Every end must meet the start or end of some other edge (edges may run either way).
     AcGeTol tol;
@@ -854,9 +838,7 @@ bool AcDbHatch::worldDraw(AcGiWorldDraw* draw) const {
                     break;
                 }
                 case Edge::kArc: {
-                    double sweep = e.endAngle - e.startAngle;
-                    if (sweep <= 0)
-                        sweep += kTwoPi;
+                    const double sweep = acgeCcwSweep(e.startAngle, e.endAngle);
                     draw->geometry().circularArc(
                         AcGePoint3d(e.center), e.radius, AcGeVector3d::kZAxis,
                         AcGeVector3d(std::cos(e.startAngle), std::sin(e.startAngle), 0), sweep);

@@ -202,7 +202,7 @@ public:
     AcDbEllipse() = default;
     Acad::ErrorStatus set(const AcGePoint3d& center, const AcGeVector3d& unitNormal,
                           const AcGeVector3d& majorAxis, double radiusRatio, double startParam = 0.0,
-                          double endParam = 2 * M_PI);
+                          double endParam = kTwoPi);
     const AcGePoint3d& center() const { return center_; }
     const AcGeVector3d& majorAxis() const { return major_; }
     AcGeVector3d minorAxis() const;
@@ -226,7 +226,7 @@ public:
 private:
     AcGePoint3d center_;
     AcGeVector3d major_{1, 0, 0};
-    double ratio_ = 1, start_ = 0, end_ = 2 * M_PI;
+    double ratio_ = 1, start_ = 0, end_ = kTwoPi;
 };
 
 class AcDbText : public AcDbEntity {

@@ -14,10 +14,27 @@ const AcGePoint3d AcGePoint3d::kOrigin(0, 0, 0);
 const AcGeMatrix3d AcGeMatrix3d::kIdentity;
 
 double acgeNormalizeAngle(double angle) {
-    double a = std::fmod(angle, 2 * M_PI);
+    double a = std::fmod(angle, kTwoPi);
     if (a < 0)
-        a += 2 * M_PI;
+        a += kTwoPi;
     return a;
+}
+
+double acgeCcwSweep(double startAngle, double endAngle) {
+    double sweep = endAngle - startAngle;
+    // An end behind the start by more than a turn still gives a sweep within one turn; one
+    // behind by less is moved by exactly one turn.
+    if (sweep <= 0)
+        sweep = std::fmod(sweep, kTwoPi) + kTwoPi;
+    return sweep;
+}
+
+bool acgeIsFullTurn(double sweep) {
+    return sweep >= kTwoPi - kFullTurnTolerance;
+}
+
+int acgeSegmentsForSweep(double sweep) {
+    return std::max(8, static_cast<int>(std::ceil(sweep / kTwoPi * kSegmentsPerTurn)));
 }
 
 double AcGeVector2d::angle() const {
@@ -170,7 +187,7 @@ bool AcGeLineSeg2d::intersectWith(const AcGeLineSeg2d& other, AcGePoint2d& resul
 }
 
 bool AcGeCircArc2d::isClosed() const {
-    return std::fabs(end_ - start_) >= 2 * M_PI - 1e-12;
+    return acgeIsFullTurn(std::fabs(end_ - start_));
 }
 
 AcGePoint2d AcGeCircArc2d::pointAtAngle(double angle) const {
@@ -192,7 +209,7 @@ bool AcGeCircArc2d::containsAngleOf(const AcGePoint2d& p, const AcGeTol& tol) co
         sweep = acgeNormalizeAngle(sweep);
     double rel = acgeNormalizeAngle(a - start);
     double angTol = radius_ > 0 ? tol.equalPoint() / radius_ : 0;
-    return rel <= sweep + angTol || rel >= 2 * M_PI - angTol;
+    return rel <= sweep + angTol || rel >= kTwoPi - angTol;
 }
 
 bool AcGeCircArc2d::intersectWith(const AcGeLine2d& line, int& count, AcGePoint2d& p1, AcGePoint2d& p2,

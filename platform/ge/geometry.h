@@ -5,6 +5,14 @@
 #include <cmath>
 #include <vector>
 
+// A whole turn, in radians.
+inline constexpr double kTwoPi = 2 * M_PI;
+// A sweep this close to a whole turn is a whole turn: computed angles carry rounding, and ends
+// a billionth of a radian apart coincide at any drawing scale.
+inline constexpr double kFullTurnTolerance = 1e-9;
+// How finely a curve is sampled where it is drawn as straight pieces: this many to a whole turn.
+inline constexpr int kSegmentsPerTurn = 96;
+
 // Tolerances of point and vector comparisons.
 class AcGeTol {
 public:
@@ -215,7 +223,7 @@ class AcGeCircArc2d {
 public:
     AcGeCircArc2d() = default;
     AcGeCircArc2d(const AcGePoint2d& center, double radius)
-        : center_(center), radius_(radius), start_(0), end_(2 * M_PI) {}
+        : center_(center), radius_(radius), start_(0), end_(kTwoPi) {}
     AcGeCircArc2d(const AcGePoint2d& center, double radius, double startAngle, double endAngle,
                   const AcGeVector2d& refVec = AcGeVector2d::kXAxis, bool isClockWise = false)
         : center_(center),
@@ -249,10 +257,20 @@ private:
     AcGePoint2d center_;
     double radius_ = 1;
     double start_ = 0;
-    double end_ = 2 * M_PI;
+    double end_ = kTwoPi;
     AcGeVector2d ref_ = AcGeVector2d(1, 0);
     bool cw_ = false;
 };
 
 // Normalises an angle to 0 .. 2*pi.
 double acgeNormalizeAngle(double angle);
+
+// The counter-clockwise sweep from the start angle to the end angle: an end at or before the
+// start goes round to it (0 .. 2*pi], so equal angles sweep a whole turn; an end past the start
+// by more than a turn keeps its turns.
+double acgeCcwSweep(double startAngle, double endAngle);
+// Whether the sweep is a whole turn (within kFullTurnTolerance).
+bool acgeIsFullTurn(double sweep);
+// How many straight pieces stand for the sweep when it is drawn as a polyline: kSegmentsPerTurn
+// to a whole turn, and never fewer than 8.
+int acgeSegmentsForSweep(double sweep);

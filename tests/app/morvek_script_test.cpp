@@ -278,6 +278,8 @@ TEST(MorvekDraw, DrawsOneCouplingToDxfOrSvgAndRefusesWhatTheCatalogueLacks) {
         {"HC16C3-5 --option mirror --option no-bolts --angle 30 -o " + folder.file("front.svg"), 0, "Saved"},
         {"HC16C3-50 -o " + folder.file("x.dxf"), 1, "The right bore 50 is outside the range of HC16C"},
         {"HC99C -o " + folder.file("x.dxf"), 1, "The catalogue has no HC99C."},
+        {"DC25CS5-5 -o " + folder.file("x.dxf"), 1,
+         "The catalogue has no DC25CS. Size 25 comes in the styles A B C SA SB SC."},
         {"NOPE -o " + folder.file("x.dxf"), 2, "is not a spec code"},
         {"HC16C --view up", 2, "--view takes front, left or right"},
         {"HC16C --option sparkle", 2, "unknown option \"sparkle\""},
@@ -327,7 +329,7 @@ TEST(MorvekDraw, PrintsOnlyTheSavedFileUnlessAskedOrFailing) {
     EXPECT_NE(failing.errors.find("The right bore 50 is outside the range of HC16C"), std::string::npos);
 }
 
-TEST(MorvekDraw, DrawsEveryCouplingTypeAndRefusesWhatTheCatalogueLacks) {
+TEST(MorvekDraw, DrawsEveryCouplingTypeFromTheRightHub) {
     mvk::test::TempFolder folder;
     const std::string dir = folder.folder().substr(0, folder.folder().size() - 1);
     std::string files;
@@ -340,9 +342,6 @@ TEST(MorvekDraw, DrawsEveryCouplingTypeAndRefusesWhatTheCatalogueLacks) {
     }
     auto audit = mvk::test::auditDxf(files);
     EXPECT_EQ(audit.exitCode, 0) << audit.output;
-    RunResult missing = morvek("draw DC25CS5-5 -o " + dir + "/no.dxf");
-    EXPECT_EQ(missing.exitCode, 1) << missing.output;
-    EXPECT_FALSE(std::filesystem::exists(dir + "/no.dxf"));
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "drawkit/model_space.h"
 #include "generators/base_points.h"
 #include "generators/frame.h"
+#include "generators/generate.h"
 #include "platform/ap/documents.h"
 #include "tests/support/dxf_audit.h"
 #include "tests/support/scripted_front_end.h"

@@ -9,65 +9,19 @@
 
 #include "generators/disk.h"
 #include "generators/frame.h"
-#include "tests/support/generation_fixture.h"
+#include "generators/generate.h"
+#include "tests/generators/record_fixture.h"
 
 namespace {
 
-using mvk::test::GenerationFixture;
+using mvk::test::kDC25A;
+using mvk::test::RecordFixture;
+using mvk::test::SetDiskStyle;
 
-class Disk : public GenerationFixture {
+class Disk : public RecordFixture<LCDCSeries> {
 protected:
-    void SetUp() override {
-        GenerationFixture::SetUp();
-        // A 25 mm coupling of style A: both hubs with a 16 mm neck; x0 = -10.9.
-        s.hubStyle = kStyleA;
-        s.outerDiameter = 25;
-        s.overallLength = 39.5;
-        s.minBore = 5;
-        s.maxBore = 6.35;
-        s.dim08 = 10.9;
-        s.dim09 = 10.9;
-        s.clampBoltSize = 3;
-        s.dim12 = 1;
-        s.dim13 = 1;
-        s.dim14 = 7.4;
-        s.dim15 = 9.1;
-        s.dim16 = 3.4;
-        s.dim17 = 7.4;
-        s.dim22 = 10;
-        s.dc25 = 4.8;
-        s.dc26 = 9;
-        s.dc27 = 10.5;
-        s.dc28 = 1.5;
-        s.dc29 = 3.2;
-        s.dc30 = 10;
-        s.dc32 = 3;
-        s.dc34 = 6.3;
-        s.dim35 = 10.9;
-        s.dim36 = 16;
-        s.dim37 = 7.9;
-        s.dim38 = 10.3;
-        s.dim39 = 3;
-        s.dim40 = 6.4;
-        s.dim41 = 5.1;
-        s.dim42 = 2.9;
-        s.dim43 = 9.4;
-        s.dim44 = 5;
-        s.dim45 = 6.35;
-        s.clampBoltSize2 = 2.6;
-        s.dim47 = 6;
-        s.boreLeft = 5;
-        s.boreRight = 6;
-    }
-    // The record in one of the styles, with the lengths of the shipped 25 mm sizes.
-    void setStyle(int style) {
-        s.hubStyle = style;
-        const bool neck = style == kStyleA || style == kStyleB || style == kStyleSA || style == kStyleSB;
-        s.dim35 = neck ? 10.9 : 0;
-        s.dim36 = neck ? 16 : 0;
-        const double lengths[] = {39.5, 39, 38.5, 0, 0, 27.5, 27, 26.5, 0};
-        s.overallLength = lengths[style];
-    }
+    Disk() : RecordFixture(kTypeDC, kDC25A, 5, 6) {}
+    void setStyle(int style) { SetDiskStyle(s, style); }
     std::vector<Drawn> frontView(int options) {
         global.options = options;
         prepare(s);
@@ -75,16 +29,8 @@ protected:
         EXPECT_EQ(DrawDiskFrontView(s), Acad::eOk) << frontEnd.output();
         return drawn(s.entities);
     }
-    std::vector<Drawn> generate(int view, int options) {
-        global.options = options;
-        prepare(s);
-        s.entities.clear();
-        EXPECT_EQ(GenerateSeries(s, view), Acad::eOk) << frontEnd.output();
-        return drawn(s.entities);
-    }
     // (u, v) of the coupling's own frame: u from the left end face, v from the axis.
     AcGePoint2d at(double u, double v) const { return {-s.dim08 + u, v}; }
-    LCDCSeries s;
 };
 
 TEST_F(Disk, FrontViewOfEveryStyle) {

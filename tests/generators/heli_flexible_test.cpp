@@ -2,52 +2,24 @@
 // which layer, at which points; and the edge cases of its styles and options.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
 #include "generators/fasteners.h"
 #include "generators/frame.h"
+#include "generators/generate.h"
 #include "generators/side_views.h"
-#include "tests/support/generation_fixture.h"
+#include "tests/generators/record_fixture.h"
 
 namespace {
 
-using mvk::test::GenerationFixture;
+using mvk::test::kHC16C;
+using mvk::test::RecordFixture;
 
-class HeliFlexible : public GenerationFixture {
+class HeliFlexible : public RecordFixture<LCHCSeries> {
 protected:
-    void SetUp() override {
-        GenerationFixture::SetUp();
-        // D 16, L 26, the left reference point 6 from the left end: x0 = -6 in the drawing.
-        s.hubStyle = kStyleC;
-        s.outerDiameter = 16;
-        s.overallLength = 26;
-        s.minBore = 3;
-        s.maxBore = 8;
-        s.dim08 = 6;
-        s.dim09 = 6;
-        s.clampBoltSize = 2.6;
-        s.setScrewSize = 3;
-        s.dim12 = 1.5;
-        s.dim13 = 0.8;
-        s.dim14 = 3;
-        s.dim15 = 4;
-        s.dim16 = 3;
-        s.dim17 = 2.8;
-        s.dim18 = 3;
-        s.dim22 = 8;
-        s.hc24 = 4;
-        s.hc25 = 4;
-        s.boreLeft = 4;
-        s.boreRight = 5;
-    }
-    std::vector<Drawn> generate(int view, int options) {
-        global.options = options;
-        prepare(s);
-        EXPECT_EQ(GenerateSeries(s, view), Acad::eOk) << frontEnd.output();
-        return drawn(s.entities);
-    }
-    LCHCSeries s;
+    HeliFlexible() : RecordFixture(kTypeHC, kHC16C, 4, 5) {}
 };
 
 TEST_F(HeliFlexible, FrontViewOfStyleCInOrder) {
@@ -123,41 +95,30 @@ TEST_F(HeliFlexible, SideViewsDrawOnlyTheHub) {
     EXPECT_DOUBLE_EQ(right[4].radius, 2.5) << "the right view takes the right bore";
 }
 
-TEST_F(HeliFlexible, StylesDecideSlitAndFasteners) {
-    struct Case {
-        int style;
-        int clampSlitLines;  // front-view clamp slit of the left hub
-        int ellipses;        // clamp bolt holes
-        int tappedHoleArcs;  // thread symbols of set-screw holes
-    } cases[] = {
-        {kStyleA, 0, 0, 0},  {kStyleB, 0, 0, 0}, {kStyleSA, 0, 0, 0},
-        {kStyleSB, 0, 0, 0}, {kStyleC, 5, 8, 0}, {kStyleSC, 0, 8, 0},
-        {kStyleCS, 0, 4, 1}, {kStyleS, 0, 0, 2}, {kStyleSS, 0, 0, 2},
-    };
-    for (const auto& c : cases) {
-        s.hubStyle = c.style;
+TEST_F(HeliFlexible, TheClampSlitComesFirstOnlyInStyleC) {
+    // The slits and fasteners of every style are in the style table across the coupling types.
+    for (int style : {kStyleA, kStyleB, kStyleSA, kStyleSB, kStyleC, kStyleSC, kStyleCS, kStyleS, kStyleSS}) {
+        s.hubStyle = style;
         s.entities.clear();
         auto ds = generate(kViewFront, 0);
-        int ellipses = 0, arcsThin = 0;
-        for (const auto& d : ds) {
-            ellipses += d.kind == "ELLIPSE";
-            arcsThin += d.kind == "ARC" && d.layer == "THIN";
-        }
-        EXPECT_EQ(ellipses, c.ellipses) << HubStyleCode(c.style);
-        EXPECT_EQ(arcsThin, c.tappedHoleArcs) << HubStyleCode(c.style);
         // With the clamp slit the first line is the slit's, otherwise the first full slit's.
         const bool startsWithSlit = std::fabs(ds[0].points[0].x - (-3.4)) < 1e-9;
-        EXPECT_EQ(startsWithSlit, c.clampSlitLines > 0) << HubStyleCode(c.style);
-        if (c.style == kStyleCS) {
-            // The right hub's set-screw hole is kept above the axis.
-            for (const auto& d : ds) {
-                if (d.layer != "HIDDEN" || d.kind != "LINE" || d.points[0].x <= 10)
-                    continue;
-                for (const auto& p : d.points)
-                    EXPECT_GE(p.y, -1e-9);
-            }
-        }
+        EXPECT_EQ(startsWithSlit, style == kStyleC) << HubStyleCode(style);
     }
+}
+
+TEST_F(HeliFlexible, StyleCSKeepsTheRightSetScrewHoleAboveTheAxis) {
+    s.hubStyle = kStyleCS;
+    auto ds = generate(kViewFront, 0);
+    int checked = 0;
+    for (const auto& d : ds) {
+        if (d.layer != "HIDDEN" || d.kind != "LINE" || d.points[0].x <= 10)
+            continue;
+        ++checked;
+        for (const auto& p : d.points)
+            EXPECT_GE(p.y, -1e-9);
+    }
+    EXPECT_EQ(checked, 7) << "the set-screw hole's seven hidden lines";
 }
 
 TEST_F(HeliFlexible, ReliefHeightFollowsTheLargerBore) {
@@ -225,12 +186,12 @@ TEST_F(Fasteners, BoltHeadViewWithAndWithoutTheBolt) {
                 "the seventh vertex repeats the first");
 }
 
-TEST_F(Fasteners, ClampBoltHoleHiddenAndPointIndependent) {
+TEST_F(Fasteners, ClampBoltHoleHiddenAndRepeatable) {
     global.options = kOptCenterLines;
     prepare(s);
     AcDbObjectIdArray a, b;
-    ASSERT_EQ(DrawClampBoltHole(s, {100, 100}, 16, a, 0, 1), Acad::eOk);
-    ASSERT_EQ(DrawClampBoltHole(s, {-5, 7}, 16, b, 0, 1), Acad::eOk);
+    ASSERT_EQ(DrawClampBoltHole(s, 16, a, HubSide::kLeft, HoleLines::kHidden), Acad::eOk);
+    ASSERT_EQ(DrawClampBoltHole(s, 16, b, HubSide::kLeft, HoleLines::kHidden), Acad::eOk);
     auto da = drawn(a), db = drawn(b);
     EXPECT_EQ(
         sequence(da),
@@ -239,7 +200,7 @@ TEST_F(Fasteners, ClampBoltHoleHiddenAndPointIndependent) {
     ASSERT_EQ(da.size(), db.size());
     for (std::size_t i = 0; i < da.size(); ++i)
         for (std::size_t k = 0; k < da[i].points.size(); ++k)
-            expectPoint(db[i].points[k], da[i].points[k].x, da[i].points[k].y, "the point has no effect");
+            expectPoint(db[i].points[k], da[i].points[k].x, da[i].points[k].y, "drawn again, the same hole");
     // Every ellipse keeps a ratio of at most 1; E1 runs from (Q.x + rc, M.y) over the top.
     for (const auto& d : da) {
         if (d.kind == "ELLIPSE") {
@@ -253,7 +214,7 @@ TEST_F(Fasteners, TappedHoleReflectedBelowTheAxisUnlessKept) {
     global.options = 0;
     prepare(s);
     AcDbObjectIdArray ids;
-    ASSERT_EQ(DrawTappedHole(s, {5, 0}, ids, 0, 0), Acad::eOk);
+    ASSERT_EQ(DrawTappedHole(s, {5, 0}, ids, HubSide::kLeft, TappedHoleHalf::kBelowAxis), Acad::eOk);
     auto ds = drawn(ids);
     EXPECT_EQ(sequence(ds), "ARC@THIN CIRCLE@0 " + repeat("LINE@HIDDEN", 7));
     for (std::size_t i = 2; i < ds.size(); ++i)
@@ -267,7 +228,7 @@ TEST_F(Fasteners, ScrewHubSideEntityCounts) {
         global.options = options;
         prepare(s);
         AcDbObjectIdArray ids;
-        ASSERT_EQ(DrawScrewHubSide(s, {0, 0}, 120, 1, ids), Acad::eOk);
+        ASSERT_EQ(DrawScrewHubSide(s, {0, 0}, 120, HubSide::kLeft, ids), Acad::eOk);
         EXPECT_EQ(ids.size(), options ? 20u : 16u);
         auto ds = drawn(ids);
         // The first screw line and its mirror image lie 60 degrees either side of the vertical.
@@ -291,15 +252,27 @@ TEST(EllipseOffset, StaysWithinTheToleranceOfTheExactOffsetCurve) {
         AcGeVector2d n = AcGeVector2d(der.y, -der.x).normal();
         return AcGePoint2d(1, 2) + a * std::cos(t) + b * std::sin(t) + n * d;
     };
+    // The exact curve as a fine polyline (its own chords stray less than 1e-7 from it).
     std::vector<AcGePoint2d> dense;
     for (int i = 0; i <= 20000; ++i)
         dense.push_back(exact(M_PI * i / 20000));
-    for (std::size_t i = 0; i + 1 < points.size(); ++i) {
-        AcGePoint2d mid = points[i] + (points[i + 1] - points[i]) * 0.5;
+    auto distanceToCurve = [&](const AcGePoint2d& p) {
         double best = 1e9;
-        for (const auto& q : dense)
-            best = std::min(best, mid.distanceTo(q));
-        EXPECT_LT(best, 0.001) << i;
+        for (std::size_t k = 0; k + 1 < dense.size(); ++k) {
+            const AcGeVector2d seg = dense[k + 1] - dense[k];
+            const double t = std::clamp((p - dense[k]).dotProduct(seg) / seg.dotProduct(seg), 0.0, 1.0);
+            best = std::min(best, p.distanceTo(dense[k] + seg * t));
+        }
+        return best;
+    };
+    // Every vertex lies on the offset curve, and every chord stays within the stated tolerance.
+    for (std::size_t i = 0; i < points.size(); ++i)
+        EXPECT_LT(distanceToCurve(points[i]), 1e-6) << "vertex " << i;
+    for (std::size_t i = 0; i + 1 < points.size(); ++i) {
+        for (double f : {0.25, 0.5, 0.75}) {
+            const AcGePoint2d p = points[i] + (points[i + 1] - points[i]) * f;
+            EXPECT_LE(distanceToCurve(p), 0.0005 + 1e-7) << "chord " << i << " at " << f;
+        }
     }
 }
 

@@ -8,49 +8,17 @@
 #include <string>
 
 #include "generators/frame.h"
-#include "tests/support/generation_fixture.h"
+#include "generators/generate.h"
+#include "tests/generators/record_fixture.h"
 
 namespace {
 
-using mvk::test::GenerationFixture;
+using mvk::test::kJC20C;
+using mvk::test::RecordFixture;
 
-class Jaw : public GenerationFixture {
+class Jaw : public RecordFixture<LCJCSeries> {
 protected:
-    void SetUp() override {
-        GenerationFixture::SetUp();
-        // D 20, L 23.5, the left reference point at the left hub's inner face: x0 = -7.5.
-        s.hubStyle = kStyleC;
-        s.outerDiameter = 20;
-        s.overallLength = 23.5;
-        s.minBore = 4;
-        s.maxBore = 10;
-        s.dim08 = 7.5;
-        s.dim09 = 7.5;
-        s.clampBoltSize = 2.6;
-        s.setScrewSize = 3;
-        s.dim12 = 0.8;
-        s.dim13 = 0.8;
-        s.dim14 = 6.3;
-        s.dim15 = 7;
-        s.dim16 = 2.9;
-        s.dim17 = 6;
-        s.dim18 = 3.8;
-        s.dim22 = 8;
-        s.jc24 = 7.5;
-        s.jc25 = 7.5;
-        s.jc26 = 6;
-        s.jc27 = 6;
-        s.jcCount = 2;
-        s.boreLeft = 4;
-        s.boreRight = 5;
-    }
-    std::vector<Drawn> generate(int view, int options) {
-        global.options = options;
-        prepare(s);
-        s.entities.clear();
-        EXPECT_EQ(GenerateSeries(s, view), Acad::eOk) << frontEnd.output();
-        return drawn(s.entities);
-    }
+    Jaw() : RecordFixture(kTypeJC, kJC20C, 4, 5) {}
     // The box of the n-th closed polyline (an element piece): its lowest and highest corner.
     static std::pair<AcGePoint2d, AcGePoint2d> box(const std::vector<Drawn>& ds, int n) {
         for (const auto& d : ds) {
@@ -66,7 +34,6 @@ protected:
         ADD_FAILURE() << "no such polyline";
         return {};
     }
-    LCJCSeries s;
     const double hc = std::sqrt(100.0 - 9.0);  // the jaw chord meets the outer circle
 };
 
@@ -154,35 +121,20 @@ TEST_F(Jaw, ElementCornersRoundedHalfAMillimetreAboveForty) {
     }
 }
 
-TEST_F(Jaw, StylesDecideSlitsAndFasteners) {
-    struct Case {
-        int style;
-        bool leftSlit, rightSlit;
-        int ellipses;    // the right hub's clamp bolt hole
-        int threadArcs;  // the left bolt seen end-on, set-screw holes
-    } cases[] = {
-        {kStyleC, true, true, 4, 1},   {kStyleSC, false, false, 4, 1}, {kStyleCS, true, false, 0, 2},
-        {kStyleS, false, false, 0, 2}, {kStyleSS, false, false, 0, 2}, {kStyleA, false, false, 0, 0},
-    };
-    for (const auto& c : cases) {
-        s.hubStyle = c.style;
-        auto ds = generate(kViewFront, 0);
-        const char* what = HubStyleCode(c.style);
-        EXPECT_EQ(hasLine(ds, {-1.6, -10}, {-1.6, 2}), c.leftSlit) << what;
-        EXPECT_EQ(hasLine(ds, {10.1, 10}, {10.1, 0.4}), c.rightSlit) << what;
-        EXPECT_EQ(count(ds, "ELLIPSE@0") + count(ds, "ELLIPSE@THIN"), c.ellipses) << what;
-        EXPECT_EQ(count(ds, "ARC@THIN"), c.threadArcs) << what;
-        if (c.style == kStyleS) {
-            // The left set-screw hole is reflected below the axis, the right one kept above.
-            for (const auto& d : ds) {
-                if (d.kind != "LINE" || d.layer != "HIDDEN" ||
-                    std::fabs(d.points[0].x - (-7.5 + 3.8 - 1.5)) > 1e-9)
-                    continue;
-                EXPECT_LE(std::max(d.points[0].y, d.points[1].y), 1e-9);
-            }
-            EXPECT_TRUE(hasLine(ds, {16 - 3.8 - 1.5, 10}, {16 - 3.8 - 1.5, 2.5}, "HIDDEN"));
-        }
+TEST_F(Jaw, StyleSReflectsTheLeftSetScrewHoleBelowTheAxis) {
+    // The slits and fasteners of every style are in the style table across the coupling types.
+    s.hubStyle = kStyleS;
+    auto ds = generate(kViewFront, 0);
+    // The left set-screw hole is reflected below the axis, the right one kept above.
+    int checked = 0;
+    for (const auto& d : ds) {
+        if (d.kind != "LINE" || d.layer != "HIDDEN" || std::fabs(d.points[0].x - (-7.5 + 3.8 - 1.5)) > 1e-9)
+            continue;
+        ++checked;
+        EXPECT_LE(std::max(d.points[0].y, d.points[1].y), 1e-9);
     }
+    EXPECT_GT(checked, 0) << "the left hole's hidden lines";
+    EXPECT_TRUE(hasLine(ds, {16 - 3.8 - 1.5, 10}, {16 - 3.8 - 1.5, 2.5}, "HIDDEN"));
 }
 
 TEST_F(Jaw, OptionsAddCentreLineSpecCodeAndTheRightBolt) {

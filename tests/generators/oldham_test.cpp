@@ -7,51 +7,17 @@
 #include <string>
 
 #include "generators/frame.h"
-#include "tests/support/generation_fixture.h"
+#include "generators/generate.h"
+#include "tests/generators/record_fixture.h"
 
 namespace {
 
-using mvk::test::GenerationFixture;
+using mvk::test::kOC16C;
+using mvk::test::RecordFixture;
 
-class Oldham : public GenerationFixture {
+class Oldham : public RecordFixture<LCOCSeries> {
 protected:
-    void SetUp() override {
-        GenerationFixture::SetUp();
-        // D 16, L 23, the left reference point at the left hub's inner face: x0 = -9.1.
-        s.hubStyle = kStyleC;
-        s.outerDiameter = 16;
-        s.overallLength = 23;
-        s.minBore = 3;
-        s.maxBore = 6.35;
-        s.dim08 = 9.1;
-        s.dim09 = 9.1;
-        s.clampBoltSize = 2.6;
-        s.setScrewSize = 3;
-        s.dim12 = 0.8;
-        s.dim13 = 0.8;
-        s.dim14 = 6.3;
-        s.dim15 = 5.1;
-        s.dim16 = 2.9;
-        s.dim17 = 4.9;
-        s.dim18 = 3.7;
-        s.dim22 = 6;
-        s.oc24 = 9.1;
-        s.oc25 = 1.8;
-        s.oc26 = 9.6;
-        s.oc27 = 9.1;
-        s.oc28 = 1.5;
-        s.oc29 = 9.9;
-        s.oc30 = 2.5;
-        s.boreLeft = 3;
-        s.boreRight = 4;
-    }
-    std::vector<Drawn> generate(int view, int options) {
-        global.options = options;
-        prepare(s);
-        s.entities.clear();
-        EXPECT_EQ(GenerateSeries(s, view), Acad::eOk) << frontEnd.output();
-        return drawn(s.entities);
-    }
+    Oldham() : RecordFixture(kTypeOC, kOC16C, 3, 4) {}
     // The centre member: the one closed polyline on BODY, with its bulges.
     struct Outline {
         std::vector<AcGePoint2d> points;
@@ -75,7 +41,6 @@ protected:
         ADD_FAILURE() << "no centre member";
         return {};
     }
-    LCOCSeries s;
 };
 
 TEST_F(Oldham, FrontViewOfStyleCInOrder) {
@@ -136,33 +101,16 @@ TEST_F(Oldham, ChamferAndClearanceStepWithTheSize) {
     }
 }
 
-TEST_F(Oldham, StylesDecideSlitsAndFasteners) {
-    struct Case {
-        int style;
-        bool leftSlit, rightSlit;
-        int visibleEllipses, hiddenEllipses, threadArcs;
-    } cases[] = {
-        {kStyleC, true, true, 4, 0, 1},    {kStyleSC, true, true, 4, 0, 1},
-        {kStyleCS, true, false, 0, 4, 1},  {kStyleS, false, false, 0, 0, 2},
-        {kStyleSS, false, false, 0, 0, 2}, {kStyleA, false, false, 0, 0, 0},
-        {kStyleSB, false, false, 0, 0, 0},
-    };
-    for (const auto& c : cases) {
-        s.hubStyle = c.style;
+TEST_F(Oldham, TheRightSetScrewHoleLiesBelowTheAxis) {
+    // The slits and fasteners of every style are in the style table across the coupling types.
+    for (int style : {kStyleS, kStyleCS}) {
+        s.hubStyle = style;
         auto ds = generate(kViewFront, 0);
-        const char* what = HubStyleCode(c.style);
-        EXPECT_EQ(hasLine(ds, {-3.2, 8}, {-3.2, 0.4}), c.leftSlit) << what;
-        EXPECT_EQ(hasLine(ds, {8, 8}, {8, -1.6}), c.rightSlit) << what;
-        EXPECT_EQ(count(ds, "ELLIPSE@0") + count(ds, "ELLIPSE@THIN"), c.visibleEllipses) << what;
-        EXPECT_EQ(count(ds, "ELLIPSE@HIDDEN"), c.hiddenEllipses) << what;
-        EXPECT_EQ(count(ds, "ARC@THIN"), c.threadArcs) << what;
-        if (c.style == kStyleS || c.style == kStyleCS) {
-            // The right set-screw hole lies below the axis, the left one (style S) above it.
-            EXPECT_TRUE(hasLine(ds, {13.9 - 3.7 - 1.5, -8}, {13.9 - 3.7 - 1.5, -2}, "HIDDEN")) << what;
-            EXPECT_EQ(hasLine(ds, {-9.1 + 3.7 - 1.5, 8}, {-9.1 + 3.7 - 1.5, 1.5}, "HIDDEN"),
-                      c.style == kStyleS)
-                << what;
-        }
+        const char* what = HubStyleCode(style);
+        // The right set-screw hole lies below the axis, the left one (style S) above it.
+        EXPECT_TRUE(hasLine(ds, {13.9 - 3.7 - 1.5, -8}, {13.9 - 3.7 - 1.5, -2}, "HIDDEN")) << what;
+        EXPECT_EQ(hasLine(ds, {-9.1 + 3.7 - 1.5, 8}, {-9.1 + 3.7 - 1.5, 1.5}, "HIDDEN"), style == kStyleS)
+            << what;
     }
 }
 

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <limits>
 #include <set>
 #include <sstream>
 
@@ -594,21 +596,39 @@ TEST_F(Drawing, RecordsOnlyTheFileHoldsKeepOneHandleEachFromSaveToSave) {
 
 TEST_F(Drawing, SaveIsWholeOrNothing) {
     add(new AcDbLine({0, 0, 0}, {1, 0, 0}));
+    // A line the writer refuses part way through the drawing: its coordinate is not a number.
+    const AcDbObjectId bad = add(new AcDbLine({0, 0, 0}, {std::numeric_limits<double>::quiet_NaN(), 0, 0}));
     ms->close();
     ms = nullptr;
     mvk::test::TempFolder folder;
     const std::string dir = folder.folder().substr(0, folder.folder().size() - 1);
-    std::string path = dir + "/keep.dxf";
+    const std::string path = dir + "/keep.dxf", taken = dir + "/taken.dxf";
     std::ofstream(path) << "old contents";
-    // A target that cannot be replaced (a folder of that name): the old file next to it stays.
-    std::filesystem::create_directory(dir + "/taken.dxf");
-    EXPECT_EQ(db.dxfOut((dir + "/taken.dxf").c_str()), Acad::eFileWriteError);
+    std::filesystem::create_directory(taken);
+    auto contents = [&] {
+        std::ifstream in(path);
+        return std::string((std::istreambuf_iterator<char>(in)), {});
+    };
+    // After each failing save the folder is as it was: the old file whole, the folder in the
+    // way still a folder, and no temporary file left behind.
+    auto unchanged = [&](const std::string& what) {
+        EXPECT_EQ(contents(), "old contents") << what;
+        EXPECT_TRUE(std::filesystem::is_directory(taken) && std::filesystem::is_empty(taken)) << what;
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 2) << what;
+    };
+    EXPECT_EQ(db.dxfOut(path.c_str()), Acad::eFileWriteError);
+    unchanged("a drawing that cannot be written, over the old file");
+    AcDbEntity* e = nullptr;
+    ASSERT_EQ(acdbOpenAcDbEntity(e, bad, AcDb::kForWrite), Acad::eOk);
+    e->erase();
+    e->close();
+    EXPECT_EQ(db.dxfOut(taken.c_str()), Acad::eFileWriteError);
+    unchanged("a target that cannot be replaced (a folder of that name)");
     EXPECT_EQ(db.dxfOut((dir + "/no/such/folder.dxf").c_str()), Acad::eFileWriteError);
+    unchanged("a folder that does not exist");
     EXPECT_NE(frontEnd.output().find("Can't save"), std::string::npos);
-    std::ifstream in(path);
-    std::string contents((std::istreambuf_iterator<char>(in)), {});
-    EXPECT_EQ(contents, "old contents");
     ASSERT_EQ(db.dxfOut(path.c_str()), Acad::eOk);
+    EXPECT_EQ(contents().rfind("  0\nSECTION\n", 0), 0u) << "the good drawing replaces the old file";
     // No temporary files are left behind.
     int files = 0;
     for (const auto& entry : std::filesystem::directory_iterator(dir))

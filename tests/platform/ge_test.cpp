@@ -95,4 +95,32 @@ TEST(CircArc, LineIntersectionsInLineOrderAndWithinTheArc) {
     expectPoint(AcGeCircArc2d({1, 1}, 2, 0, M_PI / 2).endPoint(), 1, 3);
 }
 
+TEST(Angles, CounterClockwiseSweepFullTurnAndSegments) {
+    struct Sweep {
+        double start, end, sweep;
+    } sweeps[] = {
+        {0, M_PI, M_PI},
+        {M_PI, 0, M_PI},                  // past the start: round through zero
+        {-M_PI / 2, M_PI / 2, M_PI},      // negative starts as they are stored
+        {1, 1, kTwoPi},                   // equal angles: a whole turn
+        {0, 3 * M_PI, 3 * M_PI},          // more than a turn is kept
+        {M_PI / 2, -3 * M_PI, M_PI / 2},  // goes round once more, no further
+    };
+    for (const auto& c : sweeps)
+        EXPECT_NEAR(acgeCcwSweep(c.start, c.end), c.sweep, kTol) << c.start << " to " << c.end;
+
+    EXPECT_TRUE(acgeIsFullTurn(kTwoPi));
+    EXPECT_TRUE(acgeIsFullTurn(kTwoPi - kFullTurnTolerance / 10)) << "rounding of computed angles";
+    EXPECT_TRUE(acgeIsFullTurn(3 * M_PI));
+    EXPECT_FALSE(acgeIsFullTurn(kTwoPi - kFullTurnTolerance * 10));
+    EXPECT_FALSE(acgeIsFullTurn(M_PI));
+    EXPECT_TRUE(AcGeCircArc2d({0, 0}, 1).isClosed());
+    EXPECT_FALSE(AcGeCircArc2d({0, 0}, 1, 0, kTwoPi - 1e-6).isClosed());
+
+    EXPECT_EQ(acgeSegmentsForSweep(kTwoPi), kSegmentsPerTurn);
+    EXPECT_EQ(acgeSegmentsForSweep(M_PI), kSegmentsPerTurn / 2);
+    EXPECT_EQ(acgeSegmentsForSweep(M_PI * 1.001), kSegmentsPerTurn / 2 + 1) << "rounded up";
+    EXPECT_EQ(acgeSegmentsForSweep(1e-6), 8) << "never fewer than eight";
+}
+
 }  // namespace

@@ -5,16 +5,42 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "catalogue/catalogue_source.h"
 #include "catalogue/fastener_tables.h"
 #include "catalogue/kaz_global.h"
 #include "drawkit/model_space.h"
 #include "platform/ap/documents.h"
 #include "tests/support/scripted_front_end.h"
+#include "tests/support/temp_folder.h"
 
 namespace mvk::test {
+
+// The record of one row of the type's catalogue source table ("ID,SERIES,MODEL,..." in the
+// table's column order), read by the catalogue's own source reader, so that a fixture states its
+// coupling as the catalogue does. Throws with the reader's message when the row does not load.
+template <class Series>
+std::unique_ptr<Series> ReadSourceRow(int typeCode, const std::string& row) {
+    TempFolder folder;
+    for (int type = 0; type < kTypeCount; ++type)
+        folder.write(SourceFileName(type), SourceHeader(type) + "\n" + (type == typeCode ? row + "\n" : ""));
+    SeriesList records;
+    std::string error;
+    if (!LoadCatalogueSource(folder.folder(), records, error))
+        throw std::runtime_error("the fixture's source row does not load: " + error);
+    if (records.size() != 1)
+        throw std::runtime_error("the fixture's source row gave " + std::to_string(records.size()) +
+                                 " records");
+    auto* typed = dynamic_cast<Series*>(records.front().get());
+    if (!typed)
+        throw std::runtime_error("the fixture's source row is of another coupling type");
+    records.front().release();
+    return std::unique_ptr<Series>(typed);
+}
 
 class GenerationFixture : public ::testing::Test {
 protected:
