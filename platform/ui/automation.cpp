@@ -1,107 +1,203 @@
 #include "platform/ui/automation.h"
 
+#include "platform/ed/editor.h"
 #include "platform/ui/menus.h"
 
 namespace mvk::ui {
 
 namespace {
 
-HostMenus& Menus() {
+thread_local std::string lastError;
+
+HostMenus& menus() {
     return HostMenus::instance();
 }
 
-std::size_t IndexOf(const Variant& index, std::size_t count, const char* what) {
+HRESULT fail(HRESULT status, std::string why) {
+    lastError = std::move(why);
+    return status;
+}
+
+HRESULT indexOf(const Variant& index, std::size_t count, const char* what, std::size_t& found) {
     if (index.type() == Variant::Type::Text)
-        throw AutomationError(std::string("The index of ") + what + " must be a number.");
+        return fail(E_INVALIDARG, std::string("the index of ") + what + " must be a number");
     if (index.integer() < 0 || static_cast<std::size_t>(index.integer()) >= count)
-        throw AutomationError(std::string("There is no ") + what + " " + std::to_string(index.integer()) +
-                              ".");
-    return static_cast<std::size_t>(index.integer());
+        return fail(DISP_E_BADINDEX,
+                    std::string("there is no ") + what + " " + std::to_string(index.integer()));
+    found = static_cast<std::size_t>(index.integer());
+    return S_OK;
 }
 
-const MenuGroupSource& Group(std::size_t group) {
-    if (group >= Menus().groups().size())
-        throw AutomationError("The menu group is no longer loaded.");
-    return Menus().groups()[group];
+const MenuGroupSource* group(std::size_t index) {
+    if (index >= menus().groups().size()) {
+        fail(E_FAIL, "the menu group is no longer loaded");
+        return nullptr;
+    }
+    return &menus().groups()[index];
 }
 
-std::size_t PopupByName(const MenuGroupSource& group, const std::string& name) {
-    for (std::size_t i = 0; i < group.popups.size(); ++i)
-        if (group.popups[i].name() == name || group.popups[i].alias == name ||
-            group.popups[i].section == name)
-            return i;
-    throw AutomationError("The menu group " + group.name + " has no menu " + name + ".");
+HRESULT popupByName(const MenuGroupSource& source, const std::string& name, std::size_t& found) {
+    for (std::size_t i = 0; i < source.popups.size(); ++i) {
+        const PopupMenu& popup = source.popups[i];
+        if (popup.name() == name || popup.alias == name || popup.section == name) {
+            found = i;
+            return S_OK;
+        }
+    }
+    return fail(E_INVALIDARG, "the menu group " + source.name + " has no menu " + name);
 }
 
 }  // namespace
 
-std::string AcadPopupMenu::Name() const {
-    return Group(group_).popups.at(popup_).title;
+const std::string& lastAutomationError() {
+    return lastError;
 }
 
-std::string AcadPopupMenu::NameNoMnemonic() const {
-    return Group(group_).popups.at(popup_).name();
+HRESULT AcadPopupMenu::get_Name(std::string* name) const {
+    const MenuGroupSource* source = group(group_);
+    if (!source || popup_ >= source->popups.size() || !name)
+        return fail(E_FAIL, "the menu is no longer loaded");
+    *name = source->popups[popup_].title;
+    return S_OK;
 }
 
-long AcadPopupMenus::Count() const {
-    return static_cast<long>(Group(group_).popups.size());
+HRESULT AcadPopupMenu::get_NameNoMnemonic(std::string* name) const {
+    std::string title;
+    HRESULT status = get_Name(&title);
+    if (SUCCEEDED(status))
+        *name = shownLabel(title);
+    return status;
 }
 
-AcadPopupMenu AcadPopupMenus::Item(const Variant& index) const {
-    const MenuGroupSource& group = Group(group_);
-    if (index.type() == Variant::Type::Text)
-        return AcadPopupMenu(group_, PopupByName(group, index.text()));
-    return AcadPopupMenu(group_, IndexOf(index, group.popups.size(), "menu"));
+HRESULT AcadPopupMenus::get_Count(long* count) const {
+    const MenuGroupSource* source = group(group_);
+    if (!source || !count)
+        return E_FAIL;
+    *count = static_cast<long>(source->popups.size());
+    return S_OK;
 }
 
-AcadPopupMenu AcadPopupMenus::InsertMenuInMenuBar(const std::string& menuName, const Variant& index) const {
-    const MenuGroupSource& group = Group(group_);
-    std::size_t popup = PopupByName(group, menuName);
+HRESULT AcadPopupMenus::Item(const Variant& index, AcadPopupMenu* menu) const {
+    const MenuGroupSource* source = group(group_);
+    if (!source || !menu)
+        return E_FAIL;
+    std::size_t popup = 0;
+    HRESULT status = index.type() == Variant::Type::Text
+                         ? popupByName(*source, index.text(), popup)
+                         : indexOf(index, source->popups.size(), "menu", popup);
+    if (SUCCEEDED(status))
+        *menu = AcadPopupMenu(group_, popup);
+    return status;
+}
+
+HRESULT AcadPopupMenus::InsertMenuInMenuBar(const std::string& menuName, const Variant& index,
+                                            AcadPopupMenu* menu) const {
+    const MenuGroupSource* source = group(group_);
+    if (!source)
+        return E_FAIL;
+    std::size_t popup = 0;
+    if (HRESULT status = popupByName(*source, menuName, popup); FAILED(status))
+        return status;
     if (index.type() == Variant::Type::Text || index.integer() < 0)
-        throw AutomationError("The position on the menu bar must be a number from 0.");
-    Menus().insertInBar(group_, popup, static_cast<std::size_t>(index.integer()));
-    return AcadPopupMenu(group_, popup);
+        return fail(E_INVALIDARG, "the position on the menu bar must be a number from 0");
+    menus().insertInBar(group_, popup, static_cast<std::size_t>(index.integer()));
+    if (menu)
+        *menu = AcadPopupMenu(group_, popup);
+    return S_OK;
 }
 
-std::string AcadMenuGroup::Name() const {
-    return Group(group_).name;
+HRESULT AcadMenuGroup::get_Name(std::string* name) const {
+    const MenuGroupSource* source = group(group_);
+    if (!source || !name)
+        return E_FAIL;
+    *name = source->name;
+    return S_OK;
 }
 
-std::string AcadMenuGroup::MenuFileName() const {
-    return Group(group_).file;
+HRESULT AcadMenuGroup::get_MenuFileName(std::string* file) const {
+    const MenuGroupSource* source = group(group_);
+    if (!source || !file)
+        return E_FAIL;
+    *file = source->file;
+    return S_OK;
 }
 
-long AcadMenuGroups::Count() const {
-    return static_cast<long>(Menus().groups().size());
+HRESULT AcadMenuGroup::get_Menus(AcadPopupMenus* popups) const {
+    if (!group(group_) || !popups)
+        return E_FAIL;
+    *popups = AcadPopupMenus(group_);
+    return S_OK;
 }
 
-AcadMenuGroup AcadMenuGroups::Item(const Variant& index) const {
+HRESULT AcadMenuGroups::get_Count(long* count) const {
+    if (!count)
+        return E_INVALIDARG;
+    *count = static_cast<long>(menus().groups().size());
+    return S_OK;
+}
+
+HRESULT AcadMenuGroups::Item(const Variant& index, AcadMenuGroup* found) const {
+    if (!found)
+        return E_INVALIDARG;
     if (index.type() == Variant::Type::Text) {
-        for (std::size_t i = 0; i < Menus().groups().size(); ++i)
-            if (Menus().groups()[i].name == index.text())
-                return AcadMenuGroup(i);
-        throw AutomationError("There is no menu group " + index.text() + ".");
+        for (std::size_t i = 0; i < menus().groups().size(); ++i) {
+            if (menus().groups()[i].name == index.text()) {
+                *found = AcadMenuGroup(i);
+                return S_OK;
+            }
+        }
+        return fail(E_INVALIDARG, "there is no menu group " + index.text());
     }
-    return AcadMenuGroup(IndexOf(index, Menus().groups().size(), "menu group"));
+    std::size_t at = 0;
+    HRESULT status = indexOf(index, menus().groups().size(), "menu group", at);
+    if (SUCCEEDED(status))
+        *found = AcadMenuGroup(at);
+    return status;
 }
 
-AcadMenuGroup AcadMenuGroups::Load(const std::string& menuFileName, const Variant& baseMenu) const {
+HRESULT AcadMenuGroups::Load(const std::string& menuFileName, const Variant& baseMenu,
+                             AcadMenuGroup* loaded) const {
     if (baseMenu.type() == Variant::Type::Text || baseMenu.integer() != 0)
-        throw AutomationError("This host loads partial menus only.");
+        return fail(E_INVALIDARG, "this host loads partial menus only");
     std::string error;
-    std::optional<std::size_t> group = Menus().loadGroup(menuFileName, error);
-    if (!group)
-        throw AutomationError(error);
-    return AcadMenuGroup(*group);
+    std::optional<std::size_t> index = menus().loadGroup(menuFileName, error);
+    if (!index) {
+        acutPrintf("\nThe menu file cannot be loaded: %s.", error.c_str());
+        return fail(E_FAIL, error);
+    }
+    if (loaded)
+        *loaded = AcadMenuGroup(*index);
+    return S_OK;
 }
 
-long AcadMenuBar::Count() const {
-    return static_cast<long>(Menus().bar().size());
+HRESULT AcadMenuBar::get_Count(long* count) const {
+    if (!count)
+        return E_INVALIDARG;
+    *count = static_cast<long>(menus().bar().size());
+    return S_OK;
 }
 
-std::string AcadMenuBar::Item(const Variant& index) const {
-    auto bar = Menus().bar();
-    return bar[IndexOf(index, bar.size(), "menu on the menu bar")].title;
+HRESULT AcadMenuBar::Item(const Variant& index, std::string* title) const {
+    auto bar = menus().bar();
+    std::size_t at = 0;
+    HRESULT status = indexOf(index, bar.size(), "menu on the menu bar", at);
+    if (SUCCEEDED(status) && title)
+        *title = bar[at].title;
+    return status;
+}
+
+HRESULT AcadApplication::get_MenuGroups(AcadMenuGroups* groups) const {
+    if (!groups)
+        return E_INVALIDARG;
+    *groups = AcadMenuGroups();
+    return S_OK;
+}
+
+HRESULT AcadApplication::get_MenuBar(AcadMenuBar* bar) const {
+    if (!bar)
+        return E_INVALIDARG;
+    *bar = AcadMenuBar();
+    return S_OK;
 }
 
 }  // namespace mvk::ui

@@ -1,18 +1,32 @@
 // The host's automation object model, as far as plug-ins use it for menus: the application
-// object, its menu groups, the menu bar and the pull-down menus of a group. As with the host's
-// own automation wrappers, a call that fails throws (AutomationError); indices are variants of
-// a 2-byte or 4-byte integer, and the objects are light handles onto the host's menus.
+// object, its menu groups, the menu bar and the pull-down menus of a group. Each call returns
+// the automation status (S_OK, or a failure code) and hands its result through an out argument;
+// indices are variants of a 2-byte or 4-byte integer. The objects are light handles onto the
+// host's menus.
+//
+// Failures are status codes, not exceptions: a plug-in is unloaded with its code, and an
+// exception thrown by the host and caught in a plug-in leaves the runtime holding on to what the
+// plug-in's code no longer owns.
 #pragma once
 
-#include <stdexcept>
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
-namespace mvk::ui {
+// 32 bits, as on Windows: failure codes have the top bit set and are negative.
+using HRESULT = std::int32_t;
+constexpr HRESULT S_OK = 0;
+constexpr HRESULT E_INVALIDARG = static_cast<HRESULT>(0x80070057u);
+constexpr HRESULT E_FAIL = static_cast<HRESULT>(0x80004005u);
+constexpr HRESULT DISP_E_BADINDEX = static_cast<HRESULT>(0x8002000Bu);
+constexpr bool SUCCEEDED(HRESULT status) {
+    return status >= 0;
+}
+constexpr bool FAILED(HRESULT status) {
+    return status < 0;
+}
 
-class AutomationError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
+namespace mvk::ui {
 
 // An automation argument: a 2-byte integer (VT_I2), a 4-byte integer (VT_I4) or a text.
 class Variant {
@@ -31,60 +45,67 @@ private:
     std::string text_;
 };
 
+// Why the last failing automation call of this thread failed.
+const std::string& lastAutomationError();
+
 class AcadPopupMenu {
 public:
+    AcadPopupMenu() = default;
     AcadPopupMenu(std::size_t group, std::size_t popup) : group_(group), popup_(popup) {}
-    std::string Name() const;
-    std::string NameNoMnemonic() const;
+    HRESULT get_Name(std::string* name) const;  // as written, with its "&"
+    HRESULT get_NameNoMnemonic(std::string* name) const;
 
 private:
-    std::size_t group_, popup_;
+    std::size_t group_ = 0, popup_ = 0;
 };
 
 class AcadPopupMenus {
 public:
+    AcadPopupMenus() = default;
     explicit AcadPopupMenus(std::size_t group) : group_(group) {}
-    long Count() const;
+    HRESULT get_Count(long* count) const;
     // By position (integer) or by name (the menu's title without "&", or its alias).
-    AcadPopupMenu Item(const Variant& index) const;
+    HRESULT Item(const Variant& index, AcadPopupMenu* menu) const;
     // Puts the named menu of this group on the menu bar before the menu at `index` (an index
     // past the last menu appends it).
-    AcadPopupMenu InsertMenuInMenuBar(const std::string& menuName, const Variant& index) const;
+    HRESULT InsertMenuInMenuBar(const std::string& menuName, const Variant& index, AcadPopupMenu* menu) const;
 
 private:
-    std::size_t group_;
+    std::size_t group_ = 0;
 };
 
 class AcadMenuGroup {
 public:
+    AcadMenuGroup() = default;
     explicit AcadMenuGroup(std::size_t group) : group_(group) {}
-    std::string Name() const;
-    std::string MenuFileName() const;
-    AcadPopupMenus Menus() const { return AcadPopupMenus(group_); }
+    HRESULT get_Name(std::string* name) const;
+    HRESULT get_MenuFileName(std::string* file) const;
+    HRESULT get_Menus(AcadPopupMenus* menus) const;
 
 private:
-    std::size_t group_;
+    std::size_t group_ = 0;
 };
 
 class AcadMenuGroups {
 public:
-    long Count() const;
-    AcadMenuGroup Item(const Variant& index) const;
+    HRESULT get_Count(long* count) const;
+    HRESULT Item(const Variant& index, AcadMenuGroup* group) const;
     // Loads a menu source file; `baseMenu` true would replace the host's menus, which this host
-    // does not do: only partial menus (false) are loaded.
-    AcadMenuGroup Load(const std::string& menuFileName, const Variant& baseMenu) const;
+    // does not do: only partial menus (false) are loaded. A file that cannot be read or is not
+    // a menu is reported on the command line, as the host reports menu files it cannot load.
+    HRESULT Load(const std::string& menuFileName, const Variant& baseMenu, AcadMenuGroup* group) const;
 };
 
 class AcadMenuBar {
 public:
-    long Count() const;
-    std::string Item(const Variant& index) const;
+    HRESULT get_Count(long* count) const;
+    HRESULT Item(const Variant& index, std::string* title) const;
 };
 
 class AcadApplication {
 public:
-    AcadMenuGroups MenuGroups() const { return {}; }
-    AcadMenuBar MenuBar() const { return {}; }
+    HRESULT get_MenuGroups(AcadMenuGroups* groups) const;
+    HRESULT get_MenuBar(AcadMenuBar* bar) const;
 };
 
 }  // namespace mvk::ui

@@ -130,7 +130,9 @@ TEST_F(PluginHost, ItsMenuGoesOnTheMenuBarOnceHoweverOftenItLoads) {
 TEST_F(PluginHost, AGroupNamedInAnotherLetterCaseIsAnotherGroup) {
     mvk::test::TempFolder other;
     std::ofstream(other.file("LOWER.MNS")) << "***MENUGROUP=morvek\n***POP1\n[&morvek]\n[x]X\n";
-    acedGetAcadApplication().MenuGroups().Load(other.file("LOWER.MNS"), static_cast<short>(0));
+    mvk::ui::AcadMenuGroups groups;
+    ASSERT_EQ(acedGetAcadApplication().get_MenuGroups(&groups), S_OK);
+    ASSERT_EQ(groups.Load(other.file("LOWER.MNS"), static_cast<short>(0), nullptr), S_OK);
     ASSERT_TRUE(acrxDynamicLinker->loadApp(plugin)) << frontEnd.output();
     EXPECT_EQ(groupsNamed("morvek"), 1);
     EXPECT_EQ(groupsNamed("MORVEK"), 1);
@@ -139,16 +141,29 @@ TEST_F(PluginHost, AGroupNamedInAnotherLetterCaseIsAnotherGroup) {
 }
 
 TEST_F(PluginHost, AMissingOrBrokenMenuFileLetsThePluginLoad) {
-    for (const std::string& menu : {std::string(), std::string("***POP1\n[no group]\n"),
-                                    std::string("***MENUGROUP=MORVEK\n***POP1\n[MORVEK\n"),
-                                    std::string("***MENUGROUP=MORVEK\n***POP1\n[&Other]\n")}) {
-        SCOPED_TRACE(menu);
-        const std::string path = pluginBeside(menu);
+    struct Case {
+        std::string menu;
+        const char* report;  // what the host says about the file, nothing when empty
+    } cases[] = {
+        {"", ""},
+        {"***POP1\n[no group]\n", "line 1: a menu comes before the ***MENUGROUP= line."},
+        {"***MENUGROUP=MORVEK\n***POP1\n[MORVEK\n", "line 3: the label has no closing \"]\"."},
+        {"***MENUGROUP=MORVEK\n***POP1\n[&Other]\n", ""},  // loads, but has no menu "MORVEK"
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.menu);
+        const std::string path = pluginBeside(c.menu);
         frontEnd.clearOutput();
         ASSERT_TRUE(acrxDynamicLinker->loadApp(path)) << frontEnd.output();
         EXPECT_EQ(countOf(frontEnd.output(), ">>KAZ Coupling Library Program ..."), 1);
+        if (*c.report) {
+            EXPECT_NE(frontEnd.output().find("The menu file cannot be loaded: "), std::string::npos)
+                << frontEnd.output();
+        }
+        EXPECT_NE(frontEnd.output().find(c.report), std::string::npos) << frontEnd.output();
+        EXPECT_EQ(countOf(frontEnd.output(), "menu file"), *c.report ? 1 : 0) << frontEnd.output();
         EXPECT_NE(acedRegCmds->lookupCmd("MORVEK"), nullptr);
-        EXPECT_TRUE(bar().empty());  // the last file loads a group whose menu is not "MORVEK"
+        EXPECT_TRUE(bar().empty());
         ASSERT_TRUE(acrxDynamicLinker->unloadApp(path));
         mvk::ui::HostMenus::instance().reset();
     }

@@ -9,6 +9,7 @@
 #include "platform/ui/automation.h"
 #include "platform/ui/help.h"
 #include "platform/ui/menus.h"
+#include "tests/support/scripted_front_end.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -135,30 +136,58 @@ protected:
 };
 
 TEST_F(Automation, GroupsLoadOnceAndTheirMenusGoWhereTheyAreInserted) {
+    mvk::test::ScriptedFrontEnd frontEnd;
     const std::string first = write("A.MNS", "***MENUGROUP=ALPHA\n***POP1\n**AL\n[&Alpha]\n[Do]X\n");
     const std::string second = write("B.MNS", "***MENUGROUP=alpha\n***POP1\n[&Beta]\n");
     mvk::ui::AcadApplication app = acedGetAcadApplication();
-    mvk::ui::AcadMenuGroups groups = app.MenuGroups();
-    EXPECT_EQ(groups.Count(), 0);
-    mvk::ui::AcadMenuGroup alpha = groups.Load(first, static_cast<short>(0));
-    EXPECT_EQ(alpha.Name(), "ALPHA");
-    EXPECT_THROW(groups.Load(first, static_cast<short>(0)), mvk::ui::AutomationError);  // loaded already
-    EXPECT_THROW(groups.Load(first, static_cast<short>(1)), mvk::ui::AutomationError);  // a base menu
-    EXPECT_THROW(groups.Load(folder.file("none.MNS"), static_cast<short>(0)), mvk::ui::AutomationError);
-    groups.Load(second, static_cast<short>(0));  // another name: letter case counts
-    ASSERT_EQ(groups.Count(), 2);
-    EXPECT_EQ(groups.Item(static_cast<short>(1)).Name(), "alpha");
-    EXPECT_THROW(groups.Item(static_cast<short>(2)), mvk::ui::AutomationError);
+    mvk::ui::AcadMenuGroups groups;
+    ASSERT_EQ(app.get_MenuGroups(&groups), S_OK);
+    long count = -1;
+    EXPECT_EQ(groups.get_Count(&count), S_OK);
+    EXPECT_EQ(count, 0);
+    mvk::ui::AcadMenuGroup alpha, other;
+    ASSERT_EQ(groups.Load(first, static_cast<short>(0), &alpha), S_OK);
+    std::string name;
+    EXPECT_EQ(alpha.get_Name(&name), S_OK);
+    EXPECT_EQ(name, "ALPHA");
+    EXPECT_EQ(frontEnd.output(), "");
+    // Loaded already, a base menu, no such file: refused, and a file the host cannot load is
+    // reported on the command line.
+    EXPECT_EQ(groups.Load(first, static_cast<short>(0), &other), E_FAIL);
+    EXPECT_NE(frontEnd.output().find("The menu file cannot be loaded: " + first +
+                                     ": the menu group ALPHA is loaded already."),
+              std::string::npos)
+        << frontEnd.output();
+    EXPECT_EQ(groups.Load(first, static_cast<short>(1), &other), E_INVALIDARG);
+    EXPECT_EQ(groups.Load(folder.file("none.MNS"), static_cast<short>(0), &other), E_FAIL);
+    EXPECT_EQ(mvk::ui::lastAutomationError(), folder.file("none.MNS") + ": no such file");
+    EXPECT_EQ(groups.Load(second, static_cast<short>(0), &other), S_OK);  // another name: letter case counts
+    EXPECT_EQ(groups.get_Count(&count), S_OK);
+    ASSERT_EQ(count, 2);
+    EXPECT_EQ(groups.Item(static_cast<short>(1), &other), S_OK);
+    EXPECT_EQ(other.get_Name(&name), S_OK);
+    EXPECT_EQ(name, "alpha");
+    EXPECT_EQ(groups.Item(static_cast<short>(2), &other), DISP_E_BADINDEX);
 
-    EXPECT_EQ(app.MenuBar().Count(), 3);
+    mvk::ui::AcadMenuBar bar;
+    ASSERT_EQ(app.get_MenuBar(&bar), S_OK);
+    EXPECT_EQ(bar.get_Count(&count), S_OK);
+    EXPECT_EQ(count, 3);
     // Past the end appends; a menu goes on the bar once; by alias or by shown name.
-    alpha.Menus().InsertMenuInMenuBar("AL", static_cast<long>(app.MenuBar().Count() + 1));
-    alpha.Menus().InsertMenuInMenuBar("Alpha", static_cast<long>(0));
-    groups.Item(static_cast<short>(1)).Menus().InsertMenuInMenuBar("Beta", static_cast<long>(3));
-    EXPECT_THROW(alpha.Menus().InsertMenuInMenuBar("Gamma", static_cast<long>(0)), mvk::ui::AutomationError);
-    ASSERT_EQ(app.MenuBar().Count(), 5);
-    EXPECT_EQ(app.MenuBar().Item(static_cast<short>(3)), "Beta");
-    EXPECT_EQ(app.MenuBar().Item(static_cast<short>(4)), "Alpha");
+    mvk::ui::AcadPopupMenus alphaMenus, otherMenus;
+    ASSERT_EQ(alpha.get_Menus(&alphaMenus), S_OK);
+    ASSERT_EQ(other.get_Menus(&otherMenus), S_OK);
+    EXPECT_EQ(alphaMenus.InsertMenuInMenuBar("AL", static_cast<long>(count + 1), nullptr), S_OK);
+    EXPECT_EQ(alphaMenus.InsertMenuInMenuBar("Alpha", static_cast<long>(0), nullptr), S_OK);
+    EXPECT_EQ(otherMenus.InsertMenuInMenuBar("Beta", static_cast<long>(3), nullptr), S_OK);
+    EXPECT_EQ(alphaMenus.InsertMenuInMenuBar("Gamma", static_cast<long>(0), nullptr), E_INVALIDARG);
+    EXPECT_EQ(bar.get_Count(&count), S_OK);
+    ASSERT_EQ(count, 5);
+    std::string title;
+    EXPECT_EQ(bar.Item(static_cast<short>(3), &title), S_OK);
+    EXPECT_EQ(title, "Beta");
+    EXPECT_EQ(bar.Item(static_cast<short>(4), &title), S_OK);
+    EXPECT_EQ(title, "Alpha");
     const mvk::ui::MenuItem* item = menus().item(4, {0});
     ASSERT_NE(item, nullptr);
     EXPECT_EQ(item->macro, "X");
