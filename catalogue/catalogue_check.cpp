@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <memory>
 #include <numbers>
 #include <string>
 #include <tuple>
@@ -497,11 +498,12 @@ std::span<const double> StandardBores() {
 
 std::vector<CatalogueViolation> CheckCatalogue(const SeriesList& records, const ZTKazGlobal& global,
                                                CatalogueRules rules) {
-    // Before start-up the global state has no fastener rows yet; the rows are constants.
-    static const ZTKazGlobal* const builtIn = [] {
-        auto* g = new ZTKazGlobal;
+    // Before start-up the global state has no fastener rows yet; the rows are constants. Owned
+    // by a static object, so that unloading the plug-in frees them.
+    static const std::unique_ptr<const ZTKazGlobal> builtIn = [] {
+        auto g = std::make_unique<ZTKazGlobal>();
         FillFastenerTables(*g);
-        return g;
+        return std::unique_ptr<const ZTKazGlobal>(std::move(g));
     }();
     const ZTKazGlobal& tables = global.boltList.empty() ? *builtIn : global;
     std::vector<CatalogueViolation> out;
