@@ -22,8 +22,15 @@ bool CDrawSet::worldDraw(AcGiWorldDraw* draw) const {
         if (acdbOpenObject(object, id, AcDb::kForRead) != Acad::eOk)
             continue;
         // Hidden as they are in the drawing, the entities are drawn here all the same.
-        if (auto* entity = AcDbEntity::cast(object))
+        if (auto* entity = AcDbEntity::cast(object)) {
+            // The view draws each entity in its own layer, colour and linetype.
+            AcGiSubEntityTraits& traits = draw->subEntityTraits();
+            traits.setLayer(entity->layer().c_str());
+            traits.setColor(entity->colorIndex());
+            traits.setLineType(entity->linetype().c_str());
+            traits.setLineTypeScale(entity->linetypeScale());
             entity->worldDraw(draw);
+        }
         object->close();
     }
     draw->geometry().popModelTransform();

@@ -32,6 +32,9 @@ public:
     virtual void setTextMirroring(bool mirroredInX, bool mirroredInY) = 0;
     // A hatch pattern line (drawn clipped to the hatch's loops by the sink).
     virtual void setFillPattern(const char* patternName) = 0;
+    // The pattern's angle (radians) and scale for the hatch being drawn; sinks that draw no
+    // pattern lines ignore it.
+    virtual void setFillPatternTransform(double /*angle*/, double /*scale*/) {}
 };
 
 class AcGiWorldDraw {
