@@ -13,6 +13,7 @@
 #include "app/draw_command.h"
 #include "app/front_ends.h"
 #include "app/shell.h"
+#include "app/window_loader.h"
 #include "platform/ap/documents.h"
 #include "platform/db/database.h"
 #include "platform/ed/editor.h"
@@ -23,12 +24,16 @@
 namespace {
 
 const char* kUsage =
-    "usage: morvek [-s SCRIPT.scr] [--plugin PATH | --no-plugin] [--support DIR]...\n"
+    "usage: morvek [--window [--light] | --text] [-s SCRIPT.scr] [--plugin PATH | --no-plugin]\n"
+    "              [--support DIR]...\n"
     "       morvek catalogue ...    list, show, check and convert catalogues (morvek catalogue help)\n"
     "       morvek draw SPEC ...    draw one coupling and save it as DXF or SVG (morvek draw --help)\n"
     "       morvek --version\n"
     "\n"
-    "  (no -s)          interactive command line: \"Command: \" prompt, HELP lists the commands\n"
+    "  (no -s)          interactive: the drawing window when a display is there, else the\n"
+    "                   terminal's command line (\"Command: \" prompt, HELP lists the commands)\n"
+    "  --window         the drawing window (a display is needed); --light: on a light background\n"
+    "  --text           the terminal's command line, even when a display is there\n"
     "  -s SCRIPT.scr    run a script (one input per line, \";\" starts a comment line), then quit\n"
     "  --plugin PATH    the plug-in to load at start (default: the installed ZTMorvek.so)\n"
     "  --no-plugin      start without a plug-in (load one later with APPLOAD)\n"
@@ -75,6 +80,25 @@ int runPluginBatch(const std::string& plugin, const char* function, int argc, ch
     return rc;
 }
 
+struct Session {
+    bool loadPlugin = true;
+    std::string plugin;
+    bool startFailed = false;
+};
+
+// The command loop in the window: the same shell as at the terminal, with the window's front end.
+int runWindowSession(mvk::EditorFrontEnd& frontEnd, void* context) {
+    auto& session = *static_cast<Session*>(context);
+    mvk::ShellOptions options;
+    options.interactive = true;
+    mvk::Shell shell(frontEnd, options);
+    if (session.loadPlugin && !acrxDynamicLinker->loadApp(session.plugin))
+        session.startFailed = true;
+    int rc = shell.run();
+    shell.shutdown();
+    return rc;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -85,7 +109,7 @@ int main(int argc, char** argv) {
         acdbHostApplicationServices()->setSupportPath({moduleFolder(), moduleFolder() + "support/"});
         return mvk::RunDrawCommand(argc - 1, argv + 1, plugin);
     }
-    bool loadPlugin = true;
+    bool loadPlugin = true, window = false, text = false, light = false;
     std::vector<std::string> support;
     mvk::ArgumentReader args(argc, argv);
     while (args.next()) {
@@ -104,6 +128,12 @@ int main(int argc, char** argv) {
         } else if (a == "--plugin") {
             if (!value(plugin))
                 return 2;
+        } else if (a == "--window" && !args.hasInlineValue()) {
+            window = true;
+        } else if (a == "--text" && !args.hasInlineValue()) {
+            text = true;
+        } else if (a == "--light" && !args.hasInlineValue()) {
+            light = true;
         } else if (a == "--no-plugin" && !args.hasInlineValue()) {
             loadPlugin = false;
         } else if (a == "--support") {
@@ -123,10 +153,46 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    if (window && text) {
+        std::fprintf(stderr, "morvek: error: --window and --text exclude each other\n%s", kUsage);
+        return 2;
+    }
+    if (window && !script.empty()) {
+        std::fprintf(stderr, "morvek: error: --window runs no script yet; run it with -s alone\n%s", kUsage);
+        return 2;
+    }
+    if (window && !mvk::displayAvailable()) {
+        std::fprintf(stderr,
+                     "morvek: error: --window needs a display, and none is there (DISPLAY and "
+                     "WAYLAND_DISPLAY are not set); use the terminal's command line (--text)\n");
+        return 2;
+    }
+    // Without a choice, a person at a display gets the window.
+    if (!window && !text && script.empty() && mvk::displayAvailable() && ::isatty(STDIN_FILENO))
+        window = true;
+
     // The host's support path: what the user named, then the plug-in's folder.
     support.push_back(moduleFolder());
     support.push_back(moduleFolder() + "support/");
     acdbHostApplicationServices()->setSupportPath(support);
+
+    if (window) {
+        std::string error;
+        const mvk::WindowApi* api = mvk::loadWindowLibrary(error);
+        if (!api) {
+            std::fprintf(stderr, "morvek: error: %s\n", mvk::visibleText(error).c_str());
+            return 1;
+        }
+        Session session{loadPlugin, plugin};
+        mvk::WindowOptions options;
+        options.argc = argc > 0 ? 1 : 0;
+        options.argv = argv;
+        options.lightBackground = light;
+        options.runSession = &runWindowSession;
+        options.context = &session;
+        int rc = api->runWindow(options);
+        return session.startFailed ? 1 : rc;
+    }
 
     std::unique_ptr<mvk::EditorFrontEnd> frontEnd;
     const bool fromScript = !script.empty();

@@ -32,6 +32,10 @@ public:
     }
     int modalDialog(std::string_view name) override { return inner_.modalDialog(name); }
     void showTip(std::string_view text) override { inner_.showTip(text); }
+    void hideTip() override { inner_.hideTip(); }
+    AcGiWorldDraw* beginPreview() override { return inner_.beginPreview(); }
+    void showPreview() override { inner_.showPreview(); }
+    void clearPreview() override { inner_.clearPreview(); }
 
 private:
     EditorFrontEnd& inner_;

@@ -33,6 +33,8 @@ void CToolTipCtrl::Update() {
 void CToolTipCtrl::RelayEvent(MSG*) {}
 
 BOOL CToolTipCtrl::DestroyWindow() {
+    if (!shown_.empty())
+        mvk::editorFrontEnd().hideTip();
     created_ = active_ = false;
     text_.clear();
     shown_.clear();
