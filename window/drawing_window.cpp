@@ -18,13 +18,32 @@
 
 #include "platform/ap/documents.h"
 #include "platform/db/database.h"
+#include "platform/ed/editor.h"
 #include "platform/ed/input.h"
 #include "platform/gi/color_palette.h"
+#include "platform/rx/application.h"
 #include "platform/ui/message_box.h"
 
 namespace mvk::qt {
 
 namespace {
+
+DrawingWindow* g_window = nullptr;
+
+// ZOOM E shows the whole drawing (the only zoom the command line offers; the wheel does the rest).
+void zoomCommand() {
+    char answer[256];
+    if (acedGetString(0, "\nZoom [Extents] <Extents>: ", answer, sizeof answer) != RTNORM)
+        return;
+    std::string a = toUpper(trim(answer));
+    if (!a.empty() && a != "E" && a != "EXTENTS") {
+        editorFrontEnd().answerRefused("\nZOOM knows E (extents).");
+        return;
+    }
+    if (g_window)
+        g_window->view()->zoomExtents();
+}
+
 // The host's dark drawing area, and paper for the light one.
 constexpr unsigned kDark = gi::kBlackBackground;
 constexpr unsigned kLight = gi::kWhiteBackground;
@@ -232,11 +251,15 @@ DrawingWindow::DrawingWindow(bool lightBackground) {
 
     buildMenus();
     qApp->installEventFilter(this);
+    g_window = this;
+    acedRegCmds->addCommand("MORVEK_WINDOW", "ZOOM", "ZOOM", 0, &zoomCommand);
     resize(1100, 760);
     input_->setFocus();
 }
 
 DrawingWindow::~DrawingWindow() {
+    acedRegCmds->removeGroup("MORVEK_WINDOW");
+    g_window = nullptr;
     qApp->removeEventFilter(this);
 }
 
@@ -404,6 +427,8 @@ void DrawingWindow::showPreview() {
 }
 
 void DrawingWindow::clearPreview() {
+    // The tip beside the cursor belongs to the drag too.
+    hideTip();
     view_->preview() = picture::Picture{};
     view_->previewChanged();
 }
@@ -412,9 +437,10 @@ bool DrawingWindow::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Shift && !key->isAutoRepeat() && keysWanted() && waiting_) {
-            // The real Shift key: the drag hands it to the message filters.
+            // The real Shift key: the drag hands it to the message filters. Taken here, so that
+            // it does not reach the parents of the widget as well (one press, one key message).
             answer({InputStatus::Key, "SHIFT"});
-            return false;
+            return true;
         }
         if (watched == input_) {
             switch (key->key()) {

@@ -9,6 +9,7 @@
 #include <QPdfWriter>
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "platform/gi/color_palette.h"
 #include "platform/win/whole_file.h"
@@ -30,6 +31,8 @@ void ensureGuiApplication() {
                 return;
             if (previous)
                 previous(type, context, message);
+            else
+                std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
         });
     static int argc = 3;
     static char arg0[] = "morvek", arg1[] = "-platform", arg2[] = "offscreen";

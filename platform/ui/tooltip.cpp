@@ -2,7 +2,11 @@
 
 #include "platform/ed/frontend.h"
 
-CToolTipCtrl::~CToolTipCtrl() = default;
+CToolTipCtrl::~CToolTipCtrl() {
+    // A tip on the screen goes with its control.
+    if (!shown_.empty())
+        mvk::editorFrontEnd().hideTip();
+}
 
 BOOL CToolTipCtrl::Create(HWND, unsigned) {
     created_ = true;
