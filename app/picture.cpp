@@ -335,10 +335,12 @@ Picture drawingPicture(AcDbDatabase& db, unsigned background) {
     AcDbBlockTable* bt = nullptr;
     AcDbBlockTableRecord* ms = nullptr;
     std::vector<AcDbObjectId> ids;
+    picture.complete = false;
     if (db.getBlockTable(bt, AcDb::kForRead) == Acad::eOk) {
         if (bt->getAt(ACDB_MODEL_SPACE, ms, AcDb::kForRead) == Acad::eOk) {
             ids = ms->entityIds();
             ms->close();
+            picture.complete = true;
         }
         bt->close();
     }

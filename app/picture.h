@@ -54,6 +54,9 @@ struct Picture {
     AcGePoint2d min, max;
     // Set when a value to be drawn is not a finite number: such a picture is refused.
     std::string error;
+    // False when model space could not be read (a command holds it open for write): the
+    // picture lacks the drawing's entities, and a view keeps the one it has.
+    bool complete = true;
 };
 
 // How a layer draws what is ByLayer.

@@ -82,8 +82,15 @@ const picture::Picture& DrawingView::drawingPicture() {
     AcApDocument* doc = acDocManager->curDocument();
     long change = doc ? static_cast<long>(doc->database()->changeCount()) : -1;
     if (doc != pictureOf_ || change != pictureChange_ || pictureLight_ != light_) {
-        picture_ = doc ? picture::drawingPicture(*doc->database(), background()) : picture::Picture{};
+        picture::Picture next =
+            doc ? picture::drawingPicture(*doc->database(), background()) : picture::Picture{};
+        // While a command holds model space open for write (a placement under way), the view
+        // goes on showing the drawing as it was and reads it again once it can.
+        if (!next.complete && doc == pictureOf_ && pictureLight_ == light_)
+            return picture_;
+        picture_ = std::move(next);
         picture_.background = background();
+        ++pictureVersion_;
         if (doc != pictureOf_)
             framed_ = false;
         pictureOf_ = doc;
@@ -119,11 +126,7 @@ void DrawingView::render(QPainter& painter) {
         view_ = ViewTransform::fit(pic, std::max(1, width()), std::max(1, height()));
         framed_ = true;
     }
-    unsigned bg = background();
-    painter.fillRect(rect(), QColor((bg >> 16) & 0xFF, (bg >> 8) & 0xFF, bg & 0xFF));
-    paintPicture(painter, pic, view_);
-    if (!preview_.items.empty())
-        paintPicture(painter, preview_, view_);
+    frames_.render(painter, size(), pic, pictureVersion_, view_, &preview_);
 }
 
 void DrawingView::paintEvent(QPaintEvent*) {
@@ -329,13 +332,22 @@ void DrawingWindow::answer(Input in) {
 }
 
 EditorFrontEnd::Input DrawingWindow::readInput(std::string_view prompt) {
+    // A drag asks again after each sample or key with the same prompt: it starts a new line
+    // only the first time.
+    const bool again = resumed_ && prompt_ == prompt;
+    resumed_ = false;
     prompt_ = std::string(prompt);
     std::string shown = prompt_;
     while (!shown.empty() && shown.front() == '\n') {
-        print("\n");
+        if (!again)
+            print("\n");
         shown.erase(0, 1);
     }
     promptLabel_->setText(QString::fromUtf8(shown.c_str()));
+    // What the last command drew is read now, while the drawing can be read: a command that
+    // asks next may hold model space open for write while it waits.
+    view_->drawingPicture();
+    view_->update();
     while (true) {
         while (queued_.empty()) {
             if (ended_)
@@ -352,6 +364,7 @@ EditorFrontEnd::Input DrawingWindow::readInput(std::string_view prompt) {
         // Keys and samples mean something only while a drag runs.
         if ((in.status == InputStatus::Key || in.status == InputStatus::Sample) && !keysWanted())
             continue;
+        resumed_ = in.status == InputStatus::Key || in.status == InputStatus::Sample;
         if (in.status == InputStatus::Line) {
             print(shown + in.text);
             promptLabel_->clear();

@@ -70,7 +70,7 @@ private:
     std::vector<std::string> lines_;  // the command line's history
     std::size_t historyAt_ = 0;
     std::string prompt_, tip_;
-    bool waiting_ = false, ended_ = false;
+    bool waiting_ = false, ended_ = false, resumed_ = false;
     QEventLoop* loop_ = nullptr;
 };
 
@@ -121,6 +121,8 @@ private:
     picture::Picture picture_, preview_;
     picture::Styles styles_;
     std::optional<picture::PictureSink> previewSink_;
+    FrameRenderer frames_;
+    long pictureVersion_ = 0;
     const AcApDocument* pictureOf_ = nullptr;
     long pictureChange_ = -1;
     bool pictureLight_ = false;

@@ -125,6 +125,26 @@ void paintPicture(QPainter& painter, const picture::Picture& pic, const ViewTran
     painter.restore();
 }
 
+void FrameRenderer::render(QPainter& painter, QSize size, const picture::Picture& drawing, long version,
+                           const ViewTransform& view, const picture::Picture* preview) {
+    const bool same = valid_ && cache_.size() == size && version == version_ && view.left == view_.left &&
+                      view.top == view_.top && view.scale == view_.scale;
+    if (!same) {
+        if (cache_.size() != size)
+            cache_ = QImage(size, QImage::Format_RGB32);
+        cache_.fill(toColor(drawing.background));
+        QPainter p(&cache_);
+        paintPicture(p, drawing, view);
+        p.end();
+        valid_ = true;
+        version_ = version;
+        view_ = view;
+    }
+    painter.drawImage(QPoint(0, 0), cache_);
+    if (preview && !preview->items.empty())
+        paintPicture(painter, *preview, view);
+}
+
 void rasterSize(const picture::Picture& pic, int& width, int& height) {
     double minX = pic.hasExtents ? pic.min.x : 0, minY = pic.hasExtents ? pic.min.y : 0;
     double maxX = pic.hasExtents ? pic.max.x : 100, maxY = pic.hasExtents ? pic.max.y : 100;

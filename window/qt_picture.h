@@ -1,7 +1,9 @@
 // The picture layer's QPainter back-end (the window's view, PNG and PDF pictures).
 #pragma once
 
+#include <QImage>
 #include <QPointF>
+#include <QSize>
 #include <string>
 
 #include "app/picture.h"
@@ -26,6 +28,24 @@ struct ViewTransform {
 // dashes in drawing units, texts in the drawing's fonts (NanumGothic when installed).
 void paintPicture(QPainter& painter, const picture::Picture& picture, const ViewTransform& view,
                   double lineWidth = 1.0);
+
+// A view's frames: the drawing painted once into an image, kept while neither the drawing nor
+// the view changes, and the preview painted over a copy of it at every frame (a drag repaints
+// only what moves).
+class FrameRenderer {
+public:
+    // Paints one frame of `size` pixels; `version` changes whenever the drawing's picture does.
+    void render(QPainter& painter, QSize size, const picture::Picture& drawing, long version,
+                const ViewTransform& view, const picture::Picture* preview);
+    // The next frame paints the drawing anew.
+    void invalidate() { valid_ = false; }
+
+private:
+    QImage cache_;
+    bool valid_ = false;
+    long version_ = 0;
+    ViewTransform view_;
+};
 
 // The size of a raster picture of the drawing: width x height, one of them 0 to keep the
 // drawing's proportions (both 0: 1600 pixels wide).

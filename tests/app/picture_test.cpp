@@ -161,6 +161,16 @@ TEST_F(PictureOfDrawing, HiddenEntitiesAreLeftOutOfPictureAndExtents) {
     EXPECT_DOUBLE_EQ(pic.max.x, 5);
 }
 
+TEST_F(PictureOfDrawing, ModelSpaceOpenForWriteGivesAnIncompletePicture) {
+    append(new AcDbCircle({0, 0, 0}, {0, 0, 1}, 5));
+    Picture whileWritten = mvk::picture::drawingPicture(db, mvk::gi::kBlackBackground);
+    EXPECT_FALSE(whileWritten.complete);
+    EXPECT_TRUE(whileWritten.items.empty());
+    Picture after = picture();
+    EXPECT_TRUE(after.complete);
+    EXPECT_EQ(after.items.size(), 1u);
+}
+
 TEST_F(PictureOfDrawing, HatchLinesLieInsideTheBoundary) {
     AcDbObjectIdArray ids;
     AcDbObjectId rect, hatch;

@@ -141,7 +141,14 @@ protected:
 };
 
 TEST_F(WindowTest, ThePreviewFollowsTheMouseAndNeverWritesToTheDrawing) {
+    // One coupling placed at the origin; Enter keeps the angle.
+    run("MORVEK 0,0", {[&] { window->answer({mvk::EditorFrontEnd::InputStatus::Line, ""}); }});
+    // The command loop's next prompt, where the next command is typed.
+    window->answer({mvk::EditorFrontEnd::InputStatus::Line, "MORVEK"});
+    ASSERT_EQ(window->readInput("\nCommand: ").text, "MORVEK");
     const int before = modelSpaceCount(false);
+    ASSERT_GT(before, 0);
+    std::size_t drawnDuringDrag = 0;
     const QPoint a(200, 200), b(320, 260);
     Box first, second;
     QImage frame;
@@ -154,6 +161,7 @@ TEST_F(WindowTest, ThePreviewFollowsTheMouseAndNeverWritesToTheDrawing) {
                       [&] {
                           second = boxOf(view().preview());
                           frame = view().grab().toImage();
+                          drawnDuringDrag = view().drawingPicture().items.size();
                           key(Qt::Key_Escape);
                       },
                   });
@@ -171,6 +179,7 @@ TEST_F(WindowTest, ThePreviewFollowsTheMouseAndNeverWritesToTheDrawing) {
             drawn += frame.pixel(x, y) != qRgb(0, 0, 0);
     EXPECT_GT(drawn, 20);
     EXPECT_TRUE(view().preview().items.empty()) << "the preview goes with the drag";
+    EXPECT_GT(drawnDuringDrag, 10u) << "the placed coupling stays in view while another is placed";
     EXPECT_EQ(modelSpaceCount(false), before) << "Esc leaves nothing, hidden or not";
 }
 
