@@ -27,7 +27,7 @@ const char* kUsage =
     "usage: morvek [--window [--light] | --text] [-s SCRIPT.scr] [--plugin PATH | --no-plugin]\n"
     "              [--support DIR]...\n"
     "       morvek catalogue ...    list, show, check and convert catalogues (morvek catalogue help)\n"
-    "       morvek draw SPEC ...    draw one coupling and save it as DXF or SVG (morvek draw --help)\n"
+    "       morvek draw SPEC ...    draw one coupling; save it as DXF, SVG, PNG or PDF (morvek draw --help)\n"
     "       morvek --version\n"
     "\n"
     "  (no -s)          interactive: the drawing window when a display is there, else the\n"

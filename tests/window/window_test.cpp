@@ -315,6 +315,25 @@ TEST(WindowLibrary, IsLoadedOnlyForWindowsAndRasterPictures) {
     }
 }
 
+TEST(WindowOption, WithoutADisplayOrWithTextItIsRefusedWithExitTwo) {
+    struct Case {
+        std::string args, message;
+    };
+    const Case cases[] = {
+        {"--window", "--window needs a display"},
+        {"--window --text", "--window and --text exclude each other"},
+        {"--window=yes", "unknown argument"},
+    };
+    for (const Case& c : cases) {
+        auto r = mvk::test::runCommandApart("env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM " + binFolder() +
+                                            "morvek " + c.args + " </dev/null");
+        EXPECT_EQ(r.exitCode, 2) << c.args;
+        EXPECT_NE(r.errors.find("morvek: error: " ), std::string::npos) << c.args;
+        EXPECT_NE(r.errors.find(c.message), std::string::npos) << c.args << ": " << r.errors;
+        EXPECT_EQ(r.output, "") << c.args;
+    }
+}
+
 TEST(WindowLibrary, APngShowsWhatTheSvgsPrimitivesDraw) {
     mvk::test::TempFolder folder;
     auto r =
