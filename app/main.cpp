@@ -101,6 +101,13 @@ int runWindowSession(mvk::EditorFrontEnd& frontEnd, void* context) {
 
 }  // namespace
 
+// The sanitizer builds check for leaks at exit. Fontconfig, which Qt's font lookup uses for
+// pictures and the window, keeps what it parsed of its configuration for the life of the process:
+// that is the library's cache, not a leak of ours.
+extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
+
 int main(int argc, char** argv) {
     std::string script, plugin = moduleFolder() + "ZTMorvek.so";
     if (argc > 1 && std::strcmp(argv[1], "catalogue") == 0)
@@ -167,7 +174,9 @@ int main(int argc, char** argv) {
                      "WAYLAND_DISPLAY are not set); use the terminal's command line (--text)\n");
         return 2;
     }
-    // Without a choice, a person at a display gets the window.
+    // Without a choice, a person at a display gets the window (or the terminal, when the window
+    // library cannot be loaded).
+    const bool windowAsked = window;
     if (!window && !text && script.empty() && mvk::displayAvailable() && ::isatty(STDIN_FILENO))
         window = true;
 
@@ -176,13 +185,19 @@ int main(int argc, char** argv) {
     support.push_back(moduleFolder() + "support/");
     acdbHostApplicationServices()->setSupportPath(support);
 
+    const mvk::WindowApi* api = nullptr;
     if (window) {
         std::string error;
-        const mvk::WindowApi* api = mvk::loadWindowLibrary(error);
-        if (!api) {
+        api = mvk::loadWindowLibrary(error);
+        if (!api && windowAsked) {
             std::fprintf(stderr, "morvek: error: %s\n", mvk::visibleText(error).c_str());
             return 1;
         }
+        if (!api)
+            std::fprintf(stderr, "morvek: %s; the terminal's command line follows\n",
+                         mvk::visibleText(error).c_str());
+    }
+    if (api) {
         Session session{loadPlugin, plugin};
         mvk::WindowOptions options;
         options.argc = argc > 0 ? 1 : 0;

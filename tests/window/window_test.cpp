@@ -273,7 +273,7 @@ TEST_F(WindowTest, TheCommandLineAnswersWithTypedLinesHistoryAndEsc) {
     EXPECT_TRUE(window->history()->toPlainText().contains("Command: HELP"));
 }
 
-TEST_F(WindowTest, ZoomKeepsThePointUnderTheCursorAndZoomExtentsFrames) {
+TEST_F(WindowTest, ZoomAndPanKeepThePointUnderTheCursorAndZoomExtentsFrames) {
     const QPoint p(123, 321);
     AcGePoint2d before = at(p);
     QWheelEvent wheel(p, view().mapToGlobal(p), {}, {0, 240}, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
@@ -285,6 +285,21 @@ TEST_F(WindowTest, ZoomKeepsThePointUnderTheCursorAndZoomExtentsFrames) {
     double zoomed = view().transform().scale;
     shell->execute("ZOOM E");
     EXPECT_NE(view().transform().scale, zoomed);
+    // A middle-button drag pans: the point under the cursor goes along with it.
+    const QPoint from(200, 200), to(260, 150);
+    AcGePoint2d grabbed = at(from);
+    QTest::mousePress(&view(), Qt::MiddleButton, {}, from);
+    QMouseEvent drag(QEvent::MouseMove, to, view().mapToGlobal(to), Qt::NoButton, Qt::MiddleButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(&view(), &drag);
+    QTest::mouseRelease(&view(), Qt::MiddleButton, {}, to);
+    EXPECT_NEAR(at(to).x, grabbed.x, 1e-9);
+    EXPECT_NEAR(at(to).y, grabbed.y, 1e-9);
+    // ZOOM knows only E: anything else is refused and changes nothing.
+    const double scaleBefore = view().transform().scale;
+    shell->execute("ZOOM 2x");
+    EXPECT_EQ(view().transform().scale, scaleBefore);
+    EXPECT_TRUE(window->history()->toPlainText().contains("ZOOM knows E"));
 }
 
 // ----- batch paths: Qt only when needed; PNG agrees with SVG ------------------------------------
@@ -325,10 +340,10 @@ TEST(WindowOption, WithoutADisplayOrWithTextItIsRefusedWithExitTwo) {
         {"--window=yes", "unknown argument"},
     };
     for (const Case& c : cases) {
-        auto r = mvk::test::runCommandApart("env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM " + binFolder() +
-                                            "morvek " + c.args + " </dev/null");
+        auto r = mvk::test::runCommandApart("env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM " +
+                                            binFolder() + "morvek " + c.args + " </dev/null");
         EXPECT_EQ(r.exitCode, 2) << c.args;
-        EXPECT_NE(r.errors.find("morvek: error: " ), std::string::npos) << c.args;
+        EXPECT_NE(r.errors.find("morvek: error: "), std::string::npos) << c.args;
         EXPECT_NE(r.errors.find(c.message), std::string::npos) << c.args << ": " << r.errors;
         EXPECT_EQ(r.output, "") << c.args;
     }
@@ -413,6 +428,13 @@ TEST(WindowLibrary, APngShowsWhatTheSvgsPrimitivesDraw) {
 }
 
 }  // namespace
+
+// The sanitizer builds check for leaks at exit. Fontconfig, which Qt's font lookup uses for
+// pictures and the window, keeps what it parsed of its configuration for the life of the process:
+// that is the library's cache, not a leak of ours.
+extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
