@@ -183,6 +183,36 @@ TEST_F(WindowTest, ThePreviewFollowsTheMouseAndNeverWritesToTheDrawing) {
     EXPECT_EQ(modelSpaceCount(false), before) << "Esc leaves nothing, hidden or not";
 }
 
+TEST_F(WindowTest, StatusBarShowsTheCursorInMmAndTheBackgroundSwitchesToLight) {
+    move({150, 100});
+    AcGePoint2d p = at({150, 100});
+    char expected[80];
+    std::snprintf(expected, sizeof expected, "%.4f, %.4f mm", p.x, p.y);
+    EXPECT_EQ(window->coordinates()->text().toStdString(), expected);
+    auto* line = new AcDbLine({0, 0, 0}, {10, 0, 0});  // colour 7: white on dark, black on light
+    line->setColorIndex(7);
+    {
+        AcDbBlockTable* bt = nullptr;
+        acDocManager->curDocument()->database()->getBlockTable(bt, AcDb::kForRead);
+        AcDbBlockTableRecord* ms = nullptr;
+        bt->getAt(ACDB_MODEL_SPACE, ms, AcDb::kForWrite);
+        bt->close();
+        ASSERT_EQ(ms->appendAcDbEntity(line), Acad::eOk);
+        line->close();
+        ms->close();
+    }
+    const auto& dark = view().drawingPicture();
+    ASSERT_EQ(dark.items.size(), 1u);
+    EXPECT_EQ(dark.background, mvk::gi::kBlackBackground);
+    EXPECT_EQ(dark.pens[0].rgb, 0xFFFFFFu);
+    view().setLightBackground(true);
+    const auto& light = view().drawingPicture();
+    EXPECT_EQ(light.background, mvk::gi::kWhiteBackground);
+    EXPECT_EQ(light.pens[static_cast<std::size_t>(light.items[0].pen)].rgb, 0x000000u);
+    QImage frame = view().grab().toImage();
+    EXPECT_EQ(frame.pixel(2, 2), qRgb(255, 255, 255)) << "the view is painted on white";
+}
+
 TEST_F(WindowTest, ShiftCyclesTheViewAndTheTipFollows) {
     std::vector<std::string> tips;
     auto shift = [&] { QTest::keyClick(&view(), Qt::Key_Shift); };
