@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,7 +35,8 @@ const char* kUsage =
     "                   terminal's command line (\"Command: \" prompt, HELP lists the commands)\n"
     "  --window         the drawing window (a display is needed); --light: on a light background\n"
     "  --text           the terminal's command line, even when a display is there\n"
-    "  -s SCRIPT.scr    run a script (one input per line, \";\" starts a comment line), then quit\n"
+    "  -s SCRIPT.scr    run a script (one input per line, \";\" starts a comment line), then quit;\n"
+    "                   with --window it runs in the window, which stays open after it\n"
     "  --plugin PATH    the plug-in to load at start (default: the installed ZTMorvek.so)\n"
     "  --no-plugin      start without a plug-in (load one later with APPLOAD)\n"
     "  --support DIR    look for support files (acadiso.lin) in DIR first\n"
@@ -84,6 +86,7 @@ struct Session {
     bool loadPlugin = true;
     std::string plugin;
     bool startFailed = false;
+    mvk::ScriptFrontEnd* script = nullptr;  // run first, visibly, when given
 };
 
 // The command loop in the window: the same shell as at the terminal, with the window's front end.
@@ -91,7 +94,10 @@ int runWindowSession(mvk::EditorFrontEnd& frontEnd, void* context) {
     auto& session = *static_cast<Session*>(context);
     mvk::ShellOptions options;
     options.interactive = true;
-    mvk::Shell shell(frontEnd, options);
+    std::optional<mvk::ScriptThenFrontEnd> scripted;
+    if (session.script)
+        scripted.emplace(*session.script, frontEnd);
+    mvk::Shell shell(scripted ? static_cast<mvk::EditorFrontEnd&>(*scripted) : frontEnd, options);
     if (session.loadPlugin && !acrxDynamicLinker->loadApp(session.plugin))
         session.startFailed = true;
     int rc = shell.run();
@@ -164,10 +170,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "morvek: error: --window and --text exclude each other\n%s", kUsage);
         return 2;
     }
-    if (window && !script.empty()) {
-        std::fprintf(stderr, "morvek: error: --window runs no script yet; run it with -s alone\n%s", kUsage);
-        return 2;
-    }
     if (window && !mvk::displayAvailable()) {
         std::fprintf(stderr,
                      "morvek: error: --window needs a display, and none is there (DISPLAY and "
@@ -199,6 +201,17 @@ int main(int argc, char** argv) {
     }
     if (api) {
         Session session{loadPlugin, plugin};
+        // A script runs in the window, visibly, and the window stays open after it.
+        std::unique_ptr<mvk::ScriptFrontEnd> scriptInWindow;
+        if (!script.empty()) {
+            std::string error;
+            scriptInWindow = std::make_unique<mvk::ScriptFrontEnd>(script, error);
+            if (!error.empty()) {
+                std::fprintf(stderr, "morvek: error: %s\n", mvk::visibleText(error).c_str());
+                return 1;
+            }
+            session.script = scriptInWindow.get();
+        }
         mvk::WindowOptions options;
         options.argc = argc > 0 ? 1 : 0;
         options.argv = argv;

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <functional>
 
+#include "app/front_ends.h"
 #include "app/picture.h"
 #include "app/shell.h"
 #include "app/svg_export.h"
@@ -211,6 +212,44 @@ TEST_F(WindowTest, StatusBarShowsTheCursorInMmAndTheBackgroundSwitchesToLight) {
     EXPECT_EQ(light.pens[static_cast<std::size_t>(light.items[0].pen)].rgb, 0x000000u);
     QImage frame = view().grab().toImage();
     EXPECT_EQ(frame.pixel(2, 2), qRgb(255, 255, 255)) << "the view is painted on white";
+}
+
+TEST_F(WindowTest, AScriptRunsInTheWindowVisiblyAndTheWindowTakesOverAfterIt) {
+    mvk::test::TempFolder folder;
+    folder.write("s.scr", "; placed by the script\nMORVEK\n10,20\n\n");
+    std::string error;
+    mvk::ScriptFrontEnd script(folder.file("s.scr"), error);
+    ASSERT_EQ(error, "");
+    mvk::ScriptThenFrontEnd scripted(script, *window);
+    mvk::ShellOptions options;
+    options.interactive = true;
+    mvk::Shell session(scripted, options);
+    std::vector<std::string> prompts;
+    int placedWhenAsked = -1;
+    QTimer timer;
+    timer.setInterval(0);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (!window->waitingForInput())
+            return;
+        if (prompts.empty()) {
+            placedWhenAsked = modelSpaceCount(true);
+            prompts.push_back(window->prompt());
+            window->answer({mvk::EditorFrontEnd::InputStatus::Line, "QUIT"});
+        } else if (prompts.size() == 1) {
+            prompts.push_back(window->prompt());
+            window->answer({mvk::EditorFrontEnd::InputStatus::Line, "Y"});
+        }
+    });
+    timer.start();
+    EXPECT_EQ(session.run(), 0);
+    timer.stop();
+    EXPECT_TRUE(scripted.scriptEnded());
+    EXPECT_GT(placedWhenAsked, 5) << "the script placed the coupling before the window asked";
+    ASSERT_EQ(prompts.size(), 2u);
+    EXPECT_EQ(prompts[0], "\nCommand: ");
+    EXPECT_NE(prompts[1].find("Discard them?"), std::string::npos) << prompts[1];
+    const std::string shown = window->history()->toPlainText().toStdString();
+    EXPECT_NE(shown.find("10,20"), std::string::npos) << "the script's answers are shown in the window";
 }
 
 TEST_F(WindowTest, ShiftCyclesTheViewAndTheTipFollows) {
