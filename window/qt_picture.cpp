@@ -55,6 +55,9 @@ bool endsWith(const std::string& s, const char* ext) {
     return true;
 }
 
+// The largest raster picture: 256 MiB of pixels.
+constexpr long long kMaxPixels = 64LL * 1000 * 1000;
+
 }  // namespace
 
 ViewTransform ViewTransform::fit(const picture::Picture& pic, double width, double height) {
@@ -117,9 +120,15 @@ void paintPicture(QPainter& painter, const picture::Picture& pic, const ViewTran
                 continue;
             }
             polygon.resize(static_cast<int>(line.size()));
-            for (std::size_t i = 0; i < line.size(); ++i)
-                polygon[static_cast<int>(i)] = view.toPixel(line[i]);
-            painter.drawPolyline(polygon);
+            bool finite = true;
+            for (std::size_t i = 0; i < line.size(); ++i) {
+                QPointF p = view.toPixel(line[i]);
+                finite = finite && std::isfinite(p.x()) && std::isfinite(p.y());
+                polygon[static_cast<int>(i)] = p;
+            }
+            // A drawing with a value that is not a number is shown without it.
+            if (finite)
+                painter.drawPolyline(polygon);
         }
     }
     painter.restore();
@@ -127,6 +136,8 @@ void paintPicture(QPainter& painter, const picture::Picture& pic, const ViewTran
 
 void FrameRenderer::render(QPainter& painter, QSize size, const picture::Picture& drawing, long version,
                            const ViewTransform& view, const picture::Picture* preview) {
+    if (size.isEmpty())
+        return;
     const bool same = valid_ && cache_.size() == size && version == version_ && view.left == view_.left &&
                       view.top == view_.top && view.scale == view_.scale;
     if (!same) {
@@ -187,8 +198,10 @@ bool writePicture(AcDbDatabase& db, const std::string& path, int width, int heig
         painter.end();
     } else {
         rasterSize(pic, width, height);
-        if (width > 20000 || height > 20000) {
-            error = "cannot write " + path + ": a picture is at most 20000 pixels either way";
+        // The image is held whole in memory (4 bytes a pixel) before it is encoded.
+        if (width > 20000 || height > 20000 || static_cast<long long>(width) * height > kMaxPixels) {
+            error = "cannot write " + path +
+                    ": a picture is at most 20000 pixels either way and 64 million in all";
             return false;
         }
         QImage image(width, height, QImage::Format_RGB32);

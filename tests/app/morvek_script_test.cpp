@@ -265,6 +265,7 @@ TEST(MorvekDraw, DrawsOneCouplingToDxfOrSvgAndRefusesWhatTheCatalogueLacks) {
          "--size takes a width, or WIDTHxHEIGHT, of 1 to 20000"},
         {"HC16C --size 640x-3 -o " + folder.file("x.png"), 2, "--size takes a width"},
         {"HC16C --size 99999 -o " + folder.file("x.png"), 2, "--size takes a width"},
+        {"HC16C --size 20000x20000 -o " + folder.file("x.png"), 1, "64 million in all"},
         {"HC16C --angle 1e308", 2,
          "--angle 1e308 is too large: an angle lies between -1000000 and 1000000 degrees"},
         {"HC16C --angle nan", 2, "--angle needs a number of degrees"},
