@@ -9,6 +9,7 @@
 #include "app/arguments.h"
 #include "app/front_ends.h"
 #include "app/svg_export.h"
+#include "app/window_loader.h"
 #include "host/batch_api.h"
 #include "platform/ap/documents.h"
 #include "platform/ed/frontend.h"
@@ -20,7 +21,7 @@ namespace {
 
 const char* kDrawUsage =
     "usage: morvek draw SPEC [--view front|left|right] [--base left|right] [--option [no-]NAME]...\n"
-    "                        [--angle DEG] [-o FILE.dxf|FILE.svg] [--verbose]\n"
+    "                        [--angle DEG] [-o FILE.dxf|.svg|.png|.pdf] [--size W[xH]] [--verbose]\n"
     "\n"
     "  SPEC       a spec code of the catalogue, e.g. HC16C3-6 (without bores: the smallest)\n"
     "  --view     the view to draw (default front)\n"
@@ -28,7 +29,9 @@ const char* kDrawUsage =
     "  --option   turn a drawing option on, or off with no-: centre-lines, spec-code, mirror, group,\n"
     "             bolts, fixed-angle (the others keep the settings file's values)\n"
     "  --angle    the drawing angle in degrees; turns fixed-angle on\n"
-    "  -o FILE    the output: .dxf for the drawing, .svg for a picture (default SPEC.dxf)\n"
+    "  -o FILE    the output: .dxf for the drawing, .svg, .png or .pdf for a picture (default SPEC.dxf)\n"
+    "  --size     a PNG picture's size in pixels: W wide (the height follows the drawing), or WxH\n"
+    "             (default 1600 wide)\n"
     "  --verbose  show what the plug-in prints (its banner, its messages); without it they are\n"
     "             shown only when the drawing fails\n"
     "  Long options take their value after a blank or after \"=\" (--view=left).\n"
@@ -94,6 +97,7 @@ int runDrawCommand(int argc, char** argv, const std::string& pluginPath) {
     ZTDrawRequest request{};
     std::string spec, output;
     bool verbose = false;
+    int width = 0, height = 0;
     ArgumentReader args(argc, argv);
     while (args.next()) {
         const std::string& a = args.name();
@@ -148,6 +152,17 @@ int runDrawCommand(int argc, char** argv, const std::string& pluginPath) {
             request.angle = *angle;
             request.optionsOn |= kOptFixedAngle;
             request.optionsOff &= ~kOptFixedAngle;
+        } else if (a == "--size") {
+            auto v = args.value();
+            unsigned w = 0, h = 0;
+            char rest = 0;
+            int n = v ? std::sscanf(v->c_str(), "%u%c%u", &w, &rest, &h) : 0;
+            bool ok = (n == 1 || (n == 3 && (rest == 'x' || rest == 'X'))) &&
+                      v->find_first_of("+- ") == std::string::npos;
+            if (!ok || w < 1 || w > 20000 || (n == 3 && (h < 1 || h > 20000)))
+                return usage("--size takes a width, or WIDTHxHEIGHT, of 1 to 20000 pixels");
+            width = static_cast<int>(w);
+            height = n == 3 ? static_cast<int>(h) : 0;
         } else if (a == "-o" || a == "--output") {
             auto v = args.value();
             if (!v || v->empty())
@@ -165,8 +180,9 @@ int runDrawCommand(int argc, char** argv, const std::string& pluginPath) {
         return usage("which coupling? give its spec code");
     if (output.empty())
         output = spec + ".dxf";
-    if (!endsWith(output, ".dxf") && !endsWith(output, ".svg"))
-        return usage("-o takes a .dxf or .svg file");
+    const bool raster = endsWith(output, ".png") || endsWith(output, ".pdf");
+    if (!endsWith(output, ".dxf") && !endsWith(output, ".svg") && !raster)
+        return usage("-o takes a .dxf, .svg, .png or .pdf file");
     request.spec = spec.c_str();
 
     StderrFrontEnd frontEnd(verbose);
@@ -180,8 +196,15 @@ int runDrawCommand(int argc, char** argv, const std::string& pluginPath) {
             frontEnd.print("\nThe plug-in has no ztDrawSpec.");
         } else if ((rc = draw(&request)) == 0) {
             std::string error;
-            bool saved = endsWith(output, ".svg") ? writeSvg(*doc->database(), output, error)
-                                                  : doc->database()->dxfOut(output.c_str()) == Acad::eOk;
+            bool saved = false;
+            if (raster) {
+                // Qt is loaded only here, for the pictures that need it.
+                if (const WindowApi* api = loadWindowLibrary(error))
+                    saved = api->writePicture(*doc->database(), output, width, height, error);
+            } else {
+                saved = endsWith(output, ".svg") ? writeSvg(*doc->database(), output, error)
+                                                 : doc->database()->dxfOut(output.c_str()) == Acad::eOk;
+            }
             if (!saved) {
                 if (!error.empty())
                     frontEnd.print("\nCan't save the picture: " + error);

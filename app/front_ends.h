@@ -89,8 +89,21 @@ class ScriptFrontEnd : public EditorFrontEnd {
 public:
     // `error` says why the file cannot be read (empty when it can): it must be a regular file.
     ScriptFrontEnd(const std::string& path, std::string& error);
-    void print(std::string_view text) override { out_.write(text); }
-    void printError(std::string_view text) override { err_.write(text); }
+    void print(std::string_view text) override {
+        if (echo_)
+            echo_->print(text);
+        else
+            out_.write(text);
+    }
+    void printError(std::string_view text) override {
+        if (echo_)
+            echo_->printError(text);
+        else
+            err_.write(text);
+    }
+    // Shows the prompts, the answers and the messages there instead of on standard output and
+    // standard error (a script run in the window).
+    void echoTo(EditorFrontEnd* frontEnd) { echo_ = frontEnd; }
     Input readInput(std::string_view prompt) override;
     int messageBox(std::string_view text, std::string_view caption, unsigned style) override {
         return out_.messageBox(text, caption, style);
@@ -105,7 +118,44 @@ private:
     BoundedLineReader reader_{in_};
     StreamOutput out_{stdout};
     StreamOutput err_{stderr};
+    EditorFrontEnd* echo_ = nullptr;
     bool inputFailed_ = false;
+};
+
+// A script run in the window, visibly: its lines answer the prompts until it ends, and then the
+// window's user does. Everything else is the window's.
+class ScriptThenFrontEnd : public EditorFrontEnd {
+public:
+    ScriptThenFrontEnd(ScriptFrontEnd& script, EditorFrontEnd& then) : script_(script), then_(then) {
+        script_.echoTo(&then_);
+    }
+    void print(std::string_view text) override { then_.print(text); }
+    void printError(std::string_view text) override { then_.printError(text); }
+    void answerRefused(std::string_view why) override { then_.answerRefused(why); }
+    Input readInput(std::string_view prompt) override {
+        if (!scriptEnded_) {
+            Input in = script_.readInput(prompt);
+            if (in.status != InputStatus::End)
+                return in;
+            scriptEnded_ = true;
+        }
+        return then_.readInput(prompt);
+    }
+    int messageBox(std::string_view text, std::string_view caption, unsigned style) override {
+        return then_.messageBox(text, caption, style);
+    }
+    int modalDialog(std::string_view name) override { return then_.modalDialog(name); }
+    void showTip(std::string_view text) override { then_.showTip(text); }
+    void hideTip() override { then_.hideTip(); }
+    AcGiWorldDraw* beginPreview() override { return then_.beginPreview(); }
+    void showPreview() override { then_.showPreview(); }
+    void clearPreview() override { then_.clearPreview(); }
+    bool scriptEnded() const { return scriptEnded_; }
+
+private:
+    ScriptFrontEnd& script_;
+    EditorFrontEnd& then_;
+    bool scriptEnded_ = false;
 };
 
 // Restores the terminal as the program found it when the program ends by a signal (SIGTERM,

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "app/draw_command.h"
 #include "app/front_ends.h"
 #include "app/shell.h"
+#include "app/window_loader.h"
 #include "platform/ap/documents.h"
 #include "platform/db/database.h"
 #include "platform/ed/editor.h"
@@ -23,13 +25,18 @@
 namespace {
 
 const char* kUsage =
-    "usage: morvek [-s SCRIPT.scr] [--plugin PATH | --no-plugin] [--support DIR]...\n"
+    "usage: morvek [--window [--light] | --text] [-s SCRIPT.scr] [--plugin PATH | --no-plugin]\n"
+    "              [--support DIR]...\n"
     "       morvek catalogue ...    list, show, check and convert catalogues (morvek catalogue help)\n"
-    "       morvek draw SPEC ...    draw one coupling and save it as DXF or SVG (morvek draw --help)\n"
+    "       morvek draw SPEC ...    draw one coupling; save it as DXF, SVG, PNG or PDF (morvek draw --help)\n"
     "       morvek --version\n"
     "\n"
-    "  (no -s)          interactive command line: \"Command: \" prompt, HELP lists the commands\n"
-    "  -s SCRIPT.scr    run a script (one input per line, \";\" starts a comment line), then quit\n"
+    "  (no -s)          interactive: the drawing window when a display is there, else the\n"
+    "                   terminal's command line (\"Command: \" prompt, HELP lists the commands)\n"
+    "  --window         the drawing window (a display is needed); --light: on a light background\n"
+    "  --text           the terminal's command line, even when a display is there\n"
+    "  -s SCRIPT.scr    run a script (one input per line, \";\" starts a comment line), then quit;\n"
+    "                   with --window it runs in the window, which stays open after it\n"
     "  --plugin PATH    the plug-in to load at start (default: the installed ZTMorvek.so)\n"
     "  --no-plugin      start without a plug-in (load one later with APPLOAD)\n"
     "  --support DIR    look for support files (acadiso.lin) in DIR first\n"
@@ -75,7 +82,37 @@ int runPluginBatch(const std::string& plugin, const char* function, int argc, ch
     return rc;
 }
 
+struct Session {
+    bool loadPlugin = true;
+    std::string plugin;
+    bool startFailed = false;
+    mvk::ScriptFrontEnd* script = nullptr;  // run first, visibly, when given
+};
+
+// The command loop in the window: the same shell as at the terminal, with the window's front end.
+int runWindowSession(mvk::EditorFrontEnd& frontEnd, void* context) {
+    auto& session = *static_cast<Session*>(context);
+    mvk::ShellOptions options;
+    options.interactive = true;
+    std::optional<mvk::ScriptThenFrontEnd> scripted;
+    if (session.script)
+        scripted.emplace(*session.script, frontEnd);
+    mvk::Shell shell(scripted ? static_cast<mvk::EditorFrontEnd&>(*scripted) : frontEnd, options);
+    if (session.loadPlugin && !acrxDynamicLinker->loadApp(session.plugin))
+        session.startFailed = true;
+    int rc = shell.run();
+    shell.shutdown();
+    return rc;
+}
+
 }  // namespace
+
+// The sanitizer builds check for leaks at exit. Fontconfig, which Qt's font lookup uses for
+// pictures and the window, keeps what it parsed of its configuration for the life of the process:
+// that is the library's cache, not a leak of ours.
+extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
 
 int main(int argc, char** argv) {
     std::string script, plugin = moduleFolder() + "ZTMorvek.so";
@@ -85,7 +122,7 @@ int main(int argc, char** argv) {
         acdbHostApplicationServices()->setSupportPath({moduleFolder(), moduleFolder() + "support/"});
         return mvk::runDrawCommand(argc - 1, argv + 1, plugin);
     }
-    bool loadPlugin = true;
+    bool loadPlugin = true, window = false, text = false, light = false;
     std::vector<std::string> support;
     mvk::ArgumentReader args(argc, argv);
     while (args.next()) {
@@ -104,6 +141,12 @@ int main(int argc, char** argv) {
         } else if (a == "--plugin") {
             if (!value(plugin))
                 return 2;
+        } else if (a == "--window" && !args.hasInlineValue()) {
+            window = true;
+        } else if (a == "--text" && !args.hasInlineValue()) {
+            text = true;
+        } else if (a == "--light" && !args.hasInlineValue()) {
+            light = true;
         } else if (a == "--no-plugin" && !args.hasInlineValue()) {
             loadPlugin = false;
         } else if (a == "--support") {
@@ -123,10 +166,61 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    if (window && text) {
+        std::fprintf(stderr, "morvek: error: --window and --text exclude each other\n%s", kUsage);
+        return 2;
+    }
+    if (window && !mvk::displayAvailable()) {
+        std::fprintf(stderr,
+                     "morvek: error: --window needs a display, and none is there (DISPLAY and "
+                     "WAYLAND_DISPLAY are not set); use the terminal's command line (--text)\n");
+        return 2;
+    }
+    // Without a choice, a person at a display gets the window (or the terminal, when the window
+    // library cannot be loaded).
+    const bool windowAsked = window;
+    if (!window && !text && script.empty() && mvk::displayAvailable() && ::isatty(STDIN_FILENO))
+        window = true;
+
     // The host's support path: what the user named, then the plug-in's folder.
     support.push_back(moduleFolder());
     support.push_back(moduleFolder() + "support/");
     acdbHostApplicationServices()->setSupportPath(support);
+
+    const mvk::WindowApi* api = nullptr;
+    if (window) {
+        std::string error;
+        api = mvk::loadWindowLibrary(error);
+        if (!api && windowAsked) {
+            std::fprintf(stderr, "morvek: error: %s\n", mvk::visibleText(error).c_str());
+            return 1;
+        }
+        if (!api)
+            std::fprintf(stderr, "morvek: %s; the terminal's command line follows\n",
+                         mvk::visibleText(error).c_str());
+    }
+    if (api) {
+        Session session{loadPlugin, plugin};
+        // A script runs in the window, visibly, and the window stays open after it.
+        std::unique_ptr<mvk::ScriptFrontEnd> scriptInWindow;
+        if (!script.empty()) {
+            std::string error;
+            scriptInWindow = std::make_unique<mvk::ScriptFrontEnd>(script, error);
+            if (!error.empty()) {
+                std::fprintf(stderr, "morvek: error: %s\n", mvk::visibleText(error).c_str());
+                return 1;
+            }
+            session.script = scriptInWindow.get();
+        }
+        mvk::WindowOptions options;
+        options.argc = argc > 0 ? 1 : 0;
+        options.argv = argv;
+        options.lightBackground = light;
+        options.runSession = &runWindowSession;
+        options.context = &session;
+        int rc = api->runWindow(options);
+        return session.startFailed ? 1 : rc;
+    }
 
     std::unique_ptr<mvk::EditorFrontEnd> frontEnd;
     const bool fromScript = !script.empty();

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "app/svg_export.h"
+#include "app/window_loader.h"
 #include "platform/ap/documents.h"
 #include "platform/db/database.h"
 #include "platform/ed/editor.h"
@@ -47,7 +48,7 @@ struct HostCommand {
 };
 constexpr HostCommand kHostCommands[] = {
     {"NEW", "open a new, empty drawing and make it current"},
-    {"SAVE", "save the drawing as DXF (SAVE file.dxf), or a picture of it (SAVE file.svg)"},
+    {"SAVE", "save the drawing as DXF (SAVE file.dxf), or a picture of it (SAVE file.svg|png|pdf)"},
     {"CLOSE", "close the current drawing (at a terminal it asks before unsaved changes go)"},
     {"APPLOAD", "load a plug-in library by path (APPLOAD /path/ZTMorvek.so)"},
     {"APPUNLOAD", "unload a plug-in by name or path; it shuts down first"},
@@ -170,7 +171,7 @@ void Shell::fail(const std::string& message) {
 namespace {
 
 // What SAVE writes, by the file name's extension.
-enum class SaveFormat { Dxf, Svg };
+enum class SaveFormat { Dxf, Svg, Png, Pdf };
 
 // Checks a file name given to SAVE and completes it: surrounding quotes go (a name with blanks
 // may be quoted), a name without an extension gets ".dxf". Returns the message that refuses it,
@@ -204,9 +205,13 @@ std::optional<std::string> checkSaveName(std::string& file, SaveFormat& format) 
         format = SaveFormat::Dxf;
     } else if (ext == ".SVG") {
         format = SaveFormat::Svg;
+    } else if (ext == ".PNG") {
+        format = SaveFormat::Png;
+    } else if (ext == ".PDF") {
+        format = SaveFormat::Pdf;
     } else {
         return "\nCan't save as " + leaf.substr(dot) +
-               ": SAVE writes .dxf (the drawing) or .svg (a picture of it).";
+               ": SAVE writes .dxf (the drawing) or .svg, .png or .pdf (a picture of it).";
     }
     return std::nullopt;
 }
@@ -233,10 +238,17 @@ void Shell::commandSave() {
         fail(*refused);
         return;
     }
-    if (format == SaveFormat::Svg) {
-        // A picture of the drawing; the drawing itself keeps its DXF name.
+    if (format != SaveFormat::Dxf) {
+        // A picture of the drawing; the drawing itself keeps its DXF name. PNG and PDF come
+        // from the window library, loaded now if it was not.
         std::string error;
-        if (!writeSvg(*doc->database(), file, error)) {
+        bool written = false;
+        if (format == SaveFormat::Svg) {
+            written = writeSvg(*doc->database(), file, error);
+        } else if (const WindowApi* api = loadWindowLibrary(error)) {
+            written = api->writePicture(*doc->database(), file, 0, 0, error);
+        }
+        if (!written) {
             fail("\nCan't save the picture: " + error);
             return;
         }

@@ -43,6 +43,10 @@ public:
     void showHelp(std::string_view chmFile, std::string_view topic, std::string_view html) override {
         inner_.showHelp(chmFile, topic, html);
     }
+    void hideTip() override { inner_.hideTip(); }
+    AcGiWorldDraw* beginPreview() override { return inner_.beginPreview(); }
+    void showPreview() override { inner_.showPreview(); }
+    void clearPreview() override { inner_.clearPreview(); }
 
 private:
     EditorFrontEnd& inner_;

@@ -7,6 +7,12 @@
 class AcDbDatabase;
 
 namespace mvk {
+namespace picture {
+struct Picture;
+}
+
+// The SVG text of a picture (empty when a number in it is not finite).
+std::string pictureToSvg(const picture::Picture& picture);
 
 // The SVG text of the drawing (empty drawings give an empty page); colours follow the palette
 // rule for a white background (mvk::gi::colorIndexToRgb). Empty, and why in error, when the

@@ -25,8 +25,15 @@ bool CDrawSet::worldDraw(AcGiWorldDraw* draw) const {
         if (!object)
             continue;
         // Hidden as they are in the drawing, the entities are drawn here all the same.
-        if (auto* entity = AcDbEntity::cast(object.get()))
+        if (auto* entity = AcDbEntity::cast(object.get())) {
+            // The view draws each entity in its own layer, colour and linetype.
+            AcGiSubEntityTraits& traits = draw->subEntityTraits();
+            traits.setLayer(entity->layer().c_str());
+            traits.setColor(entity->colorIndex());
+            traits.setLineType(entity->linetype().c_str());
+            traits.setLineTypeScale(entity->linetypeScale());
             entity->worldDraw(draw);
+        }
     }
     draw->geometry().popModelTransform();
     if (g_pKazGlobal)

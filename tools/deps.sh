@@ -8,13 +8,17 @@ packages=(
     build-essential cmake pkg-config
     # the terminal's line editor of morvek (editing, history)
     libedit-dev
+    # the drawing window, and its PNG and PDF pictures (Qt 6: widgets, painter, PDF writer; the
+    # platform plugins for X11, Wayland and offscreen)
+    qt6-base-dev qt6-qpa-plugins
     # tests and benchmarks
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     # the independent DXF reader that audits every drawing we write, and the plotting library
     # its drawing add-on renders them with
     python3 python3-ezdxf python3-matplotlib
     # the Windows setup programs: cross compiler, and for their test Wine on a virtual display
-    # with Korean fonts and the Korean locale's sources
+    # with Korean fonts and the Korean locale's sources (the virtual display and the Korean font
+    # also serve the window's screenshots, tools/screenshots.sh, and its Korean texts)
     mingw-w64 wine wine64 xvfb xauth fonts-nanum locales
     # the catalogue database: the ODBC driver manager, SQLite's library for new databases, and
     # for the tests the SQLite and PostgreSQL ODBC drivers and a PostgreSQL server

@@ -829,6 +829,7 @@ Acad::ErrorStatus AcDbHatch::getGeomExtents(AcDbExtents& extents) const {
 
 bool AcDbHatch::worldDraw(AcGiWorldDraw* draw) const {
     draw->subEntityTraits().setFillPattern(patternName_.c_str());
+    draw->subEntityTraits().setFillPatternTransform(patternAngle_, patternScale_);
     for (const auto& loop : loops_) {
         for (const auto& e : loop.edges) {
             switch (e.kind) {

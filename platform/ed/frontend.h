@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+class AcGiWorldDraw;
+
 namespace mvk {
 
 class EditorFrontEnd {
@@ -25,6 +27,8 @@ public:
         Cancel,  // Esc or Ctrl+C
         End,     // no more input will come (end of script, closed terminal)
         Key,     // a key that is not text (text names it: "SHIFT"), given only while keysWanted()
+        Sample,  // the cursor moved over the drawing view (text: its drawing point "x,y"): one more
+                 // sample of a drag, not a pick; given only while keysWanted()
     };
     struct Input {
         InputStatus status = InputStatus::End;
@@ -41,6 +45,16 @@ public:
     virtual int modalDialog(std::string_view /*name*/) { return 2; }
     // The placement tip next to the cursor; a text front end shows it on its own line.
     virtual void showTip(std::string_view text) { print("\n  [" + std::string(text) + "]"); }
+    // The tip window is gone.
+    virtual void hideTip() {}
+
+    // The drag's preview: a front end with a drawing view gives the sink the dragged entity is
+    // drawn into at each sample (after it cleared what the last sample drew) and shows it when
+    // showPreview comes; clearPreview ends the preview with the drag. Without a view: nullptr.
+    virtual AcGiWorldDraw* beginPreview() { return nullptr; }
+    virtual void showPreview() {}
+    virtual void clearPreview() {}
+
     // A page of a compiled help file (`html` is the page of `topic` in `chmFile`): a window shows
     // it in its help viewer, where links lead to the file's other pages; a text front end prints
     // its text.

@@ -50,6 +50,13 @@ public:
     }
     int modalDialog(std::string_view name) override { return inner_.modalDialog(name); }
     void showTip(std::string_view text) override { tip_ = text; }
+    void hideTip() override {
+        tip_.clear();
+        inner_.hideTip();
+    }
+    AcGiWorldDraw* beginPreview() override { return inner_.beginPreview(); }
+    void showPreview() override { inner_.showPreview(); }
+    void clearPreview() override { inner_.clearPreview(); }
 
 private:
     mvk::EditorFrontEnd& inner_;
@@ -173,12 +180,20 @@ AcEdJig::DragStatus AcEdJig::drag() {
             if (AcDbEntity* e = entity()) {
                 ++mvk::previewStats().draws;
                 const long before = view.primitives;
+                view.setForward(mvk::editorFrontEnd().beginPreview());
                 e->worldDraw(&view);
+                view.setForward(nullptr);
+                mvk::editorFrontEnd().showPreview();
                 mvk::previewStats().primitives += static_cast<int>(view.primitives - before);
             }
         }
         return status;
     };
+    // The preview goes with the drag, however it ends.
+    struct PreviewEnd {
+        mvk::EditorFrontEnd& frontEnd;
+        ~PreviewEnd() { frontEnd.clearPreview(); }
+    } previewEnd{frontEnd};
     while (true) {
         auto input = frontEnd.readInput(prompt_);
         invalid_ = false;
@@ -207,6 +222,22 @@ AcEdJig::DragStatus AcEdJig::drag() {
                 move.message = WM_MOUSEMOVE;
                 deliverToFilters(move);
             }
+            continue;
+        }
+        if (input.status == mvk::EditorFrontEnd::InputStatus::Sample) {
+            // The cursor moved over the view: one more sample at its point, not a pick. An input
+            // the sampler cannot use (an angle prompt's zero-length direction) is passed over.
+            event_ = Event::Text;
+            text_ = std::string(mvk::trim(input.text));
+            if (AcApDocument* doc = acDocManager->curDocument()) {
+                mvk::Point3 base{lastPoint_.x, lastPoint_.y, lastPoint_.z};
+                if (auto p = mvk::parsePoint(text_, &base)) {
+                    AcEdInputPoint ip;
+                    ip.rawPoint = ip.computedPoint = AcGePoint3d(p->x, p->y, p->z);
+                    doc->inputPointManager()->notify(ip);
+                }
+            }
+            sampleAndShow();
             continue;
         }
         std::string answer(mvk::trim(input.text));

@@ -32,6 +32,9 @@ public:
     virtual void setTextMirroring(bool mirroredInX, bool mirroredInY) = 0;
     // A hatch pattern line (drawn clipped to the hatch's loops by the sink).
     virtual void setFillPattern(const char* patternName) = 0;
+    // The pattern's angle (radians) and scale for the hatch being drawn; sinks that draw no
+    // pattern lines ignore it.
+    virtual void setFillPatternTransform(double /*angle*/, double /*scale*/) {}
 };
 
 class AcGiWorldDraw {
@@ -42,29 +45,62 @@ public:
 };
 
 namespace mvk {
-// A sink that draws nowhere and counts what it is given: the drawing view of a front end without
+// A sink that counts what it is given and passes it on to another sink when it has one (a
+// front end's view); without one it draws nowhere: the drawing view of a front end without
 // pictures, and benchmarks.
 class CountingWorldDraw : public AcGiWorldDraw, public AcGiWorldGeometry, public AcGiSubEntityTraits {
 public:
     AcGiWorldGeometry& geometry() const override { return const_cast<CountingWorldDraw&>(*this); }
     AcGiSubEntityTraits& subEntityTraits() const override { return const_cast<CountingWorldDraw&>(*this); }
-    bool polyline(unsigned int count, const AcGePoint3d*) override { return add(count); }
-    bool circle(const AcGePoint3d&, double, const AcGeVector3d&) override { return add(1); }
-    bool circularArc(const AcGePoint3d&, double, const AcGeVector3d&, const AcGeVector3d&, double) override {
-        return add(1);
+    // What is drawn from now on also goes to `next` (not owned; nullptr: nowhere).
+    void setForward(AcGiWorldDraw* next) { next_ = next; }
+
+    bool polyline(unsigned int count, const AcGePoint3d* p) override {
+        return add(count) && (!next_ || next_->geometry().polyline(count, p));
     }
-    bool text(const AcGePoint3d&, const AcGeVector3d&, const AcGeVector3d&, double, double, double,
-              const char*) override {
-        return add(1);
+    bool circle(const AcGePoint3d& c, double r, const AcGeVector3d& n) override {
+        return add(1) && (!next_ || next_->geometry().circle(c, r, n));
     }
-    bool pushModelTransform(const AcGeMatrix3d&) override { return true; }
-    bool popModelTransform() override { return true; }
-    void setColor(unsigned short) override {}
-    void setLayer(const char*) override {}
-    void setLineType(const char*) override {}
-    void setLineTypeScale(double) override {}
-    void setTextMirroring(bool, bool) override {}
-    void setFillPattern(const char*) override {}
+    bool circularArc(const AcGePoint3d& c, double r, const AcGeVector3d& n, const AcGeVector3d& s,
+                     double sweep) override {
+        return add(1) && (!next_ || next_->geometry().circularArc(c, r, n, s, sweep));
+    }
+    bool text(const AcGePoint3d& p, const AcGeVector3d& n, const AcGeVector3d& d, double h, double w,
+              double o, const char* m) override {
+        return add(1) && (!next_ || next_->geometry().text(p, n, d, h, w, o, m));
+    }
+    bool pushModelTransform(const AcGeMatrix3d& m) override {
+        return !next_ || next_->geometry().pushModelTransform(m);
+    }
+    bool popModelTransform() override { return !next_ || next_->geometry().popModelTransform(); }
+    void setColor(unsigned short c) override {
+        if (next_)
+            next_->subEntityTraits().setColor(c);
+    }
+    void setLayer(const char* l) override {
+        if (next_)
+            next_->subEntityTraits().setLayer(l);
+    }
+    void setLineType(const char* l) override {
+        if (next_)
+            next_->subEntityTraits().setLineType(l);
+    }
+    void setLineTypeScale(double s) override {
+        if (next_)
+            next_->subEntityTraits().setLineTypeScale(s);
+    }
+    void setTextMirroring(bool x, bool y) override {
+        if (next_)
+            next_->subEntityTraits().setTextMirroring(x, y);
+    }
+    void setFillPattern(const char* p) override {
+        if (next_)
+            next_->subEntityTraits().setFillPattern(p);
+    }
+    void setFillPatternTransform(double a, double s) override {
+        if (next_)
+            next_->subEntityTraits().setFillPatternTransform(a, s);
+    }
 
     long primitives = 0;  // polylines, circles, arcs and texts
     long points = 0;      // polyline vertices, one for each other primitive
@@ -75,5 +111,6 @@ private:
         points += n;
         return true;
     }
+    AcGiWorldDraw* next_ = nullptr;
 };
 }  // namespace mvk

@@ -2,7 +2,11 @@
 
 #include "platform/ed/frontend.h"
 
-CToolTipCtrl::~CToolTipCtrl() = default;
+CToolTipCtrl::~CToolTipCtrl() {
+    // A tip on the screen goes with its control.
+    if (!shown_.empty())
+        mvk::editorFrontEnd().hideTip();
+}
 
 BOOL CToolTipCtrl::Create(HWND, unsigned) {
     created_ = true;
@@ -33,6 +37,8 @@ void CToolTipCtrl::Update() {
 void CToolTipCtrl::RelayEvent(MSG*) {}
 
 BOOL CToolTipCtrl::DestroyWindow() {
+    if (!shown_.empty())
+        mvk::editorFrontEnd().hideTip();
     created_ = active_ = false;
     text_.clear();
     shown_.clear();

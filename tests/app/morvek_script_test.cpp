@@ -176,8 +176,10 @@ TEST_F(Script, SaveNamesAreCheckedBeforeAnythingIsWritten) {
         {".", 1, "is a folder", ""},
         {"..", 1, "is a folder", ""},
         {"/", 1, "is a folder", ""},
-        {dir + "/pic.png", 1, "Can't save as .png: SAVE writes .dxf (the drawing) or .svg (a picture of it).",
-         ""},
+        {dir + "/pic.bmp", 1,
+         "Can't save as .bmp: SAVE writes .dxf (the drawing) or .svg, .png or .pdf (a picture of it).", ""},
+        {dir + "/pic.png", 0, "Saved", dir + "/pic.png"},
+        {dir + "/pic.PDF", 0, "Saved", dir + "/pic.PDF"},
         {"\"" + dir + "/a b.dxf\"", 0, "Saved", dir + "/a b.dxf"},
         {"\"" + dir + "/quoted\"", 0, "Saved", dir + "/quoted.dxf"},
         {dir + "/plain", 0, "Saved", dir + "/plain.dxf"},
@@ -196,7 +198,7 @@ TEST_F(Script, SaveNamesAreCheckedBeforeAnythingIsWritten) {
             EXPECT_TRUE(std::filesystem::is_regular_file(c.written)) << c.answer;
         }
     }
-    for (const char* never : {"/sub.dxf", "/sub/.dxf", "/pic.png.dxf", "/pic.png"})
+    for (const char* never : {"/sub.dxf", "/sub/.dxf", "/pic.png.dxf", "/pic.bmp"})
         EXPECT_FALSE(std::filesystem::exists(dir + never)) << never;
     EXPECT_FALSE(std::filesystem::exists("..dxf"));
     EXPECT_FALSE(std::filesystem::exists("/.dxf"));
@@ -283,7 +285,14 @@ TEST(MorvekDraw, DrawsOneCouplingToDxfOrSvgAndRefusesWhatTheCatalogueLacks) {
         {"NOPE -o " + folder.file("x.dxf"), 2, "is not a spec code"},
         {"HC16C --view up", 2, "--view takes front, left or right"},
         {"HC16C --option sparkle", 2, "unknown option \"sparkle\""},
-        {"HC16C -o x.png", 2, "-o takes a .dxf or .svg file"},
+        {"HC16C -o x.bmp", 2, "-o takes a .dxf, .svg, .png or .pdf file"},
+        {"HC16C3-5 --size 640x320 -o " + folder.file("small.png"), 0, "Saved"},
+        {"HC16C3-5 -o " + folder.file("sheet.pdf"), 0, "Saved"},
+        {"HC16C --size 0 -o " + folder.file("x.png"), 2,
+         "--size takes a width, or WIDTHxHEIGHT, of 1 to 20000"},
+        {"HC16C --size 640x-3 -o " + folder.file("x.png"), 2, "--size takes a width"},
+        {"HC16C --size 99999 -o " + folder.file("x.png"), 2, "--size takes a width"},
+        {"HC16C --size 20000x20000 -o " + folder.file("x.png"), 1, "64 million in all"},
         {"HC16C --angle 1e308", 2,
          "--angle 1e308 is too large: an angle lies between -1000000 and 1000000 degrees"},
         {"HC16C --angle nan", 2, "--angle needs a number of degrees"},
@@ -303,6 +312,20 @@ TEST(MorvekDraw, DrawsOneCouplingToDxfOrSvgAndRefusesWhatTheCatalogueLacks) {
     std::string svg = mvk::test::TempFolder::readFile(folder.file("front.svg"));
     EXPECT_NE(svg.find("<svg"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(folder.file("x.dxf")));
+    EXPECT_FALSE(std::filesystem::exists(folder.file("x.png")));
+    std::string png = mvk::test::TempFolder::readFile(folder.file("small.png"));
+    ASSERT_GT(png.size(), 24u);
+    EXPECT_EQ(png.substr(1, 3), "PNG");
+    // The PNG header's width and height: 640 x 320 as asked.
+    auto be32 = [&](std::size_t at) {
+        return (unsigned(static_cast<unsigned char>(png[at])) << 24) |
+               (unsigned(static_cast<unsigned char>(png[at + 1])) << 16) |
+               (unsigned(static_cast<unsigned char>(png[at + 2])) << 8) |
+               static_cast<unsigned char>(png[at + 3]);
+    };
+    EXPECT_EQ(be32(16), 640u);
+    EXPECT_EQ(be32(20), 320u);
+    EXPECT_EQ(mvk::test::TempFolder::readFile(folder.file("sheet.pdf")).rfind("%PDF", 0), 0u);
 }
 
 // On success standard output has the saved file's line and nothing else is printed; the

@@ -37,6 +37,10 @@ public:
             setenv("HOME", home.c_str(), 1);
             unsetenv("XDG_DATA_HOME");
             setenv("TERM", "xterm", 1);
+            // The terminal's command line, also where a display would open the window.
+            unsetenv("DISPLAY");
+            unsetenv("WAYLAND_DISPLAY");
+            unsetenv("QT_QPA_PLATFORM");
             if (thenStty) {
                 const std::string line = "'" + exe + "'; echo; echo MODES; stty -a; echo END";
                 execl("/bin/sh", "sh", "-c", line.c_str(), static_cast<char*>(nullptr));

@@ -25,11 +25,13 @@ dpkg-deb -f "$deb" Package Version Architecture Depends
 # there exists (each group of alternatives has a member this Debian release knows).
 contents="$(dpkg-deb -c "$deb" | awk '{print $NF}')"
 for f in ./usr/bin/morvek ./usr/lib/morvek/ZTMorvek.so ./usr/lib/morvek/libmorvek_platform.so \
-    ./usr/lib/morvek/MORVEK.DAX ./usr/lib/morvek/acadiso.lin ./usr/lib/morvek/MORVEK.INI; do
+    ./usr/lib/morvek/MORVEK.DAX ./usr/lib/morvek/acadiso.lin ./usr/lib/morvek/MORVEK.INI \
+    ./usr/lib/morvek/libmorvek_window.so ./usr/share/applications/morvek.desktop \
+    ./usr/share/icons/hicolor/scalable/apps/morvek.svg; do
     grep -qx "$f" <<<"$contents" || fail "the package lacks $f"
 done
 depends="$(dpkg-deb -f "$deb" Depends)"
-for lib in libc6 libstdc++6 libsqlite3-0 libodbc; do
+for lib in libc6 libstdc++6 libsqlite3-0 libodbc libqt6widgets6; do
     grep -q "$lib" <<<"$depends" || fail "Depends does not name $lib: $depends"
 done
 IFS=',' read -ra groups <<<"$depends"
@@ -47,8 +49,9 @@ root="$work/root"
 dpkg-deb -x "$deb" "$root"
 morvek="$root/usr/bin/morvek"
 # The programs find their libraries inside the unpacked tree, never in the build folder.
-if env -u LD_LIBRARY_PATH ldd "$morvek" "$root/usr/lib/morvek/ZTMorvek.so" | grep -q "not found"; then
-    env -u LD_LIBRARY_PATH ldd "$morvek" "$root/usr/lib/morvek/ZTMorvek.so"
+if env -u LD_LIBRARY_PATH ldd "$morvek" "$root/usr/lib/morvek/ZTMorvek.so" "$root/usr/lib/morvek/libmorvek_window.so" |
+    grep -q "not found"; then
+    env -u LD_LIBRARY_PATH ldd "$morvek" "$root/usr/lib/morvek/ZTMorvek.so" "$root/usr/lib/morvek/libmorvek_window.so"
     fail "a library is not found"
 fi
 platform="$(env -u LD_LIBRARY_PATH ldd "$morvek" | awk '$1 == "libmorvek_platform.so" {print $3}')"
@@ -61,6 +64,8 @@ fi
 run() { (cd "$work/run" && env -u LD_LIBRARY_PATH HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" "$morvek" "$@"); }
 run draw HC16C -o hc16.dxf || fail "morvek draw failed"
 run draw JC32C --view left -o jc32.dxf || fail "morvek draw --view left failed"
+run draw HC16C -o hc16.png >/dev/null 2>&1 || fail "morvek draw -o hc16.png failed (the window library)"
+[ "$(head -c 4 "$work/run/hc16.png" | tail -c 3)" = "PNG" ] || fail "hc16.png is not a PNG picture"
 run catalogue list >"$work/list.txt" || fail "morvek catalogue list failed"
 grep -q "HC" "$work/list.txt" || fail "the installed catalogue lists no heli-flexible coupling"
 for f in hc16.dxf jc32.dxf; do

@@ -1,0 +1,482 @@
+#include "app/picture.h"
+
+#include <strings.h>
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "platform/db/database.h"
+#include "platform/gi/color_palette.h"
+
+namespace mvk::picture {
+
+namespace {
+
+bool finite(const AcGePoint2d& p) {
+    return std::isfinite(p.x) && std::isfinite(p.y);
+}
+
+const AcGeTol& joinTol() {
+    static AcGeTol t = [] {
+        AcGeTol x;
+        x.setEqualPoint(1e-7);
+        return x;
+    }();
+    return t;
+}
+
+// No hatch is cut into more lines than this per pattern line family: a pattern scale far too
+// small for the boundary would otherwise make millions.
+constexpr int kMaxHatchLines = 20000;
+
+}  // namespace
+
+Styles Styles::of(AcDbDatabase& db) {
+    Styles s;
+    AcDbLinetypeTable* lt = nullptr;
+    if (db.getLinetypeTable(lt, AcDb::kForRead) == Acad::eOk) {
+        for (AcDbObjectId id : lt->recordIds()) {
+            AcDbLinetypeTableRecord* rec = nullptr;
+            if (acdbOpenObject(rec, id, AcDb::kForRead) != Acad::eOk)
+                continue;
+            s.linetypes[rec->getName()] = rec->dashes();
+            rec->close();
+        }
+        lt->close();
+    }
+    AcDbLayerTable* layerTable = nullptr;
+    if (db.getLayerTable(layerTable, AcDb::kForRead) == Acad::eOk) {
+        for (AcDbObjectId id : layerTable->recordIds()) {
+            AcDbLayerTableRecord* rec = nullptr;
+            if (acdbOpenObject(rec, id, AcDb::kForRead) != Acad::eOk)
+                continue;
+            LayerLook look;
+            look.color = rec->color().colorIndex();
+            AcDbLinetypeTableRecord* ltRec = nullptr;
+            if (acdbOpenObject(ltRec, rec->linetypeObjectId(), AcDb::kForRead) == Acad::eOk) {
+                look.dashes = ltRec->dashes();
+                ltRec->close();
+            }
+            s.layers[rec->getName()] = look;
+            rec->close();
+        }
+        layerTable->close();
+    }
+    return s;
+}
+
+int PictureSink::pen(bool thin) {
+    Pen p;
+    p.thin = thin;
+    auto layer = styles_.layers.find(layer_);
+    LayerLook look = layer == styles_.layers.end() ? LayerLook{} : layer->second;
+    unsigned short color = color_ == 256 || color_ == 0 ? look.color : color_;
+    p.rgb = overrideRgb_ ? overrideRgb_ : gi::colorIndexToRgb(color, picture_.background);
+    if (!thin) {
+        const std::vector<double>* dashes = &look.dashes;
+        if (!linetype_.empty() && strcasecmp(linetype_.c_str(), "ByLayer") != 0 &&
+            strcasecmp(linetype_.c_str(), "ByBlock") != 0) {
+            auto lt = styles_.linetypes.find(linetype_);
+            dashes = lt == styles_.linetypes.end() ? nullptr : &lt->second;
+        }
+        if (dashes)
+            for (double d : *dashes)
+                p.dashes.push_back(d * ltScale_);
+    }
+    // Consecutive primitives mostly share their pen: the last one is reused.
+    if (lastPen_ >= 0 && lastPenValue_.rgb == p.rgb && lastPenValue_.thin == p.thin &&
+        lastPenValue_.dashes == p.dashes)
+        return lastPen_;
+    picture_.pens.push_back(p);
+    lastPenValue_ = p;
+    return lastPen_ = static_cast<int>(picture_.pens.size() - 1);
+}
+
+AcGePoint2d PictureSink::apply(const AcGePoint3d& p) {
+    AcGePoint3d q = p;
+    if (!transforms_.empty())
+        q.transformBy(transforms_.back());
+    AcGePoint2d r(q.x, q.y);
+    if (!finite(r) && picture_.error.empty())
+        picture_.error = "a point that is not a finite number";
+    return r;
+}
+
+bool PictureSink::mirrored() const {
+    if (transforms_.empty())
+        return false;
+    return transforms_.back().det() < 0;
+}
+
+bool PictureSink::polyline(unsigned int count, const AcGePoint3d* points) {
+    if (count < 2)
+        return true;
+    std::vector<AcGePoint2d> pts;
+    pts.reserve(count);
+    for (unsigned i = 0; i < count; ++i)
+        pts.push_back(apply(points[i]));
+    if (!pattern_.empty()) {
+        appendBoundary(pts);
+        return true;
+    }
+    Primitive item;
+    item.kind = Primitive::Kind::Polyline;
+    item.pen = pen(false);
+    item.points = std::move(pts);
+    picture_.items.push_back(std::move(item));
+    return true;
+}
+
+bool PictureSink::circle(const AcGePoint3d& center, double radius, const AcGeVector3d& normal) {
+    return circularArc(center, radius, normal, AcGeVector3d(1, 0, 0), kTwoPi);
+}
+
+bool PictureSink::circularArc(const AcGePoint3d& center, double radius, const AcGeVector3d&,
+                              const AcGeVector3d& startVector, double sweep) {
+    double start = std::atan2(startVector.y, startVector.x);
+    if (!std::isfinite(radius) || !std::isfinite(start) || !std::isfinite(sweep)) {
+        if (picture_.error.empty())
+            picture_.error = "a curve that is not a finite number";
+        return true;
+    }
+    AcGePoint2d c = apply(center);
+    const bool full = acgeIsFullTurn(sweep);
+    if (!pattern_.empty()) {
+        // A hatch boundary is a polygon: sampled finely enough for its pattern lines.
+        const int n = acgeSegmentsForSweep(sweep);
+        std::vector<AcGePoint3d> pts;
+        for (int i = 0; i <= n; ++i) {
+            double a = start + sweep * i / n;
+            pts.emplace_back(center.x + radius * std::cos(a), center.y + radius * std::sin(a), center.z);
+        }
+        return polyline(static_cast<unsigned>(pts.size()), pts.data());
+    }
+    Primitive item;
+    item.pen = pen(false);
+    item.center = c;
+    if (!transforms_.empty()) {
+        // The transform moves, turns and maybe mirrors: the arc keeps its radius (scaled) and
+        // runs from where its start went; a mirror reverses it.
+        const AcGeMatrix3d& m = transforms_.back();
+        AcGeVector3d sv(std::cos(start), std::sin(start), 0);
+        AcGeVector3d tv = sv;
+        tv.transformBy(m);
+        radius *= std::hypot(tv.x, tv.y);
+        double mappedStart = std::atan2(tv.y, tv.x);
+        if (mirrored()) {
+            AcGeVector3d ev(std::cos(start + sweep), std::sin(start + sweep), 0);
+            ev.transformBy(m);
+            mappedStart = std::atan2(ev.y, ev.x);
+        }
+        start = mappedStart;
+    }
+    item.radius = radius;
+    if (full) {
+        item.kind = Primitive::Kind::Circle;
+        item.start = 0;
+        item.sweep = kTwoPi;
+    } else {
+        item.kind = Primitive::Kind::Arc;
+        item.start = start;
+        item.sweep = sweep;
+    }
+    picture_.items.push_back(std::move(item));
+    return true;
+}
+
+bool PictureSink::text(const AcGePoint3d& position, const AcGeVector3d&, const AcGeVector3d& direction,
+                       double height, double widthFactor, double, const char* message) {
+    Primitive item;
+    item.kind = Primitive::Kind::Text;
+    item.pen = pen(false);
+    item.text.position = apply(position);
+    AcGeVector3d dir = direction;
+    if (!transforms_.empty())
+        dir.transformBy(transforms_.back());
+    item.text.angle = std::atan2(dir.y, dir.x);
+    item.text.height = height;
+    item.text.widthFactor = widthFactor;
+    // A text seen through a mirror reads as the platform's texts do after a mirror: its own
+    // mirroring flags say how it runs.
+    item.text.mirroredX = mirroredX_;
+    item.text.mirroredY = mirroredY_;
+    item.text.text = message ? message : "";
+    if ((!std::isfinite(height) || !std::isfinite(widthFactor) || !std::isfinite(item.text.angle)) &&
+        picture_.error.empty())
+        picture_.error = "a text size that is not a finite number";
+    picture_.items.push_back(std::move(item));
+    return true;
+}
+
+bool PictureSink::pushModelTransform(const AcGeMatrix3d& xform) {
+    transforms_.push_back(transforms_.empty() ? xform : transforms_.back() * xform);
+    return true;
+}
+
+bool PictureSink::popModelTransform() {
+    if (!transforms_.empty())
+        transforms_.pop_back();
+    return true;
+}
+
+void PictureSink::setColor(unsigned short colorIndex) {
+    color_ = colorIndex;
+}
+void PictureSink::setLayer(const char* layerName) {
+    layer_ = layerName ? layerName : "0";
+}
+void PictureSink::setLineType(const char* linetypeName) {
+    linetype_ = linetypeName ? linetypeName : "ByLayer";
+}
+void PictureSink::setLineTypeScale(double scale) {
+    ltScale_ = std::isfinite(scale) && scale > 0 ? scale : 1.0;
+}
+void PictureSink::setTextMirroring(bool x, bool y) {
+    mirroredX_ = x;
+    mirroredY_ = y;
+}
+void PictureSink::setFillPattern(const char* name) {
+    std::string next = name ? name : "";
+    if (!pattern_.empty() && next.empty())
+        emitHatch();
+    pattern_ = next;
+    if (!pattern_.empty())
+        loops_.clear();
+    else
+        hatchAngle_ = 0, hatchScale_ = 1;
+}
+void PictureSink::setFillPatternTransform(double angle, double scale) {
+    hatchAngle_ = std::isfinite(angle) ? angle : 0;
+    hatchScale_ = std::isfinite(scale) && scale > 0 ? scale : 1;
+}
+
+void PictureSink::useTraitsOf(const AcDbEntity& e) {
+    setLayer(e.layer().c_str());
+    setColor(e.colorIndex());
+    setLineType(e.linetype().c_str());
+    setLineTypeScale(e.linetypeScale());
+}
+
+void PictureSink::drawEntity(const AcDbEntity& e) {
+    useTraitsOf(e);
+    e.worldDraw(this);
+}
+
+void PictureSink::appendBoundary(const std::vector<AcGePoint2d>& pts) {
+    // Consecutive edges of one loop join end to start; a jump starts another loop.
+    if (loops_.empty() || !loops_.back().back().isEqualTo(pts.front(), joinTol()))
+        loops_.emplace_back();
+    auto& loop = loops_.back();
+    for (const auto& p : pts)
+        if (loop.empty() || !loop.back().isEqualTo(p, joinTol()))
+            loop.push_back(p);
+}
+
+// The pattern's lines clipped to the loops (even-odd rule): one Segments primitive.
+void PictureSink::emitHatch() {
+    const auto* lines = db::findHatchPattern(pattern_);
+    if (!lines || loops_.empty())
+        return;
+    double minX = 1e300, minY = 1e300, maxX = -1e300, maxY = -1e300;
+    for (const auto& loop : loops_)
+        for (const auto& p : loop) {
+            minX = std::min(minX, p.x), minY = std::min(minY, p.y);
+            maxX = std::max(maxX, p.x), maxY = std::max(maxY, p.y);
+        }
+    Primitive item;
+    item.kind = Primitive::Kind::Segments;
+    item.pen = pen(true);
+    for (const auto& family : *lines) {
+        double a = family.angleDeg * M_PI / 180.0 + hatchAngle_;
+        AcGeVector2d dir(std::cos(a), std::sin(a)), across(-dir.y, dir.x);
+        double spacing = family.spacing * hatchScale_;
+        if (!(spacing > 0))
+            continue;
+        double lo = 1e300, hi = -1e300;
+        for (double x : {minX, maxX})
+            for (double y : {minY, maxY}) {
+                double t = AcGeVector2d(x, y).dotProduct(across);
+                lo = std::min(lo, t), hi = std::max(hi, t);
+            }
+        int count = 0;
+        std::vector<double> hits;
+        for (double off = std::ceil(lo / spacing) * spacing; off <= hi && count < kMaxHatchLines;
+             off += spacing, ++count) {
+            AcGePoint2d origin = AcGePoint2d(0, 0) + across * off;
+            hits.clear();
+            for (const auto& loop : loops_) {
+                for (std::size_t i = 0; i < loop.size(); ++i) {
+                    const AcGePoint2d& p = loop[i];
+                    const AcGePoint2d& q = loop[(i + 1) % loop.size()];
+                    double sp = (p - origin).dotProduct(across), sq = (q - origin).dotProduct(across);
+                    if ((sp > 0) == (sq > 0))
+                        continue;
+                    double t = sp / (sp - sq);
+                    AcGePoint2d x = p + (q - p) * t;
+                    hits.push_back((x - origin).dotProduct(dir));
+                }
+            }
+            std::sort(hits.begin(), hits.end());
+            for (std::size_t i = 0; i + 1 < hits.size(); i += 2) {
+                item.points.push_back(origin + dir * hits[i]);
+                item.points.push_back(origin + dir * hits[i + 1]);
+            }
+        }
+    }
+    if (!item.points.empty())
+        picture_.items.push_back(std::move(item));
+    loops_.clear();
+}
+
+Picture drawingPicture(AcDbDatabase& db, unsigned background) {
+    Picture picture;
+    picture.background = background;
+    Styles styles = Styles::of(db);
+    AcDbBlockTable* bt = nullptr;
+    AcDbBlockTableRecord* ms = nullptr;
+    std::vector<AcDbObjectId> ids;
+    picture.complete = false;
+    if (db.getBlockTable(bt, AcDb::kForRead) == Acad::eOk) {
+        if (bt->getAt(ACDB_MODEL_SPACE, ms, AcDb::kForRead) == Acad::eOk) {
+            ids = ms->entityIds();
+            ms->close();
+            picture.complete = true;
+        }
+        bt->close();
+    }
+    PictureSink sink(picture, styles);
+    AcDbExtents ext;
+    for (AcDbObjectId id : ids) {
+        AcDbEntity* e = nullptr;
+        if (acdbOpenAcDbEntity(e, id, AcDb::kForRead) != Acad::eOk)
+            continue;
+        if (e->visibility() != AcDb::kVisible) {
+            e->close();
+            continue;
+        }
+        AcDbExtents one;
+        if (e->getGeomExtents(one) == Acad::eOk)
+            ext.addExt(one);
+        const bool hadError = !picture.error.empty();
+        sink.drawEntity(*e);
+        if (!hadError && !picture.error.empty()) {
+            char handle[24];
+            std::snprintf(handle, sizeof handle, "%llX", static_cast<unsigned long long>(id.handle()));
+            picture.error =
+                std::string(e->dxfName()) + " " + handle + " has a value that is not a finite number";
+        }
+        e->close();
+    }
+    if (!ext.isEmpty()) {
+        picture.hasExtents = true;
+        picture.min = AcGePoint2d(ext.minPoint().x, ext.minPoint().y);
+        picture.max = AcGePoint2d(ext.maxPoint().x, ext.maxPoint().y);
+        if ((!finite(picture.min) || !finite(picture.max)) && picture.error.empty())
+            picture.error = "the drawing's extents are not finite numbers";
+    }
+    return picture;
+}
+
+std::vector<AcGePoint2d> tessellateArc(const AcGePoint2d& center, double radius, double start, double sweep,
+                                       double tolerance) {
+    // The chord of angle t stays within r(1 - cos(t/2)) of the arc.
+    double step = M_PI / 4;
+    if (radius > tolerance && tolerance > 0)
+        step = std::min(step, 2 * std::acos(1 - tolerance / radius));
+    int n = std::clamp(static_cast<int>(std::ceil(std::fabs(sweep) / std::max(step, 1e-6))), 1, 4096);
+    std::vector<AcGePoint2d> pts;
+    pts.reserve(static_cast<std::size_t>(n) + 1);
+    for (int i = 0; i <= n; ++i) {
+        double a = start + sweep * i / n;
+        pts.emplace_back(center.x + radius * std::cos(a), center.y + radius * std::sin(a));
+    }
+    return pts;
+}
+
+namespace {
+
+// Cuts a polyline into the dashes of the pattern, which runs on from vertex to vertex and
+// starts afresh with each polyline.
+void dashPolyline(const std::vector<AcGePoint2d>& pts, const std::vector<double>& pattern,
+                  std::vector<std::vector<AcGePoint2d>>& out) {
+    double period = 0;
+    for (double d : pattern)
+        period += std::fabs(d);
+    if (!(period > 0)) {
+        out.push_back(pts);
+        return;
+    }
+    // Lengths too short to see at any size would make millions of pieces: such a pattern is
+    // drawn solid.
+    double total = 0;
+    for (std::size_t i = 1; i < pts.size(); ++i)
+        total += pts[i - 1].distanceTo(pts[i]);
+    if (total / period > 100000) {
+        out.push_back(pts);
+        return;
+    }
+    std::size_t k = 0;                    // the element of the pattern being drawn
+    double left = std::fabs(pattern[0]);  // what remains of it
+    std::vector<AcGePoint2d> current;
+    if (pattern[0] >= 0)
+        current.push_back(pts[0]);
+    // Ends the element at `at` and starts the next one there.
+    auto advance = [&](const AcGePoint2d& at) {
+        if (pattern[k] >= 0) {
+            if (current.size() == 1)
+                current.push_back(at);  // a dot
+            out.push_back(std::move(current));
+            current.clear();
+        }
+        k = (k + 1) % pattern.size();
+        left = std::fabs(pattern[k]);
+        if (pattern[k] >= 0)
+            current.assign(1, at);
+    };
+    for (std::size_t i = 1; i < pts.size(); ++i) {
+        AcGePoint2d a = pts[i - 1];
+        const AcGePoint2d& b = pts[i];
+        double len = a.distanceTo(b);
+        // The period is above 0, so every round of the pattern moves on along the segment.
+        while (left <= len) {
+            AcGePoint2d cut = len > 0 ? a + (b - a) * (left / len) : a;
+            if (left > 0 && pattern[k] >= 0)
+                current.push_back(cut);
+            len -= left;
+            a = cut;
+            advance(a);
+        }
+        left -= len;
+        if (pattern[k] >= 0 && (current.empty() || !current.back().isEqualTo(b)))
+            current.push_back(b);
+    }
+    bool on = pattern[k] >= 0;
+    if (on && current.size() >= 2)
+        out.push_back(std::move(current));
+}
+
+}  // namespace
+
+void strokes(const Primitive& item, const Pen& pen, double tolerance,
+             std::vector<std::vector<AcGePoint2d>>& out) {
+    std::vector<AcGePoint2d> path;
+    switch (item.kind) {
+        case Primitive::Kind::Text:
+            return;
+        case Primitive::Kind::Segments:
+            for (std::size_t i = 0; i + 1 < item.points.size(); i += 2)
+                dashPolyline({item.points[i], item.points[i + 1]}, pen.dashes, out);
+            return;
+        case Primitive::Kind::Polyline:
+            path = item.points;
+            break;
+        case Primitive::Kind::Circle:
+        case Primitive::Kind::Arc:
+            path = tessellateArc(item.center, item.radius, item.start, item.sweep, tolerance);
+            break;
+    }
+    if (path.size() >= 2)
+        dashPolyline(path, pen.dashes, out);
+}
+
+}  // namespace mvk::picture

@@ -1,0 +1,191 @@
+// One frame of the drawing window, offscreen: the view of a drawing that holds 100 placed
+// couplings with the preview of the largest coupling of the catalogue over it, painted into an
+// image of the view's size. Also its parts: the preview's display primitives (one sample of a
+// drag), and the picture of the drawing (read again only when the drawing changed).
+#include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <string>
+
+#include "app/picture.h"
+#include "host/batch_api.h"
+#include "platform/ap/documents.h"
+#include "platform/db/database.h"
+#include "platform/ed/frontend.h"
+#include "platform/gi/color_palette.h"
+#include "platform/rx/application.h"
+#include "window/qt_picture.h"
+
+namespace {
+
+const std::string kPlugin = std::string(MORVEK_RUNTIME_DIR) + "/ZTMorvek.so";
+constexpr const char* kLargest = "OC68CS";  // the largest size of the catalogue, clamp and set screw
+
+std::vector<AcDbObjectId> modelSpaceIds(AcDbDatabase& db) {
+    AcDbBlockTable* bt = nullptr;
+    db.getBlockTable(bt, AcDb::kForRead);
+    AcDbBlockTableRecord* ms = nullptr;
+    bt->getAt(ACDB_MODEL_SPACE, ms, AcDb::kForRead);
+    bt->close();
+    auto ids = ms->entityIds();
+    ms->close();
+    return ids;
+}
+
+struct Fixture {
+    mvk::SilentFrontEnd quiet;
+    AcApDocument* drawing = nullptr;
+    AcApDocument* single = nullptr;
+    mvk::picture::Styles styles;
+    std::vector<AcDbObjectId> largest;
+    QImage image{1280, 720, QImage::Format_RGB32};
+
+    Fixture() {
+        mvk::setEditorFrontEnd(&quiet);
+        acdbHostApplicationServices()->setSupportPath({MORVEK_RUNTIME_DIR});
+        drawing = acDocManager->newDocument();
+        if (!acrxDynamicLinker->loadApp(kPlugin))
+            throw std::runtime_error("can't load " + kPlugin);
+        auto draw =
+            reinterpret_cast<ZTDrawSpecFunction>(acrxDynamicLinker->getSymbolAddress(kPlugin, "ztDrawSpec"));
+        // 100 couplings of several types and sizes on a 10 x 10 grid.
+        const char* specs[] = {"HC16C3-6", "HC25CS6-8", "JC32C", "JC48CS", "OC68CS"};
+        std::size_t before = 0;
+        for (int i = 0; i < 100; ++i) {
+            ZTDrawRequest r{};
+            r.spec = specs[i % 5];
+            r.view = i % 3;
+            if (draw(&r) != 0)
+                throw std::runtime_error(std::string("can't draw ") + r.spec);
+            auto ids = modelSpaceIds(*drawing->database());
+            AcGeMatrix3d move =
+                AcGeMatrix3d::translation(AcGeVector3d(200.0 * (i % 10), 200.0 * (i / 10), 0));
+            for (std::size_t k = before; k < ids.size(); ++k) {
+                AcDbEntity* e = nullptr;
+                if (acdbOpenAcDbEntity(e, ids[k], AcDb::kForWrite) == Acad::eOk) {
+                    e->transformBy(move);
+                    e->close();
+                }
+            }
+            before = ids.size();
+        }
+        single = acDocManager->newDocument();
+        ZTDrawRequest r{};
+        r.spec = kLargest;
+        if (draw(&r) != 0)
+            throw std::runtime_error("can't draw the largest coupling");
+        largest = modelSpaceIds(*single->database());
+        styles = mvk::picture::Styles::of(*single->database());
+    }
+
+    // One sample of the drag: the dragged coupling drawn through its transformation.
+    mvk::picture::Picture preview(const AcGePoint2d& at) {
+        mvk::picture::Picture pic;
+        pic.background = mvk::gi::kBlackBackground;
+        mvk::picture::PictureSink sink(pic, styles);
+        sink.pushModelTransform(AcGeMatrix3d::translation(AcGeVector3d(at.x, at.y, 0)));
+        for (AcDbObjectId id : largest) {
+            AcDbEntity* e = nullptr;
+            if (acdbOpenAcDbEntity(e, id, AcDb::kForRead) != Acad::eOk)
+                continue;
+            sink.drawEntity(*e);
+            e->close();
+        }
+        sink.popModelTransform();
+        return pic;
+    }
+};
+
+Fixture& fixture() {
+    static Fixture f;
+    return f;
+}
+
+void BM_Frame(benchmark::State& state) {
+    Fixture& f = fixture();
+    mvk::picture::Picture pic =
+        mvk::picture::drawingPicture(*f.drawing->database(), mvk::gi::kBlackBackground);
+    auto view = mvk::qt::ViewTransform::fit(pic, f.image.width(), f.image.height());
+    int i = 0;
+    mvk::qt::FrameRenderer frames;
+    for (auto _ : state) {
+        // The cursor moves: the preview is drawn anew and the frame painted as the view paints
+        // it (the drawing from its image, the preview over it).
+        mvk::picture::Picture preview = f.preview({900.0 + (i++ % 50), 900.0});
+        QPainter painter(&f.image);
+        frames.render(painter, f.image.size(), pic, 1, view, &preview);
+        painter.end();
+        benchmark::DoNotOptimize(f.image.constBits());
+    }
+    state.counters["primitives"] = static_cast<double>(pic.items.size());
+    state.counters["frames/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_Frame)->Unit(benchmark::kMillisecond);
+
+// A frame after a pan or zoom: the drawing is painted anew as well.
+void BM_FrameAfterPanOrZoom(benchmark::State& state) {
+    Fixture& f = fixture();
+    mvk::picture::Picture pic =
+        mvk::picture::drawingPicture(*f.drawing->database(), mvk::gi::kBlackBackground);
+    auto view = mvk::qt::ViewTransform::fit(pic, f.image.width(), f.image.height());
+    mvk::qt::FrameRenderer frames;
+    mvk::picture::Picture preview = f.preview({900.0, 900.0});
+    for (auto _ : state) {
+        frames.invalidate();
+        QPainter painter(&f.image);
+        frames.render(painter, f.image.size(), pic, 1, view, &preview);
+        painter.end();
+        benchmark::DoNotOptimize(f.image.constBits());
+    }
+}
+BENCHMARK(BM_FrameAfterPanOrZoom)->Unit(benchmark::kMillisecond);
+
+void BM_PreviewSample(benchmark::State& state) {
+    Fixture& f = fixture();
+    int i = 0;
+    for (auto _ : state) {
+        auto preview = f.preview({900.0 + (i++ % 50), 900.0});
+        benchmark::DoNotOptimize(preview.items.data());
+    }
+}
+BENCHMARK(BM_PreviewSample)->Unit(benchmark::kMicrosecond);
+
+void BM_PaintPreviewOnly(benchmark::State& state) {
+    Fixture& f = fixture();
+    mvk::picture::Picture pic =
+        mvk::picture::drawingPicture(*f.drawing->database(), mvk::gi::kBlackBackground);
+    auto view = mvk::qt::ViewTransform::fit(pic, f.image.width(), f.image.height());
+    mvk::picture::Picture preview = f.preview({900.0, 900.0});
+    for (auto _ : state) {
+        QPainter painter(&f.image);
+        mvk::qt::paintPicture(painter, preview, view);
+        painter.end();
+        benchmark::DoNotOptimize(f.image.constBits());
+    }
+}
+BENCHMARK(BM_PaintPreviewOnly)->Unit(benchmark::kMicrosecond);
+
+void BM_DrawingPicture(benchmark::State& state) {
+    Fixture& f = fixture();
+    for (auto _ : state) {
+        auto pic = mvk::picture::drawingPicture(*f.drawing->database(), mvk::gi::kBlackBackground);
+        benchmark::DoNotOptimize(pic.items.data());
+    }
+}
+BENCHMARK(BM_DrawingPicture)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    acrxDynamicLinker->unloadAll();
+    acDocManager->closeAll();
+    return 0;
+}

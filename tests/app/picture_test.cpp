@@ -1,0 +1,220 @@
+// The picture layer: pens from layers and linetypes, dashes in drawing units, arcs as chords,
+// hatch lines inside their boundary, hidden entities left out, previews through a transform.
+#include <gtest/gtest.h>
+
+#include "app/picture.h"
+
+#include <cmath>
+
+#include "drawkit/primitives.h"
+#include "platform/db/database.h"
+#include "platform/gi/color_palette.h"
+#include "tests/support/scripted_front_end.h"
+
+namespace {
+
+using mvk::picture::Pen;
+using mvk::picture::Picture;
+using mvk::picture::Primitive;
+using Lines = std::vector<std::vector<AcGePoint2d>>;
+
+double length(const std::vector<AcGePoint2d>& line) {
+    double sum = 0;
+    for (std::size_t i = 1; i < line.size(); ++i)
+        sum += line[i - 1].distanceTo(line[i]);
+    return sum;
+}
+
+Primitive straight(double x0, double x1) {
+    Primitive p;
+    p.points = {{x0, 0}, {x1, 0}};
+    return p;
+}
+
+TEST(PictureStrokes, DashesRunAlongThePathInDrawingUnits) {
+    struct Case {
+        const char* what;
+        std::vector<AcGePoint2d> path;
+        std::vector<double> dashes;
+        std::vector<double> expected;  // lengths of the pieces
+    };
+    const Case cases[] = {
+        {"continuous", {{0, 0}, {10, 0}}, {}, {10}},
+        {"dash gap", {{0, 0}, {10, 0}}, {3, -1}, {3, 3, 2}},
+        {"across a vertex", {{0, 0}, {2, 0}, {2, 4}}, {3, -1}, {3, 2}},
+        {"dot", {{0, 0}, {5, 0}}, {2, -1, 0, -1}, {2, 0, 1}},
+        {"starts with a gap", {{0, 0}, {5, 0}}, {-1, 2}, {2, 1}},
+        {"ends on a dash's end", {{0, 0}, {4, 0}}, {3, -1}, {3}},
+    };
+    for (const Case& c : cases) {
+        Primitive p;
+        p.points = c.path;
+        Pen pen;
+        pen.dashes = c.dashes;
+        Lines out;
+        mvk::picture::strokes(p, pen, 0.01, out);
+        ASSERT_EQ(out.size(), c.expected.size()) << c.what;
+        for (std::size_t i = 0; i < out.size(); ++i)
+            EXPECT_NEAR(length(out[i]), c.expected[i], 1e-9) << c.what << " piece " << i;
+    }
+}
+
+TEST(PictureStrokes, APatternTooFineForItsLengthIsDrawnSolid) {
+    Pen pen;
+    pen.dashes = {1e-9, -1e-9};
+    Lines out;
+    mvk::picture::strokes(straight(0, 1000), pen, 0.01, out);
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_NEAR(length(out[0]), 1000, 1e-9);
+}
+
+TEST(PictureStrokes, ArcsBecomeChordsWithinTheTolerance) {
+    for (double tol : {0.1, 0.01, 0.001}) {
+        auto pts = mvk::picture::tessellateArc({1, 2}, 50, 0.3, 2.0, tol);
+        ASSERT_GE(pts.size(), 2u);
+        EXPECT_NEAR(pts.front().x, 1 + 50 * std::cos(0.3), 1e-9);
+        EXPECT_NEAR(pts.back().y, 2 + 50 * std::sin(2.3), 1e-9);
+        for (std::size_t i = 1; i < pts.size(); ++i) {
+            AcGePoint2d mid((pts[i - 1].x + pts[i].x) / 2, (pts[i - 1].y + pts[i].y) / 2);
+            EXPECT_LE(50 - mid.distanceTo({1, 2}), tol * 1.0001) << "tolerance " << tol;
+        }
+    }
+}
+
+class PictureOfDrawing : public ::testing::Test {
+protected:
+    void SetUp() override {
+        AcDbLinetypeTable* lt = nullptr;
+        ASSERT_EQ(db.getLinetypeTable(lt, AcDb::kForWrite), Acad::eOk);
+        auto* hidden = new AcDbLinetypeTableRecord();
+        hidden->setName("HIDDEN");
+        hidden->setDashes({6, -3});
+        ASSERT_EQ(lt->add(hiddenId, hidden), Acad::eOk);
+        hidden->close();
+        lt->close();
+        AcDbLayerTable* layers = nullptr;
+        ASSERT_EQ(db.getLayerTable(layers, AcDb::kForWrite), Acad::eOk);
+        auto* rec = new AcDbLayerTableRecord();
+        rec->setName("HID");
+        AcCmColor green;
+        green.setColorIndex(3);
+        rec->setColor(green);
+        rec->setLinetypeObjectId(hiddenId);
+        ASSERT_EQ(layers->add(rec), Acad::eOk);
+        rec->close();
+        layers->close();
+        AcDbBlockTable* bt = nullptr;
+        db.getBlockTable(bt, AcDb::kForRead);
+        bt->getAt(ACDB_MODEL_SPACE, ms, AcDb::kForWrite);
+        bt->close();
+    }
+    void TearDown() override {
+        if (ms)
+            ms->close();
+    }
+    void append(AcDbEntity* e) {
+        ASSERT_EQ(ms->appendAcDbEntity(e), Acad::eOk);
+        e->close();
+    }
+    Picture picture(unsigned background = mvk::gi::kBlackBackground) {
+        ms->close();
+        ms = nullptr;
+        return mvk::picture::drawingPicture(db, background);
+    }
+
+    mvk::test::ScriptedFrontEnd frontEnd;
+    AcDbDatabase db;
+    AcDbObjectId hiddenId;
+    AcDbBlockTableRecord* ms = nullptr;
+};
+
+TEST_F(PictureOfDrawing, PensFollowLayerColourAndLinetypeScaledByTheEntity) {
+    auto* byLayer = new AcDbLine({0, 0, 0}, {100, 0, 0});
+    byLayer->setLayer("HID");
+    byLayer->setLinetypeScale(0.5);
+    append(byLayer);
+    auto* red = new AcDbLine({0, 10, 0}, {100, 10, 0});
+    red->setLayer("HID");
+    red->setColorIndex(1);
+    red->setLinetype("Continuous");
+    append(red);
+    Picture pic = picture();
+    ASSERT_EQ(pic.items.size(), 2u);
+    const Pen& first = pic.pens[static_cast<std::size_t>(pic.items[0].pen)];
+    EXPECT_EQ(first.rgb, mvk::gi::colorIndexToRgb(3, mvk::gi::kBlackBackground));
+    EXPECT_EQ(first.dashes, (std::vector<double>{3, -1.5}));
+    const Pen& second = pic.pens[static_cast<std::size_t>(pic.items[1].pen)];
+    EXPECT_EQ(second.rgb, mvk::gi::colorIndexToRgb(1, mvk::gi::kBlackBackground));
+    EXPECT_TRUE(second.dashes.empty()) << "a linetype the drawing lacks draws continuous";
+    EXPECT_TRUE(pic.hasExtents);
+    EXPECT_DOUBLE_EQ(pic.max.x, 100);
+}
+
+TEST_F(PictureOfDrawing, HiddenEntitiesAreLeftOutOfPictureAndExtents) {
+    append(new AcDbCircle({0, 0, 0}, {0, 0, 1}, 5));
+    auto* hidden = new AcDbCircle({500, 500, 0}, {0, 0, 1}, 5);
+    hidden->setVisibility(AcDb::kInvisible);
+    append(hidden);
+    Picture pic = picture();
+    ASSERT_EQ(pic.items.size(), 1u);
+    EXPECT_EQ(pic.items[0].kind, Primitive::Kind::Circle);
+    EXPECT_DOUBLE_EQ(pic.max.x, 5);
+}
+
+TEST_F(PictureOfDrawing, ModelSpaceOpenForWriteGivesAnIncompletePicture) {
+    append(new AcDbCircle({0, 0, 0}, {0, 0, 1}, 5));
+    Picture whileWritten = mvk::picture::drawingPicture(db, mvk::gi::kBlackBackground);
+    EXPECT_FALSE(whileWritten.complete);
+    EXPECT_TRUE(whileWritten.items.empty());
+    Picture after = picture();
+    EXPECT_TRUE(after.complete);
+    EXPECT_EQ(after.items.size(), 1u);
+}
+
+TEST_F(PictureOfDrawing, HatchLinesLieInsideTheBoundary) {
+    AcDbObjectIdArray ids;
+    AcDbObjectId rect, hatch;
+    DrawRoundedRect(ms, {0, 0}, {20, 10}, 1, "0", rect);
+    DrawHatch(ms, rect, "0", hatch);
+    Picture pic = picture();
+    const Primitive* lines = nullptr;
+    for (const auto& item : pic.items)
+        if (item.kind == Primitive::Kind::Segments)
+            lines = &item;
+    ASSERT_NE(lines, nullptr);
+    EXPECT_TRUE(pic.pens[static_cast<std::size_t>(lines->pen)].thin);
+    EXPECT_GT(lines->points.size(), 10u);
+    for (const auto& p : lines->points) {
+        EXPECT_GE(p.x, -1e-9);
+        EXPECT_LE(p.x, 20 + 1e-9);
+        EXPECT_GE(p.y, -1e-9);
+        EXPECT_LE(p.y, 10 + 1e-9);
+    }
+}
+
+TEST(PicturePreview, TraitsAndAMirroringTransformReachThePrimitives) {
+    mvk::test::ScriptedFrontEnd frontEnd;
+    mvk::picture::Styles styles;
+    styles.layers["OUT"] = {5, {}};
+    Picture pic;
+    pic.background = mvk::gi::kBlackBackground;
+    mvk::picture::PictureSink sink(pic, styles);
+    sink.setLayer("OUT");
+    // A mirror in the y axis, then moved by (100, 0).
+    AcGeMatrix3d m = AcGeMatrix3d::translation(AcGeVector3d(100, 0, 0)) *
+                     AcGeMatrix3d::mirroring(AcGeLine3d(AcGePoint3d(0, 0, 0), AcGePoint3d(0, 1, 0)));
+    sink.pushModelTransform(m);
+    // A quarter arc from 0 to 90 degrees about (10, 0).
+    sink.circularArc({10, 0, 0}, 2, {0, 0, 1}, {1, 0, 0}, M_PI / 2);
+    sink.popModelTransform();
+    ASSERT_EQ(pic.items.size(), 1u);
+    const Primitive& arc = pic.items[0];
+    EXPECT_EQ(pic.pens[0].rgb, mvk::gi::colorIndexToRgb(5, mvk::gi::kBlackBackground));
+    EXPECT_NEAR(arc.center.x, 90, 1e-9);
+    // Mirrored, the arc runs from 90 to 180 degrees, still counter-clockwise.
+    EXPECT_NEAR(std::cos(arc.start), 0, 1e-9);
+    EXPECT_NEAR(std::sin(arc.start), 1, 1e-9);
+    EXPECT_NEAR(arc.sweep, M_PI / 2, 1e-9);
+}
+
+}  // namespace

@@ -1,0 +1,513 @@
+// The drawing window, offscreen: placement by mouse (the preview follows the cursor, Shift
+// cycles the view, a click places, right click answers Enter, Esc leaves nothing), the same DXF
+// as a script with the same points, the command line and zoom; the window library is the only
+// part that loads Qt, and a PNG agrees with the SVG of the same drawing.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QTest>
+#include <QTimer>
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+
+#include "app/front_ends.h"
+#include "app/picture.h"
+#include "app/shell.h"
+#include "app/svg_export.h"
+#include "host/batch_api.h"
+#include "platform/ap/documents.h"
+#include "platform/db/database.h"
+#include "platform/ed/editor.h"
+#include "platform/gi/color_palette.h"
+#include "platform/rx/application.h"
+#include "tests/support/run_command.h"
+#include "tests/support/temp_folder.h"
+#include "window/drawing_window.h"
+#include "window/qt_picture.h"
+
+namespace {
+
+using mvk::qt::DrawingWindow;
+
+std::string binFolder() {
+    const char* bin = std::getenv("MORVEK_BIN");
+    return bin ? std::string(bin) + "/" : std::string("../bin/");
+}
+
+int modelSpaceCount(bool visibleOnly) {
+    AcDbDatabase* db = acDocManager->curDocument()->database();
+    AcDbBlockTable* bt = nullptr;
+    db->getBlockTable(bt, AcDb::kForRead);
+    AcDbBlockTableRecord* ms = nullptr;
+    bt->getAt(ACDB_MODEL_SPACE, ms, AcDb::kForRead);
+    bt->close();
+    int n = 0;
+    for (AcDbObjectId id : ms->entityIds()) {
+        AcDbEntity* e = nullptr;
+        if (acdbOpenAcDbEntity(e, id, AcDb::kForRead) != Acad::eOk)
+            continue;
+        if (!visibleOnly || e->visibility() == AcDb::kVisible)
+            ++n;
+        e->close();
+    }
+    ms->close();
+    return n;
+}
+
+// The bounding box of a picture's points (texts by their position).
+struct Box {
+    double minX = 1e300, minY = 1e300, maxX = -1e300, maxY = -1e300;
+    void add(const AcGePoint2d& p) {
+        minX = std::min(minX, p.x), minY = std::min(minY, p.y);
+        maxX = std::max(maxX, p.x), maxY = std::max(maxY, p.y);
+    }
+    bool empty() const { return minX > maxX; }
+};
+Box boxOf(const mvk::picture::Picture& pic) {
+    Box b;
+    for (const auto& item : pic.items) {
+        for (const auto& p : item.points)
+            b.add(p);
+        if (item.kind == mvk::picture::Primitive::Kind::Circle ||
+            item.kind == mvk::picture::Primitive::Kind::Arc) {
+            b.add({item.center.x - item.radius, item.center.y - item.radius});
+            b.add({item.center.x + item.radius, item.center.y + item.radius});
+        }
+    }
+    return b;
+}
+
+// One window with the plug-in loaded and the host's command loop on it; the test's steps run
+// one by one whenever the window waits for input (each prompt waits in a nested event loop).
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        window = std::make_unique<DrawingWindow>(false);
+        window->resize(1000, 700);
+        window->show();
+        mvk::ShellOptions options;
+        options.interactive = true;
+        shell = std::make_unique<mvk::Shell>(*window, options);
+        acdbHostApplicationServices()->setSupportPath({binFolder()});
+        ASSERT_TRUE(acrxDynamicLinker->loadApp(binFolder() + "ZTMorvek.so"));
+        QApplication::processEvents();
+    }
+    void TearDown() override {
+        window->sessionEnded();
+        shell->shutdown();
+        shell.reset();
+        window.reset();
+    }
+
+    // Runs the command line with the steps answering its prompts, one step per wait. A command
+    // still waiting when the steps are done is cancelled (and the test fails).
+    void run(const std::string& line, std::vector<std::function<void()>> steps) {
+        std::size_t next = 0;
+        int idle = 0;
+        QTimer timer;
+        timer.setInterval(0);
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            if (!window->waitingForInput())
+                return;
+            if (next < steps.size()) {
+                steps[next++]();
+                idle = 0;
+            } else if (++idle > 50) {
+                ADD_FAILURE() << "still waiting at \"" << window->prompt() << "\" after the last step";
+                window->answer({mvk::EditorFrontEnd::InputStatus::Cancel, {}});
+            }
+        });
+        timer.start();
+        shell->execute(line);
+        timer.stop();
+        EXPECT_EQ(next, steps.size()) << "the command ended before every step ran";
+    }
+
+    mvk::qt::DrawingView& view() { return *window->view(); }
+    void move(QPoint at) {
+        QMouseEvent e(QEvent::MouseMove, at, view().mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                      Qt::NoModifier);
+        QApplication::sendEvent(&view(), &e);
+    }
+    void click(QPoint at, Qt::MouseButton button = Qt::LeftButton) {
+        QTest::mouseClick(&view(), button, {}, at);
+    }
+    void key(Qt::Key k) { QTest::keyClick(&view(), k); }
+    AcGePoint2d at(QPoint p) { return view().transform().toDrawing(p); }
+
+    std::unique_ptr<DrawingWindow> window;
+    std::unique_ptr<mvk::Shell> shell;
+};
+
+TEST_F(WindowTest, ThePreviewFollowsTheMouseAndNeverWritesToTheDrawing) {
+    // One coupling placed at the origin; Enter keeps the angle.
+    run("MORVEK 0,0", {[&] { window->answer({mvk::EditorFrontEnd::InputStatus::Line, ""}); }});
+    // The command loop's next prompt, where the next command is typed.
+    window->answer({mvk::EditorFrontEnd::InputStatus::Line, "MORVEK"});
+    ASSERT_EQ(window->readInput("\nCommand: ").text, "MORVEK");
+    const int before = modelSpaceCount(false);
+    ASSERT_GT(before, 0);
+    std::size_t drawnDuringDrag = 0;
+    const QPoint a(200, 200), b(320, 260);
+    Box first, second;
+    QImage frame;
+    run("MORVEK", {
+                      [&] { move(a); },
+                      [&] {
+                          first = boxOf(view().preview());
+                          move(b);
+                      },
+                      [&] {
+                          second = boxOf(view().preview());
+                          frame = view().grab().toImage();
+                          drawnDuringDrag = view().drawingPicture().items.size();
+                          key(Qt::Key_Escape);
+                      },
+                  });
+    ASSERT_FALSE(first.empty());
+    ASSERT_FALSE(second.empty());
+    AcGePoint2d pa = at(a), pb = at(b);
+    EXPECT_NEAR(second.minX - first.minX, pb.x - pa.x, 1e-3);
+    EXPECT_NEAR(second.maxY - first.maxY, pb.y - pa.y, 1e-3);
+    // The preview is on the screen: drawn pixels inside its box around the second point.
+    QPointF lo = view().transform().toPixel({second.minX, second.maxY});
+    QPointF hi = view().transform().toPixel({second.maxX, second.minY});
+    int drawn = 0;
+    for (int y = std::max(0, int(lo.y())); y < std::min(frame.height(), int(hi.y())); ++y)
+        for (int x = std::max(0, int(lo.x())); x < std::min(frame.width(), int(hi.x())); ++x)
+            drawn += frame.pixel(x, y) != qRgb(0, 0, 0);
+    EXPECT_GT(drawn, 20);
+    EXPECT_TRUE(view().preview().items.empty()) << "the preview goes with the drag";
+    EXPECT_GT(drawnDuringDrag, 10u) << "the placed coupling stays in view while another is placed";
+    EXPECT_EQ(modelSpaceCount(false), before) << "Esc leaves nothing, hidden or not";
+}
+
+TEST_F(WindowTest, StatusBarShowsTheCursorInMmAndTheBackgroundSwitchesToLight) {
+    move({150, 100});
+    AcGePoint2d p = at({150, 100});
+    char expected[80];
+    std::snprintf(expected, sizeof expected, "%.4f, %.4f mm", p.x, p.y);
+    EXPECT_EQ(window->coordinates()->text().toStdString(), expected);
+    auto* line = new AcDbLine({0, 0, 0}, {10, 0, 0});  // colour 7: white on dark, black on light
+    line->setColorIndex(7);
+    {
+        AcDbBlockTable* bt = nullptr;
+        acDocManager->curDocument()->database()->getBlockTable(bt, AcDb::kForRead);
+        AcDbBlockTableRecord* ms = nullptr;
+        bt->getAt(ACDB_MODEL_SPACE, ms, AcDb::kForWrite);
+        bt->close();
+        ASSERT_EQ(ms->appendAcDbEntity(line), Acad::eOk);
+        line->close();
+        ms->close();
+    }
+    const auto& dark = view().drawingPicture();
+    ASSERT_EQ(dark.items.size(), 1u);
+    EXPECT_EQ(dark.background, mvk::gi::kBlackBackground);
+    EXPECT_EQ(dark.pens[0].rgb, 0xFFFFFFu);
+    view().setLightBackground(true);
+    const auto& light = view().drawingPicture();
+    EXPECT_EQ(light.background, mvk::gi::kWhiteBackground);
+    EXPECT_EQ(light.pens[static_cast<std::size_t>(light.items[0].pen)].rgb, 0x000000u);
+    QImage frame = view().grab().toImage();
+    EXPECT_EQ(frame.pixel(2, 2), qRgb(255, 255, 255)) << "the view is painted on white";
+}
+
+TEST_F(WindowTest, AScriptRunsInTheWindowVisiblyAndTheWindowTakesOverAfterIt) {
+    mvk::test::TempFolder folder;
+    folder.write("s.scr", "; placed by the script\nMORVEK\n10,20\n\n");
+    std::string error;
+    mvk::ScriptFrontEnd script(folder.file("s.scr"), error);
+    ASSERT_EQ(error, "");
+    mvk::ScriptThenFrontEnd scripted(script, *window);
+    mvk::ShellOptions options;
+    options.interactive = true;
+    mvk::Shell session(scripted, options);
+    std::vector<std::string> prompts;
+    int placedWhenAsked = -1;
+    QTimer timer;
+    timer.setInterval(0);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (!window->waitingForInput())
+            return;
+        if (prompts.empty()) {
+            placedWhenAsked = modelSpaceCount(true);
+            prompts.push_back(window->prompt());
+            window->answer({mvk::EditorFrontEnd::InputStatus::Line, "QUIT"});
+        } else if (prompts.size() == 1) {
+            prompts.push_back(window->prompt());
+            window->answer({mvk::EditorFrontEnd::InputStatus::Line, "Y"});
+        }
+    });
+    timer.start();
+    EXPECT_EQ(session.run(), 0);
+    timer.stop();
+    EXPECT_TRUE(scripted.scriptEnded());
+    EXPECT_GT(placedWhenAsked, 5) << "the script placed the coupling before the window asked";
+    ASSERT_EQ(prompts.size(), 2u);
+    EXPECT_EQ(prompts[0], "\nCommand: ");
+    EXPECT_NE(prompts[1].find("Discard them?"), std::string::npos) << prompts[1];
+    const std::string shown = window->history()->toPlainText().toStdString();
+    EXPECT_NE(shown.find("10,20"), std::string::npos) << "the script's answers are shown in the window";
+}
+
+TEST_F(WindowTest, ShiftCyclesTheViewAndTheTipFollows) {
+    std::vector<std::string> tips;
+    auto shift = [&] { QTest::keyClick(&view(), Qt::Key_Shift); };
+    run("MORVEK", {
+                      [&] {
+                          move({250, 250});
+                      },
+                      [&] {
+                          tips.push_back(window->tipText());
+                          shift();
+                      },
+                      [&] {
+                          tips.push_back(window->tipText());
+                          shift();
+                      },
+                      [&] {
+                          tips.push_back(window->tipText());
+                          shift();
+                      },
+                      [&] {
+                          tips.push_back(window->tipText());
+                          key(Qt::Key_Escape);
+                      },
+                  });
+    ASSERT_EQ(tips.size(), 4u);
+    const char* expected[] = {"정면도", "좌측면도", "우측면도", "정면도"};
+    for (std::size_t i = 0; i < 4; ++i)
+        EXPECT_EQ(tips[i].rfind(expected[i], 0), 0u) << i << ": " << tips[i];
+    EXPECT_EQ(window->tipText(), "") << "the tip window goes with the drag";
+    EXPECT_EQ(modelSpaceCount(false), 0);
+}
+
+TEST_F(WindowTest, AMousePlacementSavesTheDxfAScriptWithTheSamePointsSaves) {
+    mvk::test::TempFolder folder;
+    const QPoint pick(300, 240), direction(400, 140);
+    std::string pickText, angleText;
+    run("MORVEK", {
+                      [&] { move(pick); },
+                      [&] {
+                          pickText = mvk::qt::pointText(at(pick));
+                          click(pick);
+                      },
+                      [&] { move(direction); },
+                      [&] {
+                          angleText = mvk::qt::pointText(at(direction));
+                          click(direction);
+                      },
+                  });
+    EXPECT_GT(modelSpaceCount(true), 5);
+    shell->execute("SAVE " + folder.file("mouse.dxf"));
+    folder.write("place.scr",
+                 "MORVEK\n" + pickText + "\n" + angleText + "\nSAVE " + folder.file("script.dxf") + "\n");
+    auto r = mvk::test::runCommand(binFolder() + "morvek -s " + folder.file("place.scr"));
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    std::string mouse = folder.read("mouse.dxf"), script = folder.read("script.dxf");
+    ASSERT_FALSE(mouse.empty());
+    EXPECT_TRUE(mouse == script) << "the DXF of the mouse placement differs from the script's";
+}
+
+TEST_F(WindowTest, RightClickAnswersEnterAndKeepsTheAngle) {
+    run("MORVEK", {
+                      [&] {
+                          click({260, 260});
+                      },
+                      [&] {
+                          click({260, 260}, Qt::RightButton);
+                      },
+                  });
+    EXPECT_GT(modelSpaceCount(true), 5) << "placed unrotated";
+}
+
+TEST_F(WindowTest, TheCommandLineAnswersWithTypedLinesHistoryAndEsc) {
+    QLineEdit* line = window->commandLine();
+    QTest::keyClicks(line, "HELP");
+    // Typed, Enter: HELP runs from the command line's own loop.
+    QTimer::singleShot(0, [&] { QTest::keyClick(line, Qt::Key_Return); });
+    auto in = window->readInput("\nCommand: ");
+    EXPECT_EQ(in.text, "HELP");
+    QTimer::singleShot(0, [&] {
+        QTest::keyClick(line, Qt::Key_Up);
+        QTest::keyClick(line, Qt::Key_Return);
+    });
+    in = window->readInput("\nCommand: ");
+    EXPECT_EQ(in.text, "HELP") << "Up brings the last line back";
+    QTimer::singleShot(0, [&] { QTest::keyClick(line, Qt::Key_Escape); });
+    in = window->readInput("\nPoint: ");
+    EXPECT_EQ(in.status, mvk::EditorFrontEnd::InputStatus::Cancel);
+    EXPECT_TRUE(window->history()->toPlainText().contains("Command: HELP"));
+}
+
+TEST_F(WindowTest, ZoomAndPanKeepThePointUnderTheCursorAndZoomExtentsFrames) {
+    const QPoint p(123, 321);
+    AcGePoint2d before = at(p);
+    QWheelEvent wheel(p, view().mapToGlobal(p), {}, {0, 240}, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                      false);
+    QApplication::sendEvent(&view(), &wheel);
+    AcGePoint2d after = at(p);
+    EXPECT_NEAR(after.x, before.x, 1e-9);
+    EXPECT_NEAR(after.y, before.y, 1e-9);
+    double zoomed = view().transform().scale;
+    shell->execute("ZOOM E");
+    EXPECT_NE(view().transform().scale, zoomed);
+    // A middle-button drag pans: the point under the cursor goes along with it.
+    const QPoint from(200, 200), to(260, 150);
+    AcGePoint2d grabbed = at(from);
+    QTest::mousePress(&view(), Qt::MiddleButton, {}, from);
+    QMouseEvent drag(QEvent::MouseMove, to, view().mapToGlobal(to), Qt::NoButton, Qt::MiddleButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(&view(), &drag);
+    QTest::mouseRelease(&view(), Qt::MiddleButton, {}, to);
+    EXPECT_NEAR(at(to).x, grabbed.x, 1e-9);
+    EXPECT_NEAR(at(to).y, grabbed.y, 1e-9);
+    // ZOOM knows only E: anything else is refused and changes nothing.
+    const double scaleBefore = view().transform().scale;
+    shell->execute("ZOOM 2x");
+    EXPECT_EQ(view().transform().scale, scaleBefore);
+    EXPECT_TRUE(window->history()->toPlainText().contains("ZOOM knows E"));
+}
+
+// ----- batch paths: Qt only when needed; PNG agrees with SVG ------------------------------------
+
+TEST(WindowLibrary, IsLoadedOnlyForWindowsAndRasterPictures) {
+    mvk::test::TempFolder folder;
+    struct Case {
+        std::string args;
+        bool loadsQt;
+    };
+    const Case cases[] = {
+        {"draw HC16C3-6 -o " + folder.file("a.dxf"), false},
+        {"draw HC16C3-6 -o " + folder.file("a.svg"), false},
+        {"catalogue list", false},
+        {"--text -s " + folder.file("s.scr"), false},
+        {"draw HC16C3-6 -o " + folder.file("a.png"), true},
+    };
+    folder.write("s.scr", "MORVEK\n0,0\n\n<ESC>\nSAVE " + folder.file("s.dxf") + "\n");
+    for (const Case& c : cases) {
+        const std::string log = folder.file("ld");
+        std::remove((log).c_str());
+        auto r = mvk::test::runCommand("LD_DEBUG=files LD_DEBUG_OUTPUT=" + log + " " + binFolder() +
+                                       "morvek " + c.args + " >/dev/null");
+        EXPECT_EQ(r.exitCode, 0) << c.args << r.output;
+        std::string loaded = mvk::test::runCommand("cat " + log + ".* 2>/dev/null").output;
+        EXPECT_EQ(loaded.find("libQt6") != std::string::npos, c.loadsQt) << c.args;
+        EXPECT_EQ(loaded.find("libmorvek_window") != std::string::npos, c.loadsQt) << c.args;
+    }
+}
+
+TEST(WindowOption, WithoutADisplayOrWithTextItIsRefusedWithExitTwo) {
+    struct Case {
+        std::string args, message;
+    };
+    const Case cases[] = {
+        {"--window", "--window needs a display"},
+        {"--window --text", "--window and --text exclude each other"},
+        {"--window=yes", "unknown argument"},
+    };
+    for (const Case& c : cases) {
+        auto r = mvk::test::runCommandApart("env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM " +
+                                            binFolder() + "morvek " + c.args + " </dev/null");
+        EXPECT_EQ(r.exitCode, 2) << c.args;
+        EXPECT_NE(r.errors.find("morvek: error: "), std::string::npos) << c.args;
+        EXPECT_NE(r.errors.find(c.message), std::string::npos) << c.args << ": " << r.errors;
+        EXPECT_EQ(r.output, "") << c.args;
+    }
+}
+
+TEST(WindowLibrary, APngShowsWhatTheSvgsPrimitivesDraw) {
+    mvk::test::TempFolder folder;
+    auto r =
+        mvk::test::runCommand(binFolder() + "morvek draw HC25CS6-8 --size 1200 -o " + folder.file("c.png") +
+                              " && " + binFolder() + "morvek draw HC25CS6-8 -o " + folder.file("c.dxf"));
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    QImage png(QString::fromStdString(folder.file("c.png")));
+    ASSERT_FALSE(png.isNull());
+    EXPECT_EQ(png.width(), 1200);
+    // The same drawing in this process: the primitives the SVG is written from, framed as the
+    // SVG's view box frames them.
+    acdbHostApplicationServices()->setSupportPath({binFolder()});
+    AcApDocument* doc = acDocManager->newDocument();
+    ASSERT_TRUE(acrxDynamicLinker->loadApp(binFolder() + "ZTMorvek.so"));
+    auto draw = reinterpret_cast<ZTDrawSpecFunction>(
+        acrxDynamicLinker->getSymbolAddress(binFolder() + "ZTMorvek.so", "ztDrawSpec"));
+    ASSERT_NE(draw, nullptr);
+    ZTDrawRequest request{};
+    request.spec = "HC25CS6-8";
+    ASSERT_EQ(draw(&request), 0);
+    mvk::picture::Picture pic = mvk::picture::drawingPicture(*doc->database(), mvk::gi::kWhiteBackground);
+    EXPECT_FALSE(mvk::pictureToSvg(pic).empty());
+    auto view = mvk::qt::ViewTransform::fit(pic, png.width(), png.height());
+    // Pixels along every stroke (undashed), one a pixel apart.
+    std::vector<std::vector<AcGePoint2d>> lines;
+    for (const auto& item : pic.items)
+        mvk::picture::strokes(item, mvk::picture::Pen{}, 0.5 / view.scale, lines);
+    std::vector<QPointF> along;
+    for (const auto& line : lines)
+        for (std::size_t i = 1; i < line.size(); ++i) {
+            QPointF a = view.toPixel(line[i - 1]), b = view.toPixel(line[i]);
+            int n = std::max(1, int(std::ceil(std::hypot(b.x() - a.x(), b.y() - a.y()))));
+            for (int k = 0; k <= n; ++k)
+                along.push_back(a + (b - a) * (double(k) / n));
+        }
+    for (const auto& item : pic.items)
+        if (item.kind == mvk::picture::Primitive::Kind::Text)
+            for (double u = 0; u < 1; u += 0.05)  // texts: their baseline's start, roughly
+                along.push_back(view.toPixel(item.text.position) + QPointF(u * 60, -5));
+    const int w = png.width(), h = png.height();
+    std::vector<char> near(std::size_t(w) * h, 0);
+    for (QPointF p : along)
+        for (int dy = -3; dy <= 3; ++dy)
+            for (int dx = -3; dx <= 3; ++dx) {
+                int x = int(std::lround(p.x())) + dx, y = int(std::lround(p.y())) + dy;
+                if (x >= 0 && y >= 0 && x < w && y < h)
+                    near[std::size_t(y) * w + x] = 1;
+            }
+    auto ink = [&](int x, int y) { return qGray(png.pixel(x, y)) < 200; };
+    // Where the SVG draws, the PNG has ink (solid lines: every point; dashed ones have gaps).
+    int sampled = 0, inked = 0;
+    for (QPointF p : along) {
+        int x = int(std::lround(p.x())), y = int(std::lround(p.y()));
+        if (x < 2 || y < 2 || x >= w - 2 || y >= h - 2)
+            continue;
+        ++sampled;
+        bool any = false;
+        for (int dy = -2; dy <= 2 && !any; ++dy)
+            for (int dx = -2; dx <= 2 && !any; ++dx)
+                any = ink(x + dx, y + dy);
+        inked += any;
+    }
+    ASSERT_GT(sampled, 1000);
+    EXPECT_GT(inked, sampled * 0.6) << inked << " of " << sampled;
+    // And the PNG has no ink where the SVG draws nothing.
+    int dark = 0, stray = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (ink(x, y)) {
+                ++dark;
+                stray += !near[std::size_t(y) * w + x];
+            }
+    ASSERT_GT(dark, 1000);
+    EXPECT_LT(stray, dark / 50) << stray << " of " << dark << " dark pixels lie off the SVG's strokes";
+    acrxDynamicLinker->unloadAll();
+    acDocManager->closeAll();
+}
+
+}  // namespace
+
+// The sanitizer builds check for leaks at exit. Fontconfig, which Qt's font lookup uses for
+// pictures and the window, keeps what it parsed of its configuration for the life of the process:
+// that is the library's cache, not a leak of ours.
+extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,519 @@
+#include "window/drawing_window.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDockWidget>
+#include <QEventLoop>
+#include <QFileDialog>
+#include <QKeyEvent>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPainter>
+#include <QStatusBar>
+#include <QToolTip>
+#include <QVBoxLayout>
+#include <cmath>
+#include <cstdio>
+
+#include "platform/ap/documents.h"
+#include "platform/db/database.h"
+#include "platform/ed/editor.h"
+#include "platform/ed/input.h"
+#include "platform/gi/color_palette.h"
+#include "platform/rx/application.h"
+#include "platform/ui/message_box.h"
+
+namespace mvk::qt {
+
+namespace {
+
+DrawingWindow* g_window = nullptr;
+
+// ZOOM E shows the whole drawing (the only zoom the command line offers; the wheel does the rest).
+void zoomCommand() {
+    char answer[256];
+    if (acedGetString(0, "\nZoom [Extents] <Extents>: ", answer, sizeof answer) != RTNORM)
+        return;
+    std::string a = toUpper(trim(answer));
+    if (!a.empty() && a != "E" && a != "EXTENTS") {
+        editorFrontEnd().answerRefused("\nZOOM knows E (extents).");
+        return;
+    }
+    if (g_window)
+        g_window->view()->zoomExtents();
+}
+
+// The host's dark drawing area, and paper for the light one.
+constexpr unsigned kDark = gi::kBlackBackground;
+constexpr unsigned kLight = gi::kWhiteBackground;
+}  // namespace
+
+std::string pointText(const AcGePoint2d& p) {
+    char buf[80];
+    // A tenth of a micrometre is finer than any pick: the text reads back as the same point.
+    std::snprintf(buf, sizeof buf, "%.4f,%.4f", std::fabs(p.x) < 5e-5 ? 0.0 : p.x,
+                  std::fabs(p.y) < 5e-5 ? 0.0 : p.y);
+    return buf;
+}
+
+// ----- the view --------------------------------------------------------------------------
+
+DrawingView::DrawingView(DrawingWindow& window, bool lightBackground)
+    : window_(window), light_(lightBackground) {
+    setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+    setCursor(Qt::CrossCursor);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMinimumSize(320, 240);
+}
+
+unsigned DrawingView::background() const {
+    return light_ ? kLight : kDark;
+}
+
+void DrawingView::setLightBackground(bool light) {
+    light_ = light;
+    pictureChange_ = -1;
+    update();
+}
+
+const picture::Picture& DrawingView::drawingPicture() {
+    AcApDocument* doc = acDocManager->curDocument();
+    long change = doc ? static_cast<long>(doc->database()->changeCount()) : -1;
+    if (doc != pictureOf_ || change != pictureChange_ || pictureLight_ != light_) {
+        picture::Picture next =
+            doc ? picture::drawingPicture(*doc->database(), background()) : picture::Picture{};
+        // While a command holds model space open for write (a placement under way), the view
+        // goes on showing the drawing as it was and reads it again once it can.
+        if (!next.complete && doc == pictureOf_ && pictureLight_ == light_)
+            return picture_;
+        picture_ = std::move(next);
+        picture_.background = background();
+        ++pictureVersion_;
+        if (doc != pictureOf_)
+            framed_ = false;
+        pictureOf_ = doc;
+        pictureChange_ = change;
+        pictureLight_ = light_;
+    }
+    return picture_;
+}
+
+void DrawingView::refreshStyles() {
+    AcApDocument* doc = acDocManager->curDocument();
+    styles_ = doc ? picture::Styles::of(*doc->database()) : picture::Styles{};
+}
+
+picture::PictureSink& DrawingView::previewSink() {
+    preview_ = picture::Picture{};
+    preview_.background = background();
+    refreshStyles();
+    previewSink_.emplace(preview_, styles_);
+    return *previewSink_;
+}
+
+void DrawingView::zoomExtents() {
+    const picture::Picture& pic = drawingPicture();
+    view_ = ViewTransform::fit(pic, std::max(1, width()), std::max(1, height()));
+    framed_ = true;
+    update();
+}
+
+void DrawingView::render(QPainter& painter) {
+    const picture::Picture& pic = drawingPicture();
+    if (!framed_) {
+        view_ = ViewTransform::fit(pic, std::max(1, width()), std::max(1, height()));
+        framed_ = true;
+    }
+    frames_.render(painter, size(), pic, pictureVersion_, view_, &preview_);
+}
+
+void DrawingView::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    render(painter);
+}
+
+void DrawingView::resizeEvent(QResizeEvent*) {
+    if (!framed_)
+        return;
+    update();
+}
+
+void DrawingView::mouseMoveEvent(QMouseEvent* e) {
+    if (panFrom_) {
+        QPointF d = e->position() - *panFrom_;
+        view_.left -= d.x() / view_.scale;
+        view_.top += d.y() / view_.scale;
+        panFrom_ = e->position();
+        update();
+    }
+    cursor_ = view_.toDrawing(e->position());
+    char buf[80];
+    std::snprintf(buf, sizeof buf, "%.4f, %.4f mm", cursor_.x, cursor_.y);
+    window_.coordinates()->setText(buf);
+    if (!panFrom_ && keysWanted() && window_.waitingForInput())
+        window_.answer({EditorFrontEnd::InputStatus::Sample, pointText(cursor_)});
+}
+
+void DrawingView::mousePressEvent(QMouseEvent* e) {
+    if (e->button() == Qt::MiddleButton || (e->button() == Qt::LeftButton && spaceDown_)) {
+        panFrom_ = e->position();
+        return;
+    }
+    cursor_ = view_.toDrawing(e->position());
+    if (!window_.waitingForInput())
+        return;
+    if (e->button() == Qt::LeftButton) {
+        // A pick answers any prompt that takes a point, as the typed point would.
+        window_.answer({EditorFrontEnd::InputStatus::Line, pointText(cursor_)});
+    } else if (e->button() == Qt::RightButton) {
+        window_.answer({EditorFrontEnd::InputStatus::Line, ""});
+    }
+}
+
+void DrawingView::mouseReleaseEvent(QMouseEvent* e) {
+    if (e->button() == Qt::MiddleButton || e->button() == Qt::LeftButton)
+        panFrom_.reset();
+}
+
+void DrawingView::mouseDoubleClickEvent(QMouseEvent* e) {
+    if (e->button() == Qt::MiddleButton)
+        zoomExtents();
+    else
+        mousePressEvent(e);
+}
+
+void DrawingView::wheelEvent(QWheelEvent* e) {
+    // About the cursor: the drawing point under it stays under it.
+    const double steps = e->angleDelta().y() / 120.0;
+    if (steps == 0)
+        return;
+    const AcGePoint2d at = view_.toDrawing(e->position());
+    const double factor = std::pow(1.25, steps);
+    const double scale = std::clamp(view_.scale * factor, 1e-6, 1e6);
+    view_.scale = scale;
+    view_.left = at.x - e->position().x() / scale;
+    view_.top = at.y + e->position().y() / scale;
+    update();
+}
+
+void DrawingView::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Space && !e->isAutoRepeat()) {
+        spaceDown_ = true;
+        return;
+    }
+    QWidget::keyPressEvent(e);
+}
+
+void DrawingView::keyReleaseEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Space && !e->isAutoRepeat()) {
+        spaceDown_ = false;
+        panFrom_.reset();
+        return;
+    }
+    QWidget::keyReleaseEvent(e);
+}
+
+// ----- the window ------------------------------------------------------------------------
+
+DrawingWindow::DrawingWindow(bool lightBackground) {
+    setWindowTitle("morvek");
+    view_ = new DrawingView(*this, lightBackground);
+    setCentralWidget(view_);
+
+    auto* dock = new QDockWidget("Command line", this);
+    dock->setObjectName("commandLine");
+    dock->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
+    auto* panel = new QWidget(dock);
+    auto* layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(2, 2, 2, 2);
+    history_ = new QPlainTextEdit(panel);
+    history_->setReadOnly(true);
+    history_->setMaximumBlockCount(5000);
+    history_->setFocusPolicy(Qt::NoFocus);
+    QFont mono("monospace");
+    mono.setStyleHint(QFont::TypeWriter);
+    history_->setFont(mono);
+    promptLabel_ = new QLabel(panel);
+    promptLabel_->setFont(mono);
+    input_ = new QLineEdit(panel);
+    input_->setFont(mono);
+    input_->setMaxLength(4096);
+    auto* row = new QHBoxLayout();
+    row->addWidget(promptLabel_);
+    row->addWidget(input_, 1);
+    layout->addWidget(history_, 1);
+    layout->addLayout(row);
+    dock->setWidget(panel);
+    addDockWidget(Qt::BottomDockWidgetArea, dock);
+    history_->setMinimumHeight(90);
+
+    coordinates_ = new QLabel("0.0000, 0.0000 mm", this);
+    statusBar()->addPermanentWidget(coordinates_);
+
+    buildMenus();
+    qApp->installEventFilter(this);
+    g_window = this;
+    acedRegCmds->addCommand("MORVEK_WINDOW", "ZOOM", "ZOOM", 0, &zoomCommand);
+    resize(1100, 760);
+    input_->setFocus();
+}
+
+DrawingWindow::~DrawingWindow() {
+    acedRegCmds->removeGroup("MORVEK_WINDOW");
+    g_window = nullptr;
+    qApp->removeEventFilter(this);
+}
+
+void DrawingWindow::buildMenus() {
+    QMenu* file = menuBar()->addMenu("&File");
+    file->addAction("&New", [this] { runCommand("NEW"); });
+    file->addAction("&Save", [this] { runCommand("SAVE"); });
+    QMenu* saveAs = file->addMenu("Save &As");
+    saveAs->addAction("DXF drawing...", [this] { this->saveAs("DXF drawing (*.dxf)", ".dxf"); });
+    saveAs->addAction("SVG picture...", [this] { this->saveAs("SVG picture (*.svg)", ".svg"); });
+    saveAs->addAction("PNG picture...", [this] { this->saveAs("PNG picture (*.png)", ".png"); });
+    saveAs->addAction("PDF picture...", [this] { this->saveAs("PDF document (*.pdf)", ".pdf"); });
+    file->addAction("&Close", [this] { runCommand("CLOSE"); });
+    file->addSeparator();
+    file->addAction("&Quit", [this] { runCommand("QUIT"); });
+    QMenu* viewMenu = menuBar()->addMenu("&View");
+    viewMenu->addAction("Zoom &extents", [this] { view_->zoomExtents(); });
+    QAction* light = viewMenu->addAction("&Light background");
+    light->setCheckable(true);
+    light->setChecked(view_->lightBackground());
+    connect(light, &QAction::toggled, this, [this](bool on) { view_->setLightBackground(on); });
+    QMenu* help = menuBar()->addMenu("&Help");
+    help->addAction("&Commands", [this] { runCommand("HELP"); });
+    help->addAction("&About morvek", [this] {
+        QMessageBox::about(this, "About morvek",
+                           "morvek: coupling drawings from the coupling catalogue.\n"
+                           "Middle button or Space + drag pans, the wheel zooms, a double middle "
+                           "click shows the whole drawing.");
+    });
+}
+
+void DrawingWindow::saveAs(const char* filter, const char* extension) {
+    QString name = QFileDialog::getSaveFileName(this, "Save As", QString(), filter);
+    if (name.isEmpty())
+        return;
+    std::string file = name.toStdString();
+    if (file.size() < 4 || strcasecmp(file.c_str() + file.size() - 4, extension) != 0)
+        file += extension;
+    runCommand("SAVE \"" + file + "\"");
+}
+
+void DrawingWindow::runCommand(const std::string& line) {
+    // What runs is cancelled first; the command then starts at "Command: ".
+    if (waiting_ && prompt_ != "\nCommand: ")
+        answer({InputStatus::Cancel, {}});
+    answer({InputStatus::Line, line});
+}
+
+void DrawingWindow::print(std::string_view text) {
+    // The command line shows whole lines: "\n" starts a new one.
+    QString s = QString::fromUtf8(text.data(), static_cast<int>(text.size()));
+    QTextCursor cursor = history_->textCursor();
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText(s);
+    history_->setTextCursor(cursor);
+    history_->ensureCursorVisible();
+}
+
+void DrawingWindow::answer(Input in) {
+    // Mouse samples do not pile up: only the latest position counts.
+    if (in.status == InputStatus::Sample && !queued_.empty() && queued_.back().status == InputStatus::Sample)
+        queued_.back() = std::move(in);
+    else
+        queued_.push_back(std::move(in));
+    if (loop_)
+        loop_->quit();
+}
+
+EditorFrontEnd::Input DrawingWindow::readInput(std::string_view prompt) {
+    // A drag asks again after each sample or key with the same prompt: it starts a new line
+    // only the first time.
+    const bool again = resumed_ && prompt_ == prompt;
+    resumed_ = false;
+    prompt_ = std::string(prompt);
+    std::string shown = prompt_;
+    while (!shown.empty() && shown.front() == '\n') {
+        if (!again)
+            print("\n");
+        shown.erase(0, 1);
+    }
+    promptLabel_->setText(QString::fromUtf8(shown.c_str()));
+    // What the last command drew is read now, while the drawing can be read: a command that
+    // asks next may hold model space open for write while it waits.
+    view_->drawingPicture();
+    view_->update();
+    while (true) {
+        while (queued_.empty()) {
+            if (ended_)
+                return {InputStatus::End, {}};
+            QEventLoop loop;
+            loop_ = &loop;
+            waiting_ = true;
+            loop.exec();
+            waiting_ = false;
+            loop_ = nullptr;
+        }
+        Input in = std::move(queued_.front());
+        queued_.pop_front();
+        // Keys and samples mean something only while a drag runs.
+        if ((in.status == InputStatus::Key || in.status == InputStatus::Sample) && !keysWanted())
+            continue;
+        resumed_ = in.status == InputStatus::Key || in.status == InputStatus::Sample;
+        if (in.status == InputStatus::Line) {
+            print(shown + in.text);
+            promptLabel_->clear();
+        } else if (in.status == InputStatus::Cancel) {
+            print(shown);
+        }
+        return in;
+    }
+}
+
+int DrawingWindow::messageBox(std::string_view text, std::string_view caption, unsigned style) {
+    QMessageBox box(this);
+    box.setWindowTitle(QString::fromUtf8(caption.data(), static_cast<int>(caption.size())));
+    box.setText(QString::fromUtf8(text.data(), static_cast<int>(text.size())));
+    switch (style & MB_ICONMASK) {
+        case MB_ICONSTOP:
+            box.setIcon(QMessageBox::Critical);
+            break;
+        case MB_ICONQUESTION:
+            box.setIcon(QMessageBox::Question);
+            break;
+        case MB_ICONEXCLAMATION:
+            box.setIcon(QMessageBox::Warning);
+            break;
+        case MB_ICONINFORMATION:
+            box.setIcon(QMessageBox::Information);
+            break;
+        default:
+            break;
+    }
+    switch (style & MB_TYPEMASK) {
+        case MB_OKCANCEL:
+            box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+            break;
+        case MB_YESNO:
+            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+            break;
+        case MB_YESNOCANCEL:
+            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+            break;
+        default:
+            box.setStandardButtons(QMessageBox::Ok);
+    }
+    switch (box.exec()) {
+        case QMessageBox::Yes:
+            return IDYES;
+        case QMessageBox::No:
+            return IDNO;
+        case QMessageBox::Cancel:
+            return IDCANCEL;
+        default:
+            return IDOK;
+    }
+}
+
+void DrawingWindow::showTip(std::string_view text) {
+    tip_ = std::string(text);
+    QPoint at = view_->mapToGlobal(view_->mapFromGlobal(QCursor::pos()) + QPoint(24, 24));
+    QToolTip::showText(at, QString::fromUtf8(tip_.c_str()), view_);
+}
+
+void DrawingWindow::hideTip() {
+    tip_.clear();
+    QToolTip::hideText();
+}
+
+AcGiWorldDraw* DrawingWindow::beginPreview() {
+    return &view_->previewSink();
+}
+
+void DrawingWindow::showPreview() {
+    view_->previewChanged();
+}
+
+void DrawingWindow::clearPreview() {
+    // The tip beside the cursor belongs to the drag too.
+    hideTip();
+    view_->preview() = picture::Picture{};
+    view_->previewChanged();
+}
+
+bool DrawingWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Shift && !key->isAutoRepeat() && keysWanted() && waiting_) {
+            // The real Shift key: the drag hands it to the message filters. Taken here, so that
+            // it does not reach the parents of the widget as well (one press, one key message).
+            answer({InputStatus::Key, "SHIFT"});
+            return true;
+        }
+        if (watched == input_) {
+            switch (key->key()) {
+                case Qt::Key_Return:
+                case Qt::Key_Enter: {
+                    std::string line = input_->text().toStdString();
+                    input_->clear();
+                    if (!line.empty() && (lines_.empty() || lines_.back() != line))
+                        lines_.push_back(line);
+                    historyAt_ = lines_.size();
+                    answer({InputStatus::Line, line});
+                    return true;
+                }
+                case Qt::Key_Escape:
+                    input_->clear();
+                    answer({InputStatus::Cancel, {}});
+                    return true;
+                case Qt::Key_Up:
+                    if (historyAt_ > 0)
+                        input_->setText(QString::fromStdString(lines_[--historyAt_]));
+                    return true;
+                case Qt::Key_Down:
+                    if (historyAt_ + 1 < lines_.size()) {
+                        input_->setText(QString::fromStdString(lines_[++historyAt_]));
+                    } else {
+                        historyAt_ = lines_.size();
+                        input_->clear();
+                    }
+                    return true;
+                default:
+                    break;
+            }
+        } else if (watched == view_) {
+            // Typing over the view goes to the command line; Enter and Esc answer at once.
+            if (key->key() == Qt::Key_Escape) {
+                answer({InputStatus::Cancel, {}});
+                return true;
+            }
+            if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+                QKeyEvent copy(QEvent::KeyPress, key->key(), key->modifiers());
+                return eventFilter(input_, &copy);
+            }
+            if (!key->text().isEmpty() && key->text() != " " && key->text().at(0).isPrint()) {
+                input_->setFocus();
+                input_->insert(key->text());
+                return true;
+            }
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void DrawingWindow::closeEvent(QCloseEvent* event) {
+    if (ended_) {
+        event->accept();
+        return;
+    }
+    // Closing the window is QUIT: the command loop asks about unsaved changes and ends.
+    event->ignore();
+    runCommand("QUIT");
+}
+
+}  // namespace mvk::qt

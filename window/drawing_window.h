@@ -1,0 +1,137 @@
+// The drawing window: a view over the current document, the command line docked under it, a
+// status bar with the cursor's drawing coordinates and the menu bar. Its front end runs the
+// host's command loop: each prompt waits in a nested event loop, as the CAD host does inside a
+// command, so the window repaints, pans and zooms while a command waits.
+#pragma once
+
+#include <QEventLoop>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QPlainTextEdit>
+#include <QWidget>
+#include <deque>
+#include <optional>
+
+#include "app/picture.h"
+#include "platform/ed/frontend.h"
+#include "window/qt_picture.h"
+
+class AcApDocument;
+
+namespace mvk::qt {
+
+class DrawingView;
+
+class DrawingWindow : public QMainWindow, public EditorFrontEnd {
+public:
+    explicit DrawingWindow(bool lightBackground);
+    ~DrawingWindow() override;
+
+    // EditorFrontEnd
+    void print(std::string_view text) override;
+    Input readInput(std::string_view prompt) override;
+    int messageBox(std::string_view text, std::string_view caption, unsigned style) override;
+    void showTip(std::string_view text) override;
+    void hideTip() override;
+    AcGiWorldDraw* beginPreview() override;
+    void showPreview() override;
+    void clearPreview() override;
+
+    // Input as the user gives it (and the tests through the widgets).
+    void answer(Input input);
+    // A command from the menu: cancels what runs, then runs it at "Command: ".
+    void runCommand(const std::string& line);
+    bool waitingForInput() const { return waiting_; }
+    const std::string& prompt() const { return prompt_; }
+
+    DrawingView* view() const { return view_; }
+    QLineEdit* commandLine() const { return input_; }
+    QPlainTextEdit* history() const { return history_; }
+    QLabel* coordinates() const { return coordinates_; }
+    const std::string& tipText() const { return tip_; }
+    // The session ended (QUIT): closing no longer asks.
+    void sessionEnded() { ended_ = true; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildMenus();
+    void saveAs(const char* filter, const char* extension);
+
+    DrawingView* view_ = nullptr;
+    QPlainTextEdit* history_ = nullptr;
+    QLabel* promptLabel_ = nullptr;
+    QLineEdit* input_ = nullptr;
+    QLabel* coordinates_ = nullptr;
+    std::deque<Input> queued_;
+    std::vector<std::string> lines_;  // the command line's history
+    std::size_t historyAt_ = 0;
+    std::string prompt_, tip_;
+    bool waiting_ = false, ended_ = false, resumed_ = false;
+    QEventLoop* loop_ = nullptr;
+};
+
+// The view of the current document: its picture (rebuilt when the drawing changes), the
+// preview of a drag over it, pan, zoom and the crosshair.
+class DrawingView : public QWidget {
+public:
+    DrawingView(DrawingWindow& window, bool lightBackground);
+
+    void zoomExtents();
+    void setLightBackground(bool light);
+    bool lightBackground() const { return light_; }
+    const ViewTransform& transform() const { return view_; }
+    void setTransform(const ViewTransform& t) {
+        view_ = t;
+        framed_ = true;
+        update();
+    }
+    // The preview of the drag (cleared and drawn anew at each sample).
+    picture::Picture& preview() { return preview_; }
+    picture::PictureSink& previewSink();
+    void previewChanged() { update(); }
+    // The picture of the current document as the view shows it (rebuilt when it changed).
+    const picture::Picture& drawingPicture();
+    // Renders one frame into the painter (the view's paint event, benchmarks).
+    void render(QPainter& painter);
+    AcGePoint2d cursorPoint() const { return cursor_; }
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void resizeEvent(QResizeEvent*) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void wheelEvent(QWheelEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void keyReleaseEvent(QKeyEvent* e) override;
+
+private:
+    unsigned background() const;
+    void refreshStyles();
+
+    DrawingWindow& window_;
+    bool light_;
+    ViewTransform view_;
+    bool framed_ = false;
+    picture::Picture picture_, preview_;
+    picture::Styles styles_;
+    std::optional<picture::PictureSink> previewSink_;
+    FrameRenderer frames_;
+    long pictureVersion_ = 0;
+    const AcApDocument* pictureOf_ = nullptr;
+    long pictureChange_ = -1;
+    bool pictureLight_ = false;
+    AcGePoint2d cursor_;
+    std::optional<QPointF> panFrom_;
+    bool spaceDown_ = false;
+};
+
+// Formats a drawing point as the command line takes it ("x,y").
+std::string pointText(const AcGePoint2d& p);
+
+}  // namespace mvk::qt

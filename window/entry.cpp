@@ -1,0 +1,31 @@
+// The window library's entry: pictures and the window for the host program.
+#include <QApplication>
+
+#include "window/drawing_window.h"
+#include "window/qt_picture.h"
+#include "window/window_api.h"
+
+namespace {
+
+int runWindow(const mvk::WindowOptions& options) {
+    int argc = options.argc;
+    QApplication app(argc, options.argv);
+    QApplication::setApplicationName("morvek");
+    mvk::qt::DrawingWindow window(options.lightBackground);
+    window.show();
+    int rc = options.runSession ? options.runSession(window, options.context) : 0;
+    window.sessionEnded();
+    return rc;
+}
+
+bool writePicture(AcDbDatabase& db, const std::string& path, int width, int height, std::string& error) {
+    return mvk::qt::writePicture(db, path, width, height, error);
+}
+
+const mvk::WindowApi kApi{mvk::kWindowApiVersion, &writePicture, &runWindow};
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) const mvk::WindowApi* morvekWindowApi() {
+    return &kApi;
+}

@@ -1,0 +1,106 @@
+// Pictures of the window for the documentation: a coupling being placed (preview and tip), and
+// the drawing after three placements. Run by tools/screenshots.sh under a virtual display:
+//   morvek_screenshots OUTPUT_FOLDER
+#include <QApplication>
+#include <QCursor>
+#include <QPixmap>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+#include <cstdio>
+#include <functional>
+
+#include "app/shell.h"
+#include "platform/ap/documents.h"
+#include "platform/db/database.h"
+#include "platform/rx/application.h"
+#include "window/drawing_window.h"
+
+namespace {
+
+std::string programFolder() {
+    std::string self = QCoreApplication::applicationDirPath().toStdString();
+    return self + "/";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: morvek_screenshots OUTPUT_FOLDER\n");
+        return 2;
+    }
+    QApplication app(argc, argv);
+    const std::string out = argv[1];
+    mvk::qt::DrawingWindow window(false);
+    window.resize(1280, 800);
+    window.show();
+    mvk::ShellOptions options;
+    options.interactive = true;
+    mvk::Shell shell(window, options);
+    acdbHostApplicationServices()->setSupportPath({programFolder()});
+    if (!acrxDynamicLinker->loadApp(programFolder() + "ZTMorvek.so"))
+        return 1;
+    auto& view = *window.view();
+    QTest::qWait(300);
+
+    bool ok = true;
+    auto save = [&](const std::string& name) {
+        QApplication::processEvents();
+        QTest::qWait(250);
+        // The whole screen, so that the tip window beside the cursor is in the picture.
+        QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(0);
+        QRect frame = window.frameGeometry();
+        if (!shot.isNull() && shot.rect().contains(frame))
+            shot = shot.copy(frame);
+        else
+            shot = window.grab();
+        if (!shot.save(QString::fromStdString(out + "/" + name))) {
+            std::fprintf(stderr, "morvek_screenshots: can't write %s/%s\n", out.c_str(), name.c_str());
+            ok = false;
+        }
+    };
+    auto moveTo = [&](QPoint p) {
+        QCursor::setPos(view.mapToGlobal(p));
+        QMouseEvent e(QEvent::MouseMove, p, view.mapToGlobal(p), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(&view, &e);
+    };
+    // Steps run one at a time, whenever the window waits for input.
+    std::vector<std::function<void()>> steps;
+    std::size_t next = 0;
+    QTimer timer;
+    timer.setInterval(20);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (window.waitingForInput() && next < steps.size())
+            steps[next++]();
+    });
+    timer.start();
+    auto run = [&](const std::string& line, std::vector<std::function<void()>> s) {
+        steps = std::move(s);
+        next = 0;
+        shell.execute(line);
+    };
+    // Three couplings placed by mouse; the view then zooms to show them all.
+    const QPoint places[] = {{260, 330}, {560, 330}, {860, 330}};
+    for (int i = 0; i < 3; ++i) {
+        QPoint at = places[i];
+        run("MORVEK", {[&, at] { moveTo(at); }, [&, at] { QTest::mouseClick(&view, Qt::LeftButton, {}, at); },
+                       [&, at] { QTest::mouseClick(&view, Qt::RightButton, {}, at); }});
+    }
+    shell.execute("ZOOM E");
+    // A fourth one under way: its preview follows the cursor, the tip beside it.
+    run("MORVEK", {[&] {
+                       moveTo({500, 420});
+                   },
+                   [&] {
+                       moveTo({620, 470});
+                   },
+                   [&] {
+                       save("window-placing.png");
+                       QTest::keyClick(&view, Qt::Key_Escape);
+                   }});
+    save("window-three-placed.png");
+    window.sessionEnded();
+    shell.shutdown();
+    return ok ? 0 : 1;
+}

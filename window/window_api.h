@@ -1,0 +1,38 @@
+// What the host program asks of the window library (libmorvek_window.so, everything Qt): raster
+// and PDF pictures of a drawing, and the drawing window. The host loads the library with dlopen
+// only when one of these is asked for, so that batch work never loads Qt.
+#pragma once
+
+#include <string>
+
+class AcDbDatabase;
+
+namespace mvk {
+class EditorFrontEnd;
+
+struct WindowOptions {
+    int argc = 0;
+    char** argv = nullptr;
+    bool lightBackground = false;
+    // Runs the host's command loop with the window's front end until QUIT; its exit status.
+    int (*runSession)(EditorFrontEnd& frontEnd, void* context) = nullptr;
+    void* context = nullptr;
+};
+
+struct WindowApi {
+    int version;  // kWindowApiVersion of the library's build
+    // Writes a picture of the drawing's visible entities on white paper, whole or not at all:
+    // PNG (width pixels wide, height pixels high; 0 for either keeps the drawing's proportions)
+    // or PDF, by the file name's extension. False, and why, when it cannot.
+    bool (*writePicture)(AcDbDatabase& db, const std::string& path, int width, int height,
+                         std::string& error);
+    // Opens the window and runs the session in it; the exit status.
+    int (*runWindow)(const WindowOptions& options);
+};
+
+constexpr int kWindowApiVersion = 1;
+
+}  // namespace mvk
+
+// The library's one entry.
+extern "C" const mvk::WindowApi* morvekWindowApi();
