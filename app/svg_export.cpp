@@ -180,7 +180,7 @@ bool writeSvg(AcDbDatabase& db, const std::string& path, std::string& error) {
         error = "cannot write " + path + ": " + why;
         return false;
     }
-    return WriteWholeFile(path, svg, &error);
+    return writeWholeFile(path, svg, &error);
 }
 
 }  // namespace mvk

@@ -4,7 +4,9 @@
 # it lists every include that points up (or out of the stack) and fails when there is one.
 #
 # The host application (app/) sits beside the stack: it uses the platform and the plug-in's
-# public batch header, nothing else of the plug-in.
+# public batch header, nothing else of the plug-in; of its window library (window/, loaded when
+# first needed) only the interface the library is loaded through. The window library uses the
+# host application's picture and command-line code and the platform.
 
 cmake_minimum_required(VERSION 3.22)
 
@@ -15,7 +17,7 @@ endif()
 # Bottom first.
 set(stack platform catalogue drawkit generators placement dialogs host)
 # What the host application may include besides its own folder and the platform.
-set(app_allowed host/batch_api.h catalogue/draw_options.h)
+set(app_allowed host/batch_api.h catalogue/draw_options.h window/window_api.h)
 
 set(problems "")
 function(check_folder folder allowed_folders allowed_files)
@@ -43,6 +45,7 @@ foreach(folder IN LISTS stack)
     check_folder(${folder} "${below}" "")
 endforeach()
 check_folder(app "app;platform" "${app_allowed}")
+check_folder(window "window;app;platform" "")
 
 list(JOIN stack " <- " picture)
 if(problems)

@@ -216,7 +216,7 @@ bool writePicture(AcDbDatabase& db, const std::string& path, int width, int heig
         }
     }
     buffer.close();
-    return WriteWholeFile(path, std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())),
+    return writeWholeFile(path, std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())),
                           &error);
 }
 
