@@ -11,6 +11,7 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QStatusBar>
+#include <QTextBrowser>
 #include <QToolTip>
 #include <QVBoxLayout>
 #include <cmath>
@@ -22,11 +23,50 @@
 #include "platform/ed/input.h"
 #include "platform/gi/color_palette.h"
 #include "platform/rx/application.h"
+#include "platform/ui/help.h"
+#include "platform/ui/menus.h"
 #include "platform/ui/message_box.h"
 
 namespace mvk::qt {
 
 namespace {
+
+// Pages of a compiled help file: links between them ("placing.htm") resolve against the page
+// shown, in the "help:" scheme, and are read from the file.
+class HelpBrowser : public QTextBrowser {
+public:
+    HelpBrowser(QWidget* parent, std::string chmFile) : QTextBrowser(parent), chmFile_(std::move(chmFile)) {}
+    void setFile(std::string chmFile) { chmFile_ = std::move(chmFile); }
+    QVariant loadResource(int type, const QUrl& name) override {
+        if (name.scheme() != "help")
+            return QTextBrowser::loadResource(type, name);
+        std::string error;
+        auto page = mvk::ui::readHelpTopic(chmFile_, name.path().toStdString(), error);
+        if (!page)
+            return QString::fromUtf8(("<p>" + error + "</p>").c_str());
+        return QString::fromUtf8(page->data(), static_cast<qsizetype>(page->size()));
+    }
+
+private:
+    std::string chmFile_;
+};
+
+// Builds the items of a plug-in menu; their macros go to the window's command line.
+void AddMenuItems(QMenu* menu, const std::vector<mvk::ui::MenuItem>& items, DrawingWindow* window) {
+    for (const mvk::ui::MenuItem& item : items) {
+        if (item.separator) {
+            menu->addSeparator();
+            continue;
+        }
+        const QString label = QString::fromUtf8(item.label.c_str());
+        if (!item.items.empty()) {
+            AddMenuItems(menu->addMenu(label), item.items, window);
+            continue;
+        }
+        QAction* action = menu->addAction(label, [window, macro = item.macro] { window->runMacro(macro); });
+        action->setEnabled(!item.grayed);
+    }
+}
 
 DrawingWindow* g_window = nullptr;
 
@@ -253,6 +293,11 @@ DrawingWindow::DrawingWindow(bool lightBackground) {
     statusBar()->addPermanentWidget(coordinates_);
 
     buildMenus();
+    // The window's own menus come first on the bar; the plug-ins' pull-down menus follow, as
+    // they are inserted (a plug-in may have loaded before the window was made).
+    mvk::ui::HostMenus::instance().setHostMenus({"File", "View", "Help"});
+    mvk::ui::HostMenus::instance().setChangeListener([this] { rebuildPluginMenus(); });
+    rebuildPluginMenus();
     qApp->installEventFilter(this);
     g_window = this;
     acedRegCmds->addCommand("MORVEK_WINDOW", "ZOOM", "ZOOM", 0, &zoomCommand);
@@ -261,6 +306,8 @@ DrawingWindow::DrawingWindow(bool lightBackground) {
 }
 
 DrawingWindow::~DrawingWindow() {
+    mvk::ui::HostMenus::instance().setChangeListener({});
+    mvk::ui::HostMenus::instance().setHostMenus({});
     acedRegCmds->removeGroup("MORVEK_WINDOW");
     g_window = nullptr;
     qApp->removeEventFilter(this);
@@ -292,6 +339,58 @@ void DrawingWindow::buildMenus() {
                            "Middle button or Space + drag pans, the wheel zooms, a double middle "
                            "click shows the whole drawing.");
     });
+}
+
+void DrawingWindow::rebuildPluginMenus() {
+    for (QMenu* menu : pluginMenus_) {
+        menuBar()->removeAction(menu->menuAction());
+        menu->deleteLater();
+    }
+    pluginMenus_.clear();
+    const mvk::ui::HostMenus& menus = mvk::ui::HostMenus::instance();
+    for (const auto& entry : menus.bar()) {
+        if (entry.group < 0)
+            continue;
+        const mvk::ui::PopupMenu& popup = menus.groups()[static_cast<std::size_t>(entry.group)]
+                                              .popups[static_cast<std::size_t>(entry.popup)];
+        QMenu* menu = menuBar()->addMenu(QString::fromUtf8(popup.title.c_str()));
+        AddMenuItems(menu, popup.items, this);
+        pluginMenus_.push_back(menu);
+    }
+}
+
+void DrawingWindow::runMacro(const std::string& macro) {
+    mvk::ui::MacroInput input = mvk::ui::splitMenuMacro(macro);
+    if (input.cancelFirst && waiting_ && prompt_ != "\nCommand: ")
+        answer({InputStatus::Cancel, {}});
+    for (const auto& line : input.lines) {
+        if (!line)
+            break;  // "\\": the user answers from here on
+        answer({InputStatus::Line, *line});
+    }
+}
+
+void DrawingWindow::showHelp(std::string_view chmFile, std::string_view topic, std::string_view html) {
+    if (!helpDialog_) {
+        helpDialog_ = new QDialog(this);
+        helpDialog_->setObjectName("helpViewer");
+        helpDialog_->resize(640, 560);
+        auto* layout = new QVBoxLayout(helpDialog_);
+        layout->setContentsMargins(0, 0, 0, 0);
+        helpBrowser_ = new HelpBrowser(helpDialog_, std::string(chmFile));
+        helpBrowser_->setOpenLinks(true);
+        layout->addWidget(helpBrowser_);
+        connect(helpBrowser_, &QTextBrowser::sourceChanged, helpDialog_,
+                [this] { helpDialog_->setWindowTitle(helpBrowser_->documentTitle() + " - Help"); });
+    }
+    static_cast<HelpBrowser*>(helpBrowser_)->setFile(std::string(chmFile));
+    // The page was read already; the source names it so that its links resolve against it.
+    (void)html;
+    helpBrowser_->setSource(
+        QUrl("help:" + QString::fromUtf8(topic.data(), static_cast<qsizetype>(topic.size()))));
+    helpDialog_->setWindowTitle(helpBrowser_->documentTitle() + " - Help");
+    helpDialog_->show();
+    helpDialog_->raise();
 }
 
 void DrawingWindow::saveAs(const char* filter, const char* extension) {

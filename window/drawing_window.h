@@ -4,11 +4,13 @@
 // command, so the window repaints, pans and zooms while a command waits.
 #pragma once
 
+#include <QDialog>
 #include <QEventLoop>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPlainTextEdit>
+#include <QTextBrowser>
 #include <QWidget>
 #include <deque>
 #include <optional>
@@ -37,11 +39,19 @@ public:
     AcGiWorldDraw* beginPreview() override;
     void showPreview() override;
     void clearPreview() override;
+    void showHelp(std::string_view chmFile, std::string_view topic, std::string_view html) override;
 
     // Input as the user gives it (and the tests through the widgets).
     void answer(Input input);
     // A command from the menu: cancels what runs, then runs it at "Command: ".
     void runCommand(const std::string& line);
+    // A menu item of a plug-in's menu group: its macro typed as if by hand ("^C^C" first cancels
+    // what runs).
+    void runMacro(const std::string& macro);
+    // The pull-down menus the plug-ins put on the menu bar, after the window's own.
+    const std::vector<QMenu*>& pluginMenus() const { return pluginMenus_; }
+    // The help viewer, once help was shown.
+    QTextBrowser* helpViewer() const { return helpBrowser_; }
     bool waitingForInput() const { return waiting_; }
     const std::string& prompt() const { return prompt_; }
 
@@ -59,6 +69,7 @@ protected:
 
 private:
     void buildMenus();
+    void rebuildPluginMenus();
     void saveAs(const char* filter, const char* extension);
 
     DrawingView* view_ = nullptr;
@@ -72,6 +83,9 @@ private:
     std::string prompt_, tip_;
     bool waiting_ = false, ended_ = false, resumed_ = false;
     QEventLoop* loop_ = nullptr;
+    std::vector<QMenu*> pluginMenus_;
+    QDialog* helpDialog_ = nullptr;
+    QTextBrowser* helpBrowser_ = nullptr;
 };
 
 // The view of the current document: its picture (rebuilt when the drawing changes), the

@@ -1,11 +1,15 @@
-// Pictures of the window for the documentation: a coupling being placed (preview and tip), and
-// the drawing after three placements. Run by tools/screenshots.sh under a virtual display:
+// Pictures of the window for the documentation: a coupling being placed (preview and tip), the
+// drawing after three placements, the plug-in's pull-down menu and the help viewer. Run by
+// tools/screenshots.sh under a virtual display:
 //   morvek_screenshots OUTPUT_FOLDER
 #include <QApplication>
 #include <QCursor>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPixmap>
 #include <QScreen>
 #include <QTest>
+#include <QTextBrowser>
 #include <QTimer>
 #include <cstdio>
 #include <functional>
@@ -100,6 +104,28 @@ int main(int argc, char** argv) {
                        QTest::keyClick(&view, Qt::Key_Escape);
                    }});
     save("window-three-placed.png");
+
+    // The plug-in's pull-down menu open on the menu bar.
+    if (!window.pluginMenus().empty()) {
+        QMenu* menu = window.pluginMenus().front();
+        QTimer::singleShot(300, [&] {
+            save("window-menu.png");
+            menu->close();
+        });
+        menu->exec(
+            window.menuBar()->mapToGlobal(window.menuBar()->actionGeometry(menu->menuAction()).bottomLeft()));
+    }
+    // The help viewer with the about page of the plug-in's help.
+    shell.execute("KAZHELP");
+    if (QTextBrowser* help = window.helpViewer()) {
+        QApplication::processEvents();
+        QTest::qWait(250);
+        QWidget* dialog = help->window();
+        if (!dialog->grab().save(QString::fromStdString(out + "/help-viewer.png"))) {
+            std::fprintf(stderr, "morvek_screenshots: can't write %s/help-viewer.png\n", out.c_str());
+            ok = false;
+        }
+    }
     window.sessionEnded();
     shell.shutdown();
     return ok ? 0 : 1;

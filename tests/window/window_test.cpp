@@ -6,7 +6,9 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QMenuBar>
 #include <QTest>
+#include <QTextBrowser>
 #include <QTimer>
 #include <cmath>
 #include <cstdlib>
@@ -182,6 +184,39 @@ TEST_F(WindowTest, ThePreviewFollowsTheMouseAndNeverWritesToTheDrawing) {
     EXPECT_TRUE(view().preview().items.empty()) << "the preview goes with the drag";
     EXPECT_GT(drawnDuringDrag, 10u) << "the placed coupling stays in view while another is placed";
     EXPECT_EQ(modelSpaceCount(false), before) << "Esc leaves nothing, hidden or not";
+}
+
+TEST_F(WindowTest, ThePluginsMenuFollowsTheWindowsOwnAndItsItemsTypeTheirMacros) {
+    QList<QAction*> bar = window->menuBar()->actions();
+    ASSERT_EQ(window->pluginMenus().size(), 1u);
+    ASSERT_EQ(bar.size(), 4);
+    EXPECT_EQ(bar[2]->text().toStdString(), "&Help");
+    EXPECT_EQ(bar[3]->text().toStdString(), "&MORVEK");
+    QList<QAction*> items = window->pluginMenus()[0]->actions();
+    ASSERT_EQ(items.size(), 4);
+    EXPECT_EQ(items[0]->text().toStdString(), "&Place a coupling...");
+    EXPECT_TRUE(items[1]->isSeparator());
+    // Choosing the item types "MORVEK" at "Command: ", which starts the placement.
+    items[0]->trigger();
+    ASSERT_EQ(window->readInput("\nCommand: ").text, "MORVEK");
+    std::string prompt;
+    run("MORVEK", {[&] {
+            prompt = window->prompt();
+            key(Qt::Key_Escape);
+        }});
+    EXPECT_NE(prompt.find("<\xec\x82\xbd\xec\x9e\x85\xec\xa0\x90>"), std::string::npos)
+        << prompt;  // <삽입점>
+
+    // Help: the about page in the window's help viewer, and its links lead to the other pages.
+    items[3]->trigger();
+    ASSERT_EQ(window->readInput("\nCommand: ").text, "KAZHELP");
+    run("KAZHELP", {});
+    ASSERT_NE(window->helpViewer(), nullptr);
+    EXPECT_TRUE(window->helpViewer()->isVisible());
+    EXPECT_EQ(window->helpViewer()->documentTitle().toStdString(), "About MORVEK");
+    window->helpViewer()->setSource(window->helpViewer()->source().resolved(QUrl("placing.htm")));
+    EXPECT_EQ(window->helpViewer()->documentTitle().toStdString(), "Placing a coupling");
+    EXPECT_NE(window->helpViewer()->toPlainText().toStdString().find("Press Shift"), std::string::npos);
 }
 
 TEST_F(WindowTest, StatusBarShowsTheCursorInMmAndTheBackgroundSwitchesToLight) {
