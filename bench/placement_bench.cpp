@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <string>
 
 #include "catalogue/kaz_global.h"
@@ -74,10 +75,18 @@ void BM_ViewCycleLongSession(benchmark::State& state) {
     Fixture& f = fixture();
     constexpr int kCycles = 100000, kBlock = 1000;
     int view = 0;
-    double first = 0, last = 0, slowest = 0;
+    // Per block, the wall time and the thread's own processor time: on a shared machine the wall
+    // time also counts the other programs, the processor time only this session's work.
+    double first = 0, last = 0, slowest = 0, firstCpu = 0, lastCpu = 0, slowestCpu = 0;
+    auto cpuNow = [] {
+        timespec t{};
+        ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
+    };
     for (auto _ : state) {
         for (int block = 0; block < kCycles / kBlock; ++block) {
             auto start = std::chrono::steady_clock::now();
+            const double cpuStart = cpuNow();
             for (int i = 0; i < kBlock; ++i) {
                 EraseDrawnEntities(*f.largest);
                 view = (view + 1) % 3;
@@ -88,15 +97,23 @@ void BM_ViewCycleLongSession(benchmark::State& state) {
             double us =
                 std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count() /
                 kBlock;
-            if (block == 0)
+            double cpu = (cpuNow() - cpuStart) / kBlock;
+            if (block == 0) {
                 first = us;
+                firstCpu = cpu;
+            }
             last = us;
+            lastCpu = cpu;
             slowest = std::max(slowest, us);
+            slowestCpu = std::max(slowestCpu, cpu);
         }
     }
     state.counters["first_1000_us_per_cycle"] = first;
     state.counters["last_1000_us_per_cycle"] = last;
     state.counters["slowest_1000_us_per_cycle"] = slowest;
+    state.counters["first_1000_cpu_us_per_cycle"] = firstCpu;
+    state.counters["last_1000_cpu_us_per_cycle"] = lastCpu;
+    state.counters["slowest_1000_cpu_us_per_cycle"] = slowestCpu;
     state.counters["handles"] = static_cast<double>(f.doc->database()->handseed());
 }
 BENCHMARK(BM_ViewCycleLongSession)->Iterations(1)->Unit(benchmark::kSecond);
