@@ -10,6 +10,7 @@ const ZTRelease kZTRelease2000 = {
     false,
     207,
     false,
+    false,
     {acutPrintf, acedInitGet, acedGetAngle, acedGetFunCode, acedRetVoid},
 };
 

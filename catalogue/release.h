@@ -22,6 +22,7 @@ struct ZTRelease {
     bool drawStateInGlobal;       // one draw state for the one drawing, not one per document
     int seriesIconBase;           // icon resource of the series list: base + type code
     bool importMissingCatalogue;  // a missing catalogue file is filled from the data source
+    bool menuInRegistry;          // the menu goes into the registry's menu lists, not the menu bar
     ZTHostCalls calls;
 };
 

@@ -57,7 +57,10 @@ void ZTStartAddin() {
     g_pKazGlobal->Startup();
     CreateDocDataManager();
     CurPlacementFlags() = PlacementFlags{};
-    ZTLoadMenuGroup();
+    if (ZTCurrentRelease().menuInRegistry)
+        ZTWriteRegistryMenus();
+    else
+        ZTLoadMenuGroup();
     ZTPrintf("%s", ZTCurrentRelease().banner);
 }
 

@@ -6,6 +6,7 @@
 #include "catalogue/kaz_global.h"
 #include "platform/ui/automation.h"
 #include "platform/ui/help.h"
+#include "platform/win/registry.h"
 
 namespace {
 
@@ -70,4 +71,50 @@ void ZTLoadMenuGroup() {
 void ZTKazHelpCommand() {
     const std::string topic = (g_pKazGlobal ? g_pKazGlobal->moduleFolder : std::string()) + kHelpTopic;
     HtmlHelp(nullptr, topic.c_str(), HH_DISPLAY_TOPIC, 0);
+}
+
+namespace {
+constexpr const char* kR14ProductsKey = "SOFTWARE\\Autodesk\\AutoCAD\\R14.0";
+
+void WriteProfileMenus(mvk::win::UserRegistry& registry, const std::string& menusKey,
+                       const std::string& menuBase) {
+    const std::string groupData = std::string(kMenuGroupName) + " " + menuBase;
+    const std::string popData = std::string(kMenuGroupName) + " pop1";
+    int groups = 0, pops = 0;
+    bool groupFound = false, popFound = false;
+    for (const auto& value : registry.values(menusKey)) {
+        if (value.name.find("Group") != std::string::npos) {
+            groups += !value.data.empty();
+            if (value.data.find(kMenuGroupName) != std::string::npos) {
+                if (value.data != groupData)
+                    registry.setString(menusKey, value.name, groupData);
+                groupFound = true;
+            }
+        }
+        if (value.name.find("Pop") != std::string::npos) {
+            pops += !value.data.empty();
+            if (value.data.find(kMenuGroupName) != std::string::npos) {
+                if (value.data != popData)
+                    registry.setString(menusKey, value.name, popData);
+                popFound = true;
+            }
+        }
+    }
+    if (!groupFound)
+        registry.setString(menusKey, "Group" + std::to_string(groups + 1), groupData);
+    if (!popFound)
+        registry.setString(menusKey, "Pop" + std::to_string(pops + 1), popData);
+}
+}  // namespace
+
+void ZTWriteRegistryMenus() {
+    if (!g_pKazGlobal)
+        return;
+    const std::string menuBase = g_pKazGlobal->moduleFolder + kMenuGroupName;
+    mvk::win::UserRegistry& registry = mvk::win::UserRegistry::instance();
+    for (const std::string& product : registry.subKeys(kR14ProductsKey)) {
+        const std::string profilesKey = std::string(kR14ProductsKey) + "\\" + product + "\\Profiles";
+        for (const std::string& profile : registry.subKeys(profilesKey))
+            WriteProfileMenus(registry, profilesKey + "\\" + profile + "\\Menus", menuBase);
+    }
 }

@@ -14,6 +14,7 @@ const ZTRelease kReleaseR14 = {
     true,
     207,
     false,
+    true,
     {ads_printf, ads_initget, ads_getangle, ads_getfuncode, ads_retvoid},
 };
 }  // namespace

@@ -21,6 +21,7 @@ const ZTRelease kReleaseR16 = {
     false,
     200,
     true,
+    false,
     {acutPrintf, acedInitGet, acedGetAngle, acedGetFunCode, acedRetVoid},
 };
 

@@ -16,6 +16,7 @@
 #include "platform/rx/application.h"
 #include "platform/rx/call_log.h"
 #include "platform/ui/menus.h"
+#include "platform/win/registry.h"
 #include "tests/catalogue/odbc_setup.h"
 #include "tests/support/run_command.h"
 #include "tests/support/scripted_front_end.h"
@@ -278,6 +279,72 @@ TEST_F(ReleaseBuilds, AMissingCatalogueFileIsToldAndOnlyTheNewestBuildImportsThe
         EXPECT_FALSE(fs::exists(fs::path(path).parent_path() / "MORVEK.DAX"));
         ASSERT_TRUE(acrxDynamicLinker->unloadApp(appName(column)));
     }
+}
+
+TEST_F(ReleaseBuilds, TheR14MenuStepRunTwiceLeavesOneGroupAndOnePopValueNamingMorvekInEachProfile) {
+    mvk::test::ScriptedFrontEnd frontEnd;
+    mvk::win::UserRegistry& registry = mvk::win::UserRegistry::instance();
+    registry.reload();  // this test's profile folder
+    const std::string products = "SOFTWARE\\Autodesk\\AutoCAD\\R14.0";
+    const std::string unnamed = products + "\\ACAD-1:409\\Profiles\\<<Unnamed Profile>>\\Menus";
+    const std::string work = products + "\\ACAD-1:409\\Profiles\\Work\\Menus";
+    const std::string bare = products + "\\ACAD-2:412\\Profiles\\Bare";
+    ASSERT_TRUE(registry.setString(unnamed, "Group1", "ACAD C:\\R14\\support\\acad"));
+    ASSERT_TRUE(registry.setString(unnamed, "Pop1", "ACAD POP1"));
+    // An empty group slot, and a pull-down value of ours from an older install.
+    ASSERT_TRUE(registry.setString(work, "Group1", "ACAD C:\\R14\\support\\acad"));
+    ASSERT_TRUE(registry.setString(work, "Group2", ""));
+    ASSERT_TRUE(registry.setString(work, "Pop1", "ACAD POP1"));
+    ASSERT_TRUE(registry.setString(work, "Pop2", "MORVEK pop9"));
+    // A profile without a menu list yet.
+    ASSERT_TRUE(registry.setString(bare, "Name", "Bare"));
+
+    // The 2000 build leaves the registry alone.
+    ASSERT_TRUE(acrxDynamicLinker->loadApp(buildBeside(columns()[1], true))) << frontEnd.output();
+    ASSERT_TRUE(acrxDynamicLinker->unloadApp("ZTMorvek"));
+    registry.reload();
+    EXPECT_EQ(registry.values(unnamed).size(), 2u);
+
+    const std::string path = buildBeside(columns()[0], true);
+    const std::string groupData = "MORVEK " + fs::path(path).parent_path().string() + "/MORVEK";
+    for (int load = 0; load < 2; ++load) {
+        ASSERT_TRUE(acrxDynamicLinker->loadApp(path)) << frontEnd.output();
+        ASSERT_TRUE(acrxDynamicLinker->unloadApp("ZTMorvekR14"));
+    }
+    EXPECT_TRUE(mvk::ui::HostMenus::instance().bar().empty()) << "the R14 build does not use the menu bar";
+
+    registry.reload();  // as the file holds it
+    for (const std::string& menus : {unnamed, work, bare + "\\Menus"}) {
+        SCOPED_TRACE(menus);
+        int groups = 0, pops = 0;
+        for (const auto& value : registry.values(menus)) {
+            if (value.data.find("MORVEK") == std::string::npos)
+                continue;
+            if (value.name.find("Group") != std::string::npos) {
+                ++groups;
+                EXPECT_EQ(value.data, groupData);
+            }
+            if (value.name.find("Pop") != std::string::npos) {
+                ++pops;
+                EXPECT_EQ(value.data, "MORVEK pop1");
+            }
+        }
+        EXPECT_EQ(groups, 1);
+        EXPECT_EQ(pops, 1);
+    }
+    // The new values take the number after the non-empty ones; the old pull-down value is
+    // brought up to date where it is.
+    auto valueOf = [&](const std::string& key, const std::string& name) {
+        for (const auto& value : registry.values(key))
+            if (value.name == name)
+                return value.data;
+        return std::string("<none>");
+    };
+    EXPECT_EQ(valueOf(unnamed, "Group2"), groupData);
+    EXPECT_EQ(valueOf(unnamed, "Pop2"), "MORVEK pop1");
+    EXPECT_EQ(valueOf(work, "Group2"), groupData);
+    EXPECT_EQ(valueOf(work, "Pop2"), "MORVEK pop1");
+    EXPECT_EQ(valueOf(bare + "\\Menus", "Group1"), groupData);
 }
 
 }  // namespace
