@@ -127,6 +127,12 @@ std::vector<UserRegistry::Value> UserRegistry::values(const std::string& key) co
 
 bool UserRegistry::setString(const std::string& key, const std::string& name, const std::string& data) {
     const auto before = keys_;
+    // The key and its parents are made as spelt the first time; later spellings find them.
+    for (std::size_t end = key.find('\\'); end != std::string::npos; end = key.find('\\', end + 1)) {
+        Key& parent = keys_[lower(key.substr(0, end))];
+        if (parent.path.empty())
+            parent.path = key.substr(0, end);
+    }
     Key& k = keys_[lower(key)];
     if (k.path.empty())
         k.path = key;
