@@ -1,5 +1,8 @@
 #include "host/menu_group.h"
 
+#include <strings.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -76,6 +79,22 @@ void ZTKazHelpCommand() {
 namespace {
 constexpr const char* kR14ProductsKey = "SOFTWARE\\Autodesk\\AutoCAD\\R14.0";
 
+// The name for a new entry of a menu list: the prefix and the number after the non-empty entries,
+// or the next number whose value is missing or empty when the list has a gap (Group1, Group3):
+// the host's own entry there is never written over.
+std::string FreeValueName(const mvk::win::UserRegistry& registry, const std::string& menusKey,
+                          const std::string& prefix, int number) {
+    const auto values = registry.values(menusKey);
+    for (;; ++number) {
+        const std::string name = prefix + std::to_string(number);
+        const bool taken = std::any_of(values.begin(), values.end(), [&](const auto& value) {
+            return strcasecmp(value.name.c_str(), name.c_str()) == 0 && !value.data.empty();
+        });
+        if (!taken)
+            return name;
+    }
+}
+
 void WriteProfileMenus(mvk::win::UserRegistry& registry, const std::string& menusKey,
                        const std::string& menuBase) {
     const std::string groupData = std::string(kMenuGroupName) + " " + menuBase;
@@ -101,9 +120,9 @@ void WriteProfileMenus(mvk::win::UserRegistry& registry, const std::string& menu
         }
     }
     if (!groupFound)
-        registry.setString(menusKey, "Group" + std::to_string(groups + 1), groupData);
+        registry.setString(menusKey, FreeValueName(registry, menusKey, "Group", groups + 1), groupData);
     if (!popFound)
-        registry.setString(menusKey, "Pop" + std::to_string(pops + 1), popData);
+        registry.setString(menusKey, FreeValueName(registry, menusKey, "Pop", pops + 1), popData);
 }
 }  // namespace
 

@@ -296,6 +296,10 @@ TEST_F(ReleaseBuilds, TheR14MenuStepRunTwiceLeavesOneGroupAndOnePopValueNamingMo
     ASSERT_TRUE(registry.setString(work, "Group2", ""));
     ASSERT_TRUE(registry.setString(work, "Pop1", "ACAD POP1"));
     ASSERT_TRUE(registry.setString(work, "Pop2", "MORVEK pop9"));
+    // A list with a gap: the new entry must not take the place of the host's Group3.
+    const std::string gap = products + "\\ACAD-2:412\\Profiles\\Gap\\Menus";
+    ASSERT_TRUE(registry.setString(gap, "Group1", "ACAD C:\\R14\\support\\acad"));
+    ASSERT_TRUE(registry.setString(gap, "Group3", "EXPRESS C:\\R14\\express\\acetmain"));
     // A profile without a menu list yet.
     ASSERT_TRUE(registry.setString(bare, "Name", "Bare"));
 
@@ -314,7 +318,7 @@ TEST_F(ReleaseBuilds, TheR14MenuStepRunTwiceLeavesOneGroupAndOnePopValueNamingMo
     EXPECT_TRUE(mvk::ui::HostMenus::instance().bar().empty()) << "the R14 build does not use the menu bar";
 
     registry.reload();  // as the file holds it
-    for (const std::string& menus : {unnamed, work, bare + "\\Menus"}) {
+    for (const std::string& menus : {unnamed, work, gap, bare + "\\Menus"}) {
         SCOPED_TRACE(menus);
         int groups = 0, pops = 0;
         for (const auto& value : registry.values(menus)) {
@@ -345,6 +349,8 @@ TEST_F(ReleaseBuilds, TheR14MenuStepRunTwiceLeavesOneGroupAndOnePopValueNamingMo
     EXPECT_EQ(valueOf(work, "Group2"), groupData);
     EXPECT_EQ(valueOf(work, "Pop2"), "MORVEK pop1");
     EXPECT_EQ(valueOf(bare + "\\Menus", "Group1"), groupData);
+    EXPECT_EQ(valueOf(gap, "Group3"), "EXPRESS C:\\R14\\express\\acetmain");
+    EXPECT_EQ(valueOf(gap, "Group4"), groupData);
 }
 
 }  // namespace
