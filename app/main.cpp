@@ -1,6 +1,7 @@
 // morvek: a small CAD host for the coupling add-in. It loads the plug-in, gives the user a
 // command line (a terminal or a script) and saves drawings as DXF.
 #include <dlfcn.h>
+#include <strings.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -25,7 +26,7 @@
 namespace {
 
 const char* kUsage =
-    "usage: morvek [--window [--light] | --text] [-s SCRIPT.scr] [--plugin PATH | --no-plugin]\n"
+    "usage: morvek [--window [--light] | --text] [-s SCRIPT.scr] [--plugin PATH|R14|R15|R16 | --no-plugin]\n"
     "              [--support DIR]...\n"
     "       morvek catalogue ...    list, show, check and convert catalogues (morvek catalogue help)\n"
     "       morvek draw SPEC ...    draw one coupling; save it as DXF, SVG, PNG or PDF (morvek draw --help)\n"
@@ -37,7 +38,9 @@ const char* kUsage =
     "  --text           the terminal's command line, even when a display is there\n"
     "  -s SCRIPT.scr    run a script (one input per line, \";\" starts a comment line), then quit;\n"
     "                   with --window it runs in the window, which stays open after it\n"
-    "  --plugin PATH    the plug-in to load at start (default: the installed ZTMorvek.so)\n"
+    "  --plugin PATH    the plug-in to load at start (default: the installed ZTMorvek.so); R14,\n"
+    "                   R15 or R16 name the installed build for that host release (a file of\n"
+    "                   that name is given as ./R14)\n"
     "  --no-plugin      start without a plug-in (load one later with APPLOAD)\n"
     "  --support DIR    look for support files (acadiso.lin) in DIR first\n"
     "  Long options take their value after a blank or after \"=\" (--plugin=PATH).\n"
@@ -59,6 +62,22 @@ std::string moduleFolder() {
     if (::access((here + "ZTMorvek.so").c_str(), F_OK) == 0)
         return here;
     return here + MORVEK_MODULE_DIR "/";
+}
+
+// The installed build for a host release, by its release name (R14, R15 for the 2000 family,
+// R16 for 2004; in either letter case); the name as given when it is none of them.
+std::string pluginForRelease(const std::string& name) {
+    struct Build {
+        const char* release;
+        const char* file;
+    };
+    static const Build builds[] = {
+        {"R14", "ZTMorvekR14.so"}, {"R15", "ZTMorvek.so"}, {"R16", "ZTMorvekR16.so"}};
+    for (const Build& build : builds) {
+        if (strcasecmp(name.c_str(), build.release) == 0)
+            return moduleFolder() + build.file;
+    }
+    return name;
 }
 
 // Batch subcommands run a public function of the plug-in, loaded like any shared library.
@@ -141,6 +160,7 @@ int main(int argc, char** argv) {
         } else if (a == "--plugin") {
             if (!value(plugin))
                 return 2;
+            plugin = pluginForRelease(plugin);
         } else if (a == "--window" && !args.hasInlineValue()) {
             window = true;
         } else if (a == "--text" && !args.hasInlineValue()) {

@@ -8,6 +8,7 @@
 #include "catalogue/c_number.h"
 #include "catalogue/catalogue_check.h"
 #include "catalogue/number_text.h"
+#include "catalogue/release.h"
 #include "platform/ed/editor.h"
 #include "platform/win/whole_file.h"
 
@@ -263,7 +264,7 @@ int ReadCatalogue(ZTKazGlobal& global, std::string* problem, std::vector<std::st
 bool WriteCatalogue(ZTKazGlobal& global) {
     std::string error;
     if (!WriteCatalogueFile(CataloguePath(global.moduleFolder), global.seriesList, error)) {
-        acutPrintf("\nERROR : %s", error.c_str());
+        ZTPrintf("\nERROR : %s", error.c_str());
         return false;
     }
     return true;

@@ -17,6 +17,7 @@
 #include "catalogue/catalogue_source.h"
 #include "catalogue/cquery.h"
 #include "catalogue/late_bound_sql.h"
+#include "catalogue/release.h"
 #include "catalogue/settings_file.h"
 #include "platform/ed/editor.h"
 
@@ -270,14 +271,13 @@ void ImportCatalogue(ZTKazGlobal& global) {
     SeriesList records;
     CatalogueImportResult result = ImportCatalogueFrom(source, records);
     for (const std::string& problem : result.problems)
-        acutPrintf("\nERROR : %s.", problem.c_str());
+        ZTPrintf("\nERROR : %s.", problem.c_str());
     const std::vector<std::string> refused = RefuseUnloadableRecords(records, global);
     for (const std::string& line : refused)
-        acutPrintf("\nERROR : data source %s: %s; the record is left out.", source.name.c_str(),
-                   line.c_str());
+        ZTPrintf("\nERROR : data source %s: %s; the record is left out.", source.name.c_str(), line.c_str());
     if (result.connected) {
-        acutPrintf("\n%zu catalogue records imported from the data source %s.", records.size(),
-                   source.name.c_str());
+        ZTPrintf("\n%zu catalogue records imported from the data source %s.", records.size(),
+                 source.name.c_str());
     }
     for (auto& r : records)
         global.seriesList.push_back(std::move(r));

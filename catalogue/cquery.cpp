@@ -12,6 +12,7 @@
 
 #include "catalogue/c_number.h"
 #include "catalogue/late_bound_sql.h"
+#include "catalogue/release.h"
 #include "platform/ed/editor.h"
 
 static_assert(std::is_same_v<SQLLEN, long>, "bound column indicators are declared as long");
@@ -90,7 +91,7 @@ void PrintDiagnostics(SQLSMALLINT handleType, SQLHANDLE handle, const std::strin
             for (std::size_t at = text.find(secret); at != std::string::npos; at = text.find(secret, at))
                 text.replace(at, secret.size(), kHidden);
         }
-        acutPrintf("\nSQLSTATE:%s, 진단정보:%s", reinterpret_cast<const char*>(state), text.c_str());
+        ZTPrintf("\nSQLSTATE:%s, 진단정보:%s", reinterpret_cast<const char*>(state), text.c_str());
     }
 }
 
@@ -166,12 +167,12 @@ int CQuery::Connect(int type, const char* source, const char* user, const char* 
     Connection& c = *connection_;
     if (c.env == SQL_NULL_HENV) {
         const std::string why = mvk::sql::odbcLoadError();
-        acutPrintf("\nERROR : The ODBC driver manager cannot be used%s%s.", why.empty() ? "" : ": ",
-                   why.c_str());
+        ZTPrintf("\nERROR : The ODBC driver manager cannot be used%s%s.", why.empty() ? "" : ": ",
+                 why.c_str());
         return 0;
     }
     if (!source) {
-        acutPrintf("\nERROR : No data source was given.");
+        ZTPrintf("\nERROR : No data source was given.");
         return 0;
     }
     if (!Succeeded(SQLAllocHandle(SQL_HANDLE_DBC, c.env, &c.dbc))) {
@@ -195,7 +196,7 @@ int CQuery::Connect(int type, const char* source, const char* user, const char* 
                         reinterpret_cast<SQLCHAR*>(const_cast<char*>(user ? user : "")), SQL_NTS,
                         reinterpret_cast<SQLCHAR*>(const_cast<char*>(secret.c_str())), SQL_NTS);
     } else {
-        acutPrintf("\nERROR : Unknown connection type %d.", type);
+        ZTPrintf("\nERROR : Unknown connection type %d.", type);
         return 0;
     }
     if (!Succeeded(rc)) {
@@ -221,7 +222,7 @@ int CQuery::Exec(const char* sql) {
     ForgetResult();
     if (stmt_ == nullptr) {
         lastResult_ = SQL_INVALID_HANDLE;
-        acutPrintf("\nERROR : The query has no database connection.");
+        ZTPrintf("\nERROR : The query has no database connection.");
         return 0;
     }
     ResetStatement();
@@ -246,7 +247,7 @@ int CQuery::Exec(const char* sql) {
         return 0;
     }
     if (columns > kMaxColumns) {
-        acutPrintf("\nError: 최대 컬럼 수를 초과했습니다.");
+        ZTPrintf("\nError: 최대 컬럼 수를 초과했습니다.");
         Clear();
         return 0;
     }
@@ -384,7 +385,7 @@ int CQuery::ReadBlob(const char* sql, void* out, std::size_t capacity) {
     ForgetResult();
     if (stmt_ == nullptr) {
         lastResult_ = SQL_INVALID_HANDLE;
-        acutPrintf("\nERROR : The query has no database connection.");
+        ZTPrintf("\nERROR : The query has no database connection.");
         return -1;
     }
     // The result is an int: more than INT_MAX bytes cannot be counted.
@@ -462,11 +463,11 @@ int CQuery::WriteBlob(const char* sql, const void* data, int size) {
     ForgetResult();
     if (stmt_ == nullptr) {
         lastResult_ = SQL_INVALID_HANDLE;
-        acutPrintf("\nERROR : The query has no database connection.");
+        ZTPrintf("\nERROR : The query has no database connection.");
         return 0;
     }
     if (size < 0 || (size > 0 && !data)) {
-        acutPrintf("\nERROR : No data to write.");
+        ZTPrintf("\nERROR : No data to write.");
         return 0;
     }
     ResetStatement();

@@ -4,7 +4,9 @@
 
 #include "catalogue/addin_strings.h"
 #include "catalogue/catalogue_file.h"
+#include "catalogue/catalogue_import.h"
 #include "catalogue/number_text.h"
+#include "catalogue/release.h"
 #include "platform/ed/editor.h"
 #include "platform/ui/host_windows.h"
 #include "platform/ui/message_box.h"
@@ -58,7 +60,7 @@ int ZTKazGlobal::StartupIn(const std::string& folder) {
         // Records the drawings cannot use are left out, each named; a catalogue left with no
         // records is told like a damaged one, since MORVEK then has nothing to draw.
         for (const std::string& line : refused)
-            acutPrintf("\nERROR : %s.", line.c_str());
+            ZTPrintf("\nERROR : %s.", line.c_str());
         if (seriesList.empty()) {
             problem = CataloguePath(moduleFolder) + ": the catalogue holds no records" +
                       (refused.empty() ? "" : " the drawings can use") + "; MORVEK has nothing to draw";
@@ -70,9 +72,13 @@ int ZTKazGlobal::StartupIn(const std::string& folder) {
     }
     if (result == -1) {
         ShowMessage(acedGetAcadFrame(), IDS_CATALOGUE_MISSING, IDS_READ_ERROR, MB_OK | MB_ICONEXCLAMATION);
+        // The build for the newest host fills the catalogue from the maker's database instead;
+        // the file stays missing (the import never writes it).
+        if (ZTCurrentRelease().importMissingCatalogue)
+            ImportCatalogue(*this);
     } else if (!problem.empty()) {
         if (result != 0 || seriesList.empty())
-            acutPrintf("\nERROR : %s", problem.c_str());
+            ZTPrintf("\nERROR : %s", problem.c_str());
         ShowMessageText(acedGetAcadFrame(),
                         std::string(LoadAddinString(IDS_CATALOGUE_DAMAGED)) + "\n" + problem, IDS_READ_ERROR,
                         MB_OK | MB_ICONEXCLAMATION);

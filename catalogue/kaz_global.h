@@ -56,8 +56,11 @@ public:
     int options = kDefaultDrawOptions;  // DrawOption bits
     double drawAngle = 0.0;             // degrees
     int baseAtRight = 0;
-    std::string moduleFolder;              // ends with a path separator
-    int viewSelection = 0;                 // 0 front, 1 left side, 2 right side
+    std::string moduleFolder;  // ends with a path separator
+    int viewSelection = 0;     // 0 front, 1 left side, 2 right side
+    // The draw state of builds for the single-document host (one drawing at a time); the
+    // others keep it per document. Starts as "draw at once".
+    int drawState = 1;
     LCKazSeries* currentSeries = nullptr;  // points into seriesList
     SeriesList seriesList;
     std::vector<std::unique_ptr<tagBOLT>> boltList;

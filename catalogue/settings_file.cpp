@@ -11,6 +11,7 @@
 
 #include "catalogue/c_number.h"
 #include "catalogue/kaz_global.h"
+#include "catalogue/release.h"
 #include "platform/ed/editor.h"
 #include "platform/win/codepage.h"
 #include "platform/win/whole_file.h"
@@ -368,7 +369,7 @@ void ReadSettings(ZTKazGlobal& global) {
             profile.KeepAsRead(e.section, e.key.c_str(), e.value);
     }
     for (const std::string& problem : problems)
-        acutPrintf("\nERROR : %s.", problem.c_str());
+        ZTPrintf("\nERROR : %s.", problem.c_str());
 }
 
 void WriteSettings(ZTKazGlobal& global) {
@@ -383,5 +384,5 @@ void WriteSettings(ZTKazGlobal& global) {
     if (!profile.Save() && firstProblem.empty())
         firstProblem = profile.LastError();
     if (!firstProblem.empty())
-        acutPrintf("\nERROR : Can't save the settings: %s.", firstProblem.c_str());
+        ZTPrintf("\nERROR : Can't save the settings: %s.", firstProblem.c_str());
 }

@@ -7,10 +7,10 @@ void CBaseCpgDlg::OnOK() {
     // The selection the dialog shows is the current one: OK stores it and asks for a drawing.
     if (g_pKazGlobal && series_)
         g_pKazGlobal->currentSeries = series_;
-    CurDocData().drawState = kDrawStatePlaced;
+    ZTDrawState() = kDrawStatePlaced;
 }
 
 void CBaseCpgDlg::OnEndButton(int id) {
     if (id == IDC_DRAW_CANCEL)
-        CurDocData().drawState = kDrawStateStop;
+        ZTDrawState() = kDrawStateStop;
 }

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "catalogue/kaz_global.h"
+#include "catalogue/release.h"
 #include "platform/db/opened.h"
 #include "platform/ed/editor.h"
 
@@ -52,22 +53,22 @@ Acad::ErrorStatus LoadLinetype(AcDbDatabase* db, const char* linetypeName, const
     }
     switch (es) {
         case Acad::eFileNotFound:
-            acutPrintf("\nERROR : Can't find the linetype file %s; looked in %s.", fileName,
-                       SupportFolders().c_str());
+            ZTPrintf("\nERROR : Can't find the linetype file %s; looked in %s.", fileName,
+                     SupportFolders().c_str());
             break;
         case Acad::eFileAccessErr:
         case Acad::eInvalidLinetypeFile:
             // The reader has said what is wrong with the file, and where.
-            acutPrintf("\nERROR : Can't load the linetypes of %s.", fileName);
+            ZTPrintf("\nERROR : Can't load the linetypes of %s.", fileName);
             break;
         case Acad::eUndefinedLineType: {
             std::string path;
             acdbHostApplicationServices()->findFile(path, fileName);
-            acutPrintf("\nERROR : The linetype file %s has no linetype %s.", path.c_str(), linetypeName);
+            ZTPrintf("\nERROR : The linetype file %s has no linetype %s.", path.c_str(), linetypeName);
             break;
         }
         default:
-            acutPrintf("\nERROR : Can't load the linetype %s (%s).", linetypeName, acadErrorStatusText(es));
+            ZTPrintf("\nERROR : Can't load the linetype %s (%s).", linetypeName, acadErrorStatusText(es));
     }
     return es;
 }
@@ -103,12 +104,12 @@ int OpenModelSpace(AcDbBlockTableRecord*& modelSpace) {
     AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
     mvk::db::Opened<AcDbBlockTable> blocks;
     if (!db || db->getBlockTable(blocks.receive(), AcDb::kForRead) != Acad::eOk) {
-        acutPrintf("\nFailed to open Block Table for a read operation. ");
+        ZTPrintf("\nFailed to open Block Table for a read operation. ");
         return 0;
     }
     mvk::db::Opened<AcDbBlockTableRecord> space;
     if (blocks->getAt(ACDB_MODEL_SPACE, space.receive(), AcDb::kForWrite, false) != Acad::eOk) {
-        acutPrintf("\nFailed to open MODEL SPACE for a write operation. ");
+        ZTPrintf("\nFailed to open MODEL SPACE for a write operation. ");
         return 0;
     }
     if (g_pKazGlobal) {

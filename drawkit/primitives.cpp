@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "catalogue/release.h"
 #include "platform/db/opened.h"
 #include "platform/ed/editor.h"
 
@@ -17,7 +18,7 @@ Acad::ErrorStatus AppendNewEntity(AcDbBlockTableRecord* modelSpace, AcDbEntity* 
                                   const char* failureMessage) {
     Acad::ErrorStatus es = modelSpace ? modelSpace->appendAcDbEntity(id, entity) : Acad::eNullObjectPointer;
     if (es != Acad::eOk) {
-        acutPrintf("%s", failureMessage);
+        ZTPrintf("%s", failureMessage);
         delete entity;
         id = AcDbObjectId::kNull;
         return es;
@@ -76,7 +77,7 @@ Acad::ErrorStatus DrawRoundedRect(AcDbBlockTableRecord* modelSpace, const AcGePo
                               tl - AcGeVector2d(0, r)};
     mvk::db::Opened<AcDbPolyline> pline(id, AcDb::kForWrite);
     if ((es = pline.openStatus()) != Acad::eOk) {
-        acutPrintf("\nERROR : Can't open drawn pline from Model Space.");
+        ZTPrintf("\nERROR : Can't open drawn pline from Model Space.");
         return es;
     }
     const double quarterBulge = std::tan(M_PI / 8);
@@ -144,7 +145,7 @@ Acad::ErrorStatus DrawFilletArc(AcDbBlockTableRecord* modelSpace, const AcGePoin
     AcGeCircArc2d arc(m, r, startDeg * M_PI / 180.0, endDeg * M_PI / 180.0, AcGeVector2d::kXAxis, false);
     Acad::ErrorStatus es = DrawArc(modelSpace, arc, layer, idList);
     if (es != Acad::eOk) {
-        acutPrintf("\nERROR : Can't draw fillet arc to Model Space.");
+        ZTPrintf("\nERROR : Can't draw fillet arc to Model Space.");
         return es;
     }
     pointList.push_back(p0);
@@ -160,12 +161,12 @@ Acad::ErrorStatus DrawCircleCenterLines(AcDbBlockTableRecord* modelSpace, const 
     Acad::ErrorStatus es =
         DrawLine(modelSpace, {center.x - h, center.y}, {center.x + h, center.y}, layer, idList);
     if (es != Acad::eOk) {
-        acutPrintf("\nERROR : Can't draw Column Center-Line for circle to Model Space.");
+        ZTPrintf("\nERROR : Can't draw Column Center-Line for circle to Model Space.");
         return es;
     }
     es = DrawLine(modelSpace, {center.x, center.y - h}, {center.x, center.y + h}, layer, idList);
     if (es != Acad::eOk) {
-        acutPrintf("\nERROR : Can't draw Row Center-Line for circle to Model Space.");
+        ZTPrintf("\nERROR : Can't draw Row Center-Line for circle to Model Space.");
         return es;
     }
     return Acad::eOk;
@@ -178,7 +179,7 @@ Acad::ErrorStatus DrawHatch(AcDbBlockTableRecord* modelSpace, AcDbObjectId bound
         mvk::db::Opened<AcDbEntity> boundaryEntity;
         Acad::ErrorStatus es = acdbOpenAcDbEntity(boundaryEntity.receive(), boundary, AcDb::kForRead);
         if (es != Acad::eOk) {
-            acutPrintf("\nERROR : Can't open entity object.");
+            ZTPrintf("\nERROR : Can't open entity object.");
             return es;
         }
     }
@@ -190,7 +191,7 @@ Acad::ErrorStatus DrawHatch(AcDbBlockTableRecord* modelSpace, AcDbObjectId bound
     AcDbObjectIdArray loop{boundary};
     Acad::ErrorStatus es = hatch->appendLoop(AcDbHatch::kExternal, loop);
     if (es != Acad::eOk) {
-        acutPrintf("\nERROR : Failed appendLoop to hatch object.");
+        ZTPrintf("\nERROR : Failed appendLoop to hatch object.");
         delete hatch;
         return es;
     }
@@ -208,7 +209,7 @@ Acad::ErrorStatus CopyEntities(AcDbBlockTableRecord* modelSpace, AcDbObjectIdArr
         {
             mvk::db::Opened<AcDbObject> object(id, AcDb::kForWrite);
             if (!object) {
-                acutPrintf("\nERROR : Can't open entity for copy.");
+                ZTPrintf("\nERROR : Can't open entity for copy.");
                 return object.openStatus();
             }
             clone = object->clone();
@@ -217,7 +218,7 @@ Acad::ErrorStatus CopyEntities(AcDbBlockTableRecord* modelSpace, AcDbObjectIdArr
         auto* entity = AcDbEntity::cast(clone);
         if (!entity) {
             delete clone;
-            acutPrintf("\nERROR : Can't open entity for copy.");
+            ZTPrintf("\nERROR : Can't open entity for copy.");
             return Acad::eWrongObjectType;
         }
         AcDbObjectId copyId;
@@ -236,7 +237,7 @@ Acad::ErrorStatus TransformEntities(const AcDbObjectIdArray& idList, const AcGeM
         mvk::db::Opened<AcDbEntity> entity;
         Acad::ErrorStatus es = acdbOpenAcDbEntity(entity.receive(), id, AcDb::kForWrite);
         if (es != Acad::eOk) {
-            acutPrintf("%s", failureMessage);
+            ZTPrintf("%s", failureMessage);
             return es;
         }
         entity->transformBy(xform);

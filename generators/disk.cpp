@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "catalogue/kaz_global.h"
+#include "catalogue/release.h"
 #include "drawkit/model_space.h"
 #include "drawkit/primitives.h"
 #include "generators/fasteners.h"
@@ -72,7 +73,7 @@ public:
     Acad::ErrorStatus draw() {
         const int style = s_.hubStyle;
         if (!HasDiskFrontView(style)) {
-            acutPrintf(
+            ZTPrintf(
                 "\nERROR : Disk couplings have no front view in style %s; they are drawn in styles A, B, "
                 "C, SA, SB and SC.",
                 HubStyleCode(style));

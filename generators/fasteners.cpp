@@ -6,6 +6,7 @@
 #include "catalogue/fastener_tables.h"
 #include "catalogue/kaz_global.h"
 #include "catalogue/number_text.h"
+#include "catalogue/release.h"
 #include "drawkit/model_space.h"
 #include "drawkit/primitives.h"
 #include "generators/construct.h"
@@ -20,7 +21,7 @@ namespace {
 constexpr double kOffsetTolerance = 0.0005;
 
 Acad::ErrorStatus misfit(const LCKazSeries& s, const char* what) {
-    acutPrintf("\nERROR : %s of %s do not fit together.", what, s.GetSpecCode().c_str());
+    ZTPrintf("\nERROR : %s of %s do not fit together.", what, s.GetSpecCode().c_str());
     return Acad::eInvalidInput;
 }
 
@@ -61,8 +62,8 @@ bool ClampRows(LCKazSeries& s, bool smallHub, const tagBOLT*& bolt, const tagBOR
     }
     if (bolt && boring)
         return true;
-    acutPrintf("\nERROR : The fastener tables have no clamp bolt M%s for %s.", FormatNumber(size).c_str(),
-               s.GetSpecCode().c_str());
+    ZTPrintf("\nERROR : The fastener tables have no clamp bolt M%s for %s.", FormatNumber(size).c_str(),
+             s.GetSpecCode().c_str());
     return false;
 }
 
@@ -239,7 +240,7 @@ Acad::ErrorStatus AddOffsetCopy(LCKazSeries& s, AcDbObjectId ellipseId, double d
         mvk::db::Opened<AcDbEllipse> ellipse(ellipseId, AcDb::kForRead);
         offsetStatus = ellipse.openStatus();
         if (offsetStatus != Acad::eOk) {
-            acutPrintf("\nERROR : Can't offset ellipse.");
+            ZTPrintf("\nERROR : Can't offset ellipse.");
             return Acad::eOk;
         }
         AcGePoint2dArray points = OffsetEllipsePoints(*ellipse, -depth, kOffsetTolerance);
@@ -353,8 +354,8 @@ Acad::ErrorStatus DrawClampBoltHole(LCKazSeries& s, double hubDiameter, AcDbObje
 Acad::ErrorStatus DrawTappedHole(LCKazSeries& s, const AcGePoint2d& p, AcDbObjectIdArray& entities,
                                  HubSide hub, TappedHoleHalf half) {
     if (!s.tap) {
-        acutPrintf("\nERROR : The fastener tables have no set screw M%s for %s.",
-                   FormatNumber(s.setScrewSize).c_str(), s.GetSpecCode().c_str());
+        ZTPrintf("\nERROR : The fastener tables have no set screw M%s for %s.",
+                 FormatNumber(s.setScrewSize).c_str(), s.GetSpecCode().c_str());
         return Acad::eKeyNotFound;
     }
     const double sz = s.tap->size, t = ThreadDepth(s.tap->pitch);
@@ -393,7 +394,7 @@ Acad::ErrorStatus DrawTappedHole(LCKazSeries& s, const AcGePoint2d& p, AcDbObjec
     const AcGeLine3d axis = MirrorLine(r[4], r[5]);
     for (const AcDbObjectId& id : local) {
         if (ReflectInPlace(id, axis) != Acad::eOk) {
-            acutPrintf("\nERROR : Can't draw tap's entity to Model Space.");
+            ZTPrintf("\nERROR : Can't draw tap's entity to Model Space.");
             continue;
         }
         entities.push_back(id);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "catalogue/kaz_global.h"
+#include "catalogue/release.h"
 #include "drawkit/model_space.h"
 #include "drawkit/primitives.h"
 #include "generators/fasteners.h"
@@ -94,7 +95,7 @@ Acad::ErrorStatus DrawSideAndFinish(LCKazSeries& s, int view) {
             es = DrawSpecCodeText(s, position, h, RoleLayer(kLayerBody), s.entities);
         }
         if (es != Acad::eOk) {
-            acutPrintf("\n ERROR : Can't draw left/right view.");
+            ZTPrintf("\n ERROR : Can't draw left/right view.");
             return es;
         }
     }

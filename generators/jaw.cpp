@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "catalogue/kaz_global.h"
+#include "catalogue/release.h"
 #include "drawkit/model_space.h"
 #include "drawkit/primitives.h"
 #include "generators/construct.h"
@@ -36,7 +37,7 @@ public:
 
     Acad::ErrorStatus drawFront() {
         if (!valid_) {
-            acutPrintf("\nERROR : The jaws of %s are wider than the hub.", s_.GetSpecCode().c_str());
+            ZTPrintf("\nERROR : The jaws of %s are wider than the hub.", s_.GetSpecCode().c_str());
             return Acad::eInvalidInput;
         }
         HubType left = kJawOnAxis, right = kJawOnAxis;
@@ -102,7 +103,7 @@ private:
         for (const AcDbObjectId& id : local) {
             Acad::ErrorStatus es = ReflectInPlace(id, midPlane);
             if (es != Acad::eOk) {
-                acutPrintf("\nERROR : Can't open entity from Model Space.");
+                ZTPrintf("\nERROR : Can't open entity from Model Space.");
                 return es;
             }
             entities.push_back(id);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "catalogue/kaz_global.h"
+#include "catalogue/release.h"
 #include "drawkit/model_space.h"
 #include "drawkit/primitives.h"
 #include "generators/fasteners.h"
@@ -107,7 +108,7 @@ private:
             return es;
         mvk::db::Opened<AcDbPolyline> pline(id, AcDb::kForWrite);
         if (!pline) {
-            acutPrintf("\nERROR : Can't open pline from Model Space.");
+            ZTPrintf("\nERROR : Can't open pline from Model Space.");
             return pline.openStatus();
         }
         // Clockwise quarter circles from the body's left face round to its top and bottom.

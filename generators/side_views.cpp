@@ -5,6 +5,7 @@
 #include "catalogue/fastener_tables.h"
 #include "catalogue/kaz_global.h"
 #include "catalogue/number_text.h"
+#include "catalogue/release.h"
 #include "drawkit/model_space.h"
 #include "drawkit/primitives.h"
 #include "generators/construct.h"
@@ -17,7 +18,7 @@
 namespace {
 
 Acad::ErrorStatus misfit(const LCKazSeries& s, const char* what) {
-    acutPrintf("\nERROR : %s of %s do not fit together.", what, s.GetSpecCode().c_str());
+    ZTPrintf("\nERROR : %s of %s do not fit together.", what, s.GetSpecCode().c_str());
     return Acad::eInvalidInput;
 }
 
@@ -123,8 +124,8 @@ Acad::ErrorStatus DrawSideTappedHoles(LCKazSeries& s, const AcGePoint2d& p, AcDb
         return Acad::eOk;
     const tagTAP* tap = g_pKazGlobal ? g_pKazGlobal->FindTap(s.dim39) : nullptr;
     if (!tap) {
-        acutPrintf("\nERROR : The fastener tables have no tapped hole M%s for %s.",
-                   FormatNumber(s.dim39).c_str(), s.GetSpecCode().c_str());
+        ZTPrintf("\nERROR : The fastener tables have no tapped hole M%s for %s.",
+                 FormatNumber(s.dim39).c_str(), s.GetSpecCode().c_str());
         return Acad::eKeyNotFound;
     }
     const double rt = s.dim39 / 2, t = ThreadDepth(tap->pitch);
@@ -154,8 +155,8 @@ Acad::ErrorStatus DrawScrewHubSide(LCKazSeries& s, const AcGePoint2d& p, double 
     if ((es = DrawCircle(ms, AcGeCircArc2d(p, rb), body, entities)) != Acad::eOk)
         return es;
     if (!s.tap) {
-        acutPrintf("\nERROR : The fastener tables have no set screw M%s for %s.",
-                   FormatNumber(s.setScrewSize).c_str(), s.GetSpecCode().c_str());
+        ZTPrintf("\nERROR : The fastener tables have no set screw M%s for %s.",
+                 FormatNumber(s.setScrewSize).c_str(), s.GetSpecCode().c_str());
         return Acad::eKeyNotFound;
     }
     const double sz = s.tap->size, t = ThreadDepth(s.tap->pitch);
@@ -186,7 +187,7 @@ Acad::ErrorStatus DrawScrewHubSide(LCKazSeries& s, const AcGePoint2d& p, double 
     for (const AcDbObjectId& id : screw) {
         mvk::db::Opened<AcDbEntity> entity;
         if ((es = acdbOpenAcDbEntity(entity.receive(), id, AcDb::kForWrite)) != Acad::eOk) {
-            acutPrintf("\nERROR : Can't open entity object.");
+            ZTPrintf("\nERROR : Can't open entity object.");
             return es;
         }
         entity->transformBy(turn);
@@ -195,7 +196,7 @@ Acad::ErrorStatus DrawScrewHubSide(LCKazSeries& s, const AcGePoint2d& p, double 
     for (std::size_t index : {std::size_t{0}, std::size_t{6}}) {
         mvk::db::Opened<AcDbLine> line(screw[index], AcDb::kForWrite);
         if ((es = line.openStatus()) != Acad::eOk) {
-            acutPrintf("\nERROR : Can't open entity object.");
+            ZTPrintf("\nERROR : Can't open entity object.");
             return es;
         }
         if (line->endPoint().x > p.x) {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "catalogue/kaz_global.h"
+#include "catalogue/release.h"
 #include "catalogue/spec_code.h"
 #include "drawkit/model_space.h"
 #include "generators/base_points.h"
@@ -51,12 +52,12 @@ int DrawSpec(const ZTDrawRequest* request) {
     std::string error;
     auto code = ParseSpecCode(request->spec, error);
     if (!code) {
-        acutPrintf("\n%s", error.c_str());
+        ZTPrintf("\n%s", error.c_str());
         return 2;
     }
     LCKazSeries* series = FindSpecCode(global, *code, error);
     if (!series) {
-        acutPrintf("\n%s", error.c_str());
+        ZTPrintf("\n%s", error.c_str());
         return 1;
     }
     SettingsForOneDrawing restore(global);

@@ -3,11 +3,12 @@
 #include <cstdio>
 #include <new>
 
+#include "catalogue/release.h"
 #include "platform/ed/editor.h"
 
 void ZTReportOnCommandLine(const std::string& message) {
     try {
-        acutPrintf("\nERROR : %s", message.c_str());
+        ZTPrintf("\nERROR : %s", message.c_str());
     } catch (...) {
         ZTReportOnStandardError(message);
     }

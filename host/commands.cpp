@@ -1,6 +1,7 @@
 #include "host/commands.h"
 
 #include "catalogue/kaz_global.h"
+#include "catalogue/release.h"
 #include "host/menu_group.h"
 #include "host/morvek_command.h"
 #include "platform/win/resources.h"
@@ -17,8 +18,10 @@ Acad::ErrorStatus ZTRegisterCommand(const char* group, const char* globalName, c
 }
 
 void ZTRegisterCommands() {
-    ZTRegisterCommand(kZTCommandGroup, "MORVEK", "MORVEK", kZTCommandFlags, ZTMorvekCommand, -1);
-    ZTRegisterCommand(kZTCommandGroup, "KAZHELP", "KAZHELP", kZTCommandFlags, ZTKazHelpCommand, -1);
+    ZTRegisterCommand(kZTCommandGroup, "MORVEK", "MORVEK", ZTCurrentRelease().commandFlags, ZTMorvekCommand,
+                      -1);
+    ZTRegisterCommand(kZTCommandGroup, "KAZHELP", "KAZHELP", ZTCurrentRelease().commandFlags,
+                      ZTKazHelpCommand, -1);
 }
 
 void ZTRemoveCommands() {

@@ -6,15 +6,12 @@
 
 constexpr const char* kZTCommandGroup = "ZTZT_APP";
 
-// The command flags of this build (transparent, using the pick set).
-constexpr int kZTCommandFlags = ACRX_CMD_TRANSPARENT | ACRX_CMD_USEPICKSET;
-
 // Registers one command. With stringId -1 the local name is the one given; otherwise it is
 // loaded from the add-in's string table (at most 63 characters).
 Acad::ErrorStatus ZTRegisterCommand(const char* group, const char* globalName, const char* localName,
                                     int flags, AcRxFunctionPtr handler, int stringId);
 
-// Registers "MORVEK" and "KAZHELP".
+// Registers "MORVEK" and "KAZHELP" with the flags of this build's column.
 void ZTRegisterCommands();
 void ZTRemoveCommands();
 

@@ -1,6 +1,7 @@
 #include "host/entry.h"
 
 #include "catalogue/kaz_global.h"
+#include "catalogue/release.h"
 #include "host/c_boundary.h"
 #include "host/commands.h"
 #include "host/menu_group.h"
@@ -43,19 +44,32 @@ __attribute__((destructor)) static void ztProcessDetach() {
 }
 
 void ZTInitApplication(void* appId) {
+    const ZTRelease& release = ZTCurrentRelease();
     acrxDynamicLinker->unlockApplication(appId);
-    acrxDynamicLinker->registerAppMDIAware(appId);
+    if (release.registerMDIAware)
+        acrxDynamicLinker->registerAppMDIAware(appId);
     ZTRegisterCommands();
+    ZTStartAddin();
+}
+
+void ZTStartAddin() {
     g_pKazGlobal = new ZTKazGlobal();
     g_pKazGlobal->Startup();
     CreateDocDataManager();
     CurPlacementFlags() = PlacementFlags{};
-    ZTLoadMenuGroup();
-    acutPrintf("\n>>KAZ Coupling Library Program ...");
+    if (ZTCurrentRelease().menuInRegistry)
+        ZTWriteRegistryMenus();
+    else
+        ZTLoadMenuGroup();
+    ZTPrintf("%s", ZTCurrentRelease().banner);
 }
 
 void ZTUnloadApplication() {
     ZTRemoveCommands();
+    ZTStopAddin();
+}
+
+void ZTStopAddin() {
     DestroyDocDataManager();
     if (g_pKazGlobal) {
         g_pKazGlobal->Shutdown();
@@ -74,9 +88,14 @@ void ZTAbandonStart() {
 }
 
 int ZTInvokeSubroutine() {
-    acedRetVoid();
-    (void)acedGetFunCode();
+    const ZTHostCalls& calls = ZTCurrentRelease().calls;
+    calls.retVoid();
+    (void)calls.getFunCode();
     return RTERROR;
+}
+
+int ztSeriesIconId(int typeCode) {
+    return ZTSeriesIconId(typeCode);
 }
 
 namespace {
@@ -105,7 +124,7 @@ AcRx::AppRetCode HandleMessage(AcRx::AppMsgCode msg, void* appId) {
 }
 }  // namespace
 
-AcRx::AppRetCode acrxEntryPoint(AcRx::AppMsgCode msg, void* appId) {
+AcRx::AppRetCode ZTPlainEntry(AcRx::AppMsgCode msg, void* appId) {
     return ZTGuardedCall("acrxEntryPoint", AcRx::kRetError, ZTReportOnCommandLine,
                          [&] { return HandleMessage(msg, appId); });
 }

@@ -9,3 +9,8 @@ void ZTLoadMenuGroup();
 
 // KAZHELP: the about page of MORVEK.chm beside the plug-in.
 void ZTKazHelpCommand();
+
+// The menu of the build for the single-document host: written into the menu lists ("Menus" key)
+// of every profile of every product of release R14 in the user's registry, which that host reads
+// when it starts. A value already naming the group is brought up to date, never added twice.
+void ZTWriteRegistryMenus();

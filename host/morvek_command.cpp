@@ -1,6 +1,7 @@
 #include "host/morvek_command.h"
 
 #include "catalogue/kaz_global.h"
+#include "catalogue/release.h"
 #include "dialogs/base_cpg_dlg.h"
 #include "drawkit/model_space.h"
 #include "generators/base_points.h"
@@ -35,9 +36,8 @@ struct SeriesModelSpace {
 // One run: model space is opened once and closed when the run ends, before any next run opens
 // it again.
 RunOutcome RunOnce(ZTKazGlobal& global) {
-    CDocData& data = CurDocData();
-    if (data.drawState != kDrawStateDialog)
-        data.drawState = kDrawStatePlaced;
+    if (ZTDrawState() != kDrawStateDialog)
+        ZTDrawState() = kDrawStatePlaced;
 
     mvk::db::Opened<AcDbBlockTableRecord> modelSpace;
     if (!OpenModelSpace(modelSpace.receive()))
@@ -45,15 +45,15 @@ RunOutcome RunOnce(ZTKazGlobal& global) {
     LCKazSeries* series = global.currentSeries;
     if (!series) {
         // An empty catalogue has no current series: nothing to draw, and the user is told why.
-        acutPrintf(global.seriesList.empty()
-                       ? "\nERROR : The catalogue is empty: there is no coupling to draw."
-                       : "\nERROR : No coupling is selected: the catalogue has no HC16C to start from.");
+        ZTPrintf(global.seriesList.empty()
+                     ? "\nERROR : The catalogue is empty: there is no coupling to draw."
+                     : "\nERROR : No coupling is selected: the catalogue has no HC16C to start from.");
         return RunOutcome::Failed;
     }
     series->PrepareDrawParams();
     series->drawFromRight = global.baseAtRight;
 
-    if (data.drawState == kDrawStateDialog) {
+    if (ZTDrawState() == kDrawStateDialog) {
         // The add-in's own resources would be made current here; this host keeps no resource
         // chain, so there is nothing to switch.
         CBaseCpgDlg dialog(acedGetAcadFrame(), series);
@@ -65,7 +65,7 @@ RunOutcome RunOnce(ZTKazGlobal& global) {
             }
         }
     }
-    if (CurDocData().drawState == kDrawStateStop || !series)
+    if (ZTDrawState() == kDrawStateStop || !series)
         return RunOutcome::Finished;
 
     SeriesModelSpace held(*series, modelSpace.get());
@@ -73,7 +73,7 @@ RunOutcome RunOnce(ZTKazGlobal& global) {
     if (series->typeCode < 0 || series->typeCode >= kTypeCount)
         return RunOutcome::Failed;
     if (GenerateSeries(*series, global.viewSelection) != Acad::eOk) {
-        CurDocData().drawState = kDrawStatePlaced;
+        ZTDrawState() = kDrawStatePlaced;
         return RunOutcome::Failed;
     }
     ShowDrawnEntities(*series, false);
@@ -82,7 +82,7 @@ RunOutcome RunOnce(ZTKazGlobal& global) {
     CMoveDragEx jig(series);
     jig.Begin(ids, AcGePoint3d(base.x, base.y, 0));
     jig.DoDrag();
-    const int state = CurDocData().drawState;
+    const int state = ZTDrawState();
     ClearDrawnEntities(*series);
     return state == kDrawStatePlaced || state == kDrawStateStop ? RunOutcome::Finished : RunOutcome::RunAgain;
 }
@@ -100,7 +100,7 @@ void ZTMorvekCommand() {
         if (outcome == RunOutcome::RunAgain)
             continue;
         acedUpdateDisplay();
-        if (!(global.options & kOptContinuous) || CurDocData().drawState == kDrawStateStop)
+        if (!(global.options & kOptContinuous) || ZTDrawState() == kDrawStateStop)
             return;
     }
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "catalogue/kaz_global.h"
+#include "catalogue/release.h"
 
 namespace {
 std::unique_ptr<CDocDataManager> g_manager;
@@ -17,6 +18,12 @@ void CreateDocDataManager() {
 }
 void DestroyDocDataManager() {
     g_manager.reset();
+}
+
+int& ZTDrawState() {
+    if (ZTCurrentRelease().drawStateInGlobal && g_pKazGlobal)
+        return g_pKazGlobal->drawState;
+    return CurDocData().drawState;
 }
 
 CDocData& CurDocData() {

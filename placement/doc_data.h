@@ -31,6 +31,9 @@ void DestroyDocDataManager();
 // The record of the current document (made when missing). Requires the manager.
 CDocData& CurDocData();
 CDocData& DocDataOf(AcApDocument* document);
+// The draw state the MORVEK command runs on: the current document's, or with a build for the
+// single-document host the one value of the global state.
+int& ZTDrawState();
 
 // Watches the input points of one document to tell whether the cursor moved since the last one.
 class ZTMonitor : public AcEdInputPointMonitor {

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "catalogue/kaz_global.h"
+#include "catalogue/release.h"
 #include "generators/frame.h"
 #include "generators/generate.h"
 #include "placement/placement_flags.h"
@@ -131,13 +132,13 @@ void CMoveDrag::ApplyPlacement() {
             continue;
         if (auto* entity = AcDbEntity::cast(object.get())) {
             if (entity->transformBy(total_) != Acad::eOk) {
-                acutPrintf("\nERROR :  Can't create this object.");
+                ZTPrintf("\nERROR :  Can't create this object.");
                 return;
             }
             entity->setVisibility(AcDb::kVisible);
         }
     }
-    CurDocData().drawState = kDrawStatePlaced;
+    ZTDrawState() = kDrawStatePlaced;
 }
 
 void CMoveDrag::EraseDragged() {
@@ -158,18 +159,17 @@ void CMoveDrag::DoDrag() {
         if (acedRegisterFilterWinMsg(ZTPlacementFilter)) {
             filterInstalled_ = 1;
         } else {
-            acutPrintf("\nERROR : Can't register Windows Msg hook.");
+            ZTPrintf("\nERROR : Can't register Windows Msg hook.");
         }
     }
     MaintainTipWindow();
-    CDocData& data = CurDocData();
     bool erase = false;
     while (true) {
         setDispPrompt(prompt.c_str());
         const DragStatus status = drag();
         if (status == kNull) {
             if (!rotating_) {
-                data.drawState = kDrawStateDialog;
+                ZTDrawState() = kDrawStateDialog;
                 erase = true;
             } else {
                 total_ = step_ * total_;
@@ -178,13 +178,13 @@ void CMoveDrag::DoDrag() {
             break;
         }
         if (status == kKW1) {
-            data.drawState = rotating_ ? kDrawStateAgain : kDrawStateDialog;
+            ZTDrawState() = rotating_ ? kDrawStateAgain : kDrawStateDialog;
             erase = true;
             break;
         }
         if (status == kCancel || status == kKW2) {
             if (!CurPlacementFlags().viewCycleRequested)
-                data.drawState = kDrawStateStop;
+                ZTDrawState() = kDrawStateStop;
             erase = true;
             break;
         }

@@ -12,6 +12,7 @@
 
 #include "platform/ed/frontend.h"
 #include "platform/ed/input.h"
+#include "platform/rx/call_log.h"
 
 namespace {
 
@@ -87,20 +88,17 @@ bool numberAllowed(int flags, double value) {
 
 }  // namespace
 
-int acutPrintf(const char* format, ...) {
-    va_list args;
-    va_start(args, format);
+namespace {
+int printOnCommandLine(const char* format, va_list args) {
     va_list copy;
     va_copy(copy, args);
     int n = std::vsnprintf(nullptr, 0, format, copy);
     va_end(copy);
     if (n < 0) {
-        va_end(args);
         return 0;
     }
     std::string text(static_cast<std::size_t>(n) + 1, '\0');
     std::vsnprintf(text.data(), text.size(), format, args);
-    va_end(args);
     text.resize(static_cast<std::size_t>(n));
     // Failure messages follow the host's conventions, "\nERROR : ..." (the add-in's) and
     // "\nCan't ..." (the host's own): they go where the front end shows errors.
@@ -114,8 +112,28 @@ int acutPrintf(const char* format, ...) {
         mvk::editorFrontEnd().print(text);
     return n;
 }
+}  // namespace
+
+int acutPrintf(const char* format, ...) {
+    mvk::logHostCall("acutPrintf");
+    va_list args;
+    va_start(args, format);
+    const int n = printOnCommandLine(format, args);
+    va_end(args);
+    return n;
+}
+
+int ads_printf(const char* format, ...) {
+    mvk::logHostCall("ads_printf");
+    va_list args;
+    va_start(args, format);
+    const int n = printOnCommandLine(format, args);
+    va_end(args);
+    return n;
+}
 
 int acedInitGet(int flags, const char* keywords) {
+    mvk::logHostCall("acedInitGet");
     state().flags = flags;
     state().keywords = mvk::KeywordList(keywords ? keywords : "");
     return RTNORM;
@@ -138,6 +156,7 @@ int acedGetPoint(const ads_point basePoint, const char* prompt, ads_point result
 }
 
 int acedGetAngle(const ads_point basePoint, const char* prompt, ads_real* result) {
+    mvk::logHostCall("acedGetAngle");
     PromptSetup setup;
     int rc =
         runPrompt(prompt, setup,
@@ -219,12 +238,36 @@ int acedGetInput(char* result, std::size_t resultSize) {
 }
 
 int acedGetFunCode() {
+    mvk::logHostCall("acedGetFunCode");
     return state().funCode;
 }
 int acedRetVoid() {
+    mvk::logHostCall("acedRetVoid");
     return RTNORM;
 }
 void acedUpdateDisplay() {}
+
+// The older names: the same services, recorded under the name that was called.
+int ads_initget(int flags, const char* keywords) {
+    mvk::logHostCall("ads_initget");
+    mvk::HostCallQuiet quiet;
+    return acedInitGet(flags, keywords);
+}
+int ads_getangle(const ads_point basePoint, const char* prompt, ads_real* result) {
+    mvk::logHostCall("ads_getangle");
+    mvk::HostCallQuiet quiet;
+    return acedGetAngle(basePoint, prompt, result);
+}
+int ads_getfuncode() {
+    mvk::logHostCall("ads_getfuncode");
+    mvk::HostCallQuiet quiet;
+    return acedGetFunCode();
+}
+int ads_retvoid() {
+    mvk::logHostCall("ads_retvoid");
+    mvk::HostCallQuiet quiet;
+    return acedRetVoid();
+}
 
 namespace mvk {
 // Set by the dynamic linker around an external-function invocation.

@@ -45,3 +45,11 @@ int acedRetVoid();
 
 // Pending-graphics flush of the current document (nothing is buffered on this platform).
 void acedUpdateDisplay();
+
+// The host's older names of the same services (the generation before the names above), which
+// plug-ins built for the older host call: each does what its newer name does.
+int ads_printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+int ads_initget(int flags, const char* keywords);
+int ads_getangle(const ads_point basePoint, const char* prompt, ads_real* result);
+int ads_getfuncode();
+int ads_retvoid();

@@ -8,6 +8,7 @@
 
 #include "platform/ap/documents.h"
 #include "platform/ed/editor.h"
+#include "platform/rx/call_log.h"
 
 // ----- command stack ----------------------------------------------------------------------
 
@@ -25,6 +26,7 @@ Acad::ErrorStatus AcEdCommandStack::addCommand(const char* group, const char* gl
         return Acad::eInvalidInput;
     if (!localName || !*localName)
         localName = globalName;
+    mvk::logHostCall("addCommand " + std::string(group) + " " + globalName + " " + std::to_string(flags));
     for (const auto& c : commands_) {
         if (sameName(c->group, group) &&
             (sameName(c->globalName, globalName) || sameName(c->localName, localName)))
@@ -55,6 +57,7 @@ Acad::ErrorStatus AcEdCommandStack::removeCmd(const char* group, const char* glo
 }
 
 Acad::ErrorStatus AcEdCommandStack::removeGroup(const char* group) {
+    mvk::logHostCall("removeGroup " + std::string(group ? group : ""));
     auto before = commands_.size();
     commands_.erase(std::remove_if(commands_.begin(), commands_.end(),
                                    [&](const auto& c) { return sameName(c->group, group); }),
@@ -222,6 +225,7 @@ bool AcRxDynamicLinker::unloadApp(const std::string& nameOrPath, bool printError
 }
 
 bool AcRxDynamicLinker::unlockApplication(void* appId) {
+    mvk::logHostCall("unlockApplication");
     App* app = findById(appId);
     if (!app)
         return false;
@@ -238,6 +242,7 @@ bool AcRxDynamicLinker::lockApplication(void* appId) {
 }
 
 bool AcRxDynamicLinker::registerAppMDIAware(void* appId) {
+    mvk::logHostCall("registerAppMDIAware");
     App* app = findById(appId);
     if (!app)
         return false;

@@ -100,6 +100,27 @@ TEST_F(Script, UnloadRunsTheShutDownAndRemovesTheCommands) {
     EXPECT_EQ(countOf(r.output, ">>KAZ Coupling Library Program ..."), 2);
 }
 
+TEST_F(Script, PluginOptionPicksTheBuildOfAHostRelease) {
+    struct Case {
+        std::string option;
+        const char* app;     // the library that was loaded, by the name APPUNLOAD takes
+        const char* banner;  // its banner
+    } cases[] = {
+        {"", "ZTMorvek", ">>KAZ Coupling Library Program ..."},
+        {"--plugin R14", "ZTMorvekR14", ">>KAZ-Coupling Library Program ..."},
+        {"--plugin=r15", "ZTMorvek", ">>KAZ Coupling Library Program ..."},
+        {"--plugin R16", "ZTMorvekR16", ">>KAZ Coupling Library Program ..."},
+        {"--plugin " + bin() + "/ZTMorvekR16.so", "ZTMorvekR16", ">>KAZ Coupling Library Program ..."},
+    };
+    for (const Case& c : cases) {
+        RunResult r = runScript(std::string("APPUNLOAD ") + c.app + "\n", c.option);
+        EXPECT_EQ(r.exitCode, 0) << c.option << "\n" << r.output;
+        EXPECT_NE(r.output.find(std::string(c.app) + " unloaded."), std::string::npos) << c.option << "\n"
+                                                                                       << r.output;
+        EXPECT_EQ(countOf(r.output, c.banner), 1) << c.option << "\n" << r.output;
+    }
+}
+
 TEST_F(Script, CancelTokenAndEndOfScriptInsideAPrompt) {
     RunResult r = runScript("SAVE\n^C\nNEW\nSAVE\n");
     EXPECT_EQ(r.exitCode, 0) << r.output;

@@ -1,0 +1,155 @@
+#include "platform/win/registry.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/win/whole_file.h"
+
+namespace mvk::win {
+namespace {
+
+std::string lower(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
+    return s;
+}
+
+// One line per key ("[path]") and per value ("name=data"); '%', '=', '[' at the start, and line
+// ends are written as %XX so that any text survives.
+std::string escape(const std::string& text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c == '%' || c == '=' || c == '\n' || c == '\r' || (i == 0 && c == '[')) {
+            static const char digits[] = "0123456789ABCDEF";
+            out += '%';
+            out += digits[c >> 4];
+            out += digits[c & 15];
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
+std::string unescape(const std::string& text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size() && std::isxdigit(static_cast<unsigned char>(text[i + 1])) &&
+            std::isxdigit(static_cast<unsigned char>(text[i + 2]))) {
+            out += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+bool absoluteFolder(const char* path) {
+    return path && path[0] == '/';
+}
+
+}  // namespace
+
+UserRegistry& UserRegistry::instance() {
+    static UserRegistry registry;
+    return registry;
+}
+
+std::string UserRegistry::path() const {
+    std::string base;
+    if (const char* config = std::getenv("XDG_CONFIG_HOME"); absoluteFolder(config))
+        base = config;
+    else if (const char* home = std::getenv("HOME"); absoluteFolder(home))
+        base = std::string(home) + "/.config";
+    else
+        base = ".";
+    if (base.back() != '/')
+        base += '/';
+    return base + "morvek/registry";
+}
+
+void UserRegistry::reload() {
+    keys_.clear();
+    std::ifstream in(path(), std::ios::binary);
+    std::string line;
+    Key* current = nullptr;
+    // A bounded file: the registry of one user's plug-ins is small; a line past 64 KiB is not ours.
+    constexpr std::size_t kMaxLine = 64 * 1024;
+    while (std::getline(in, line)) {
+        if (line.size() > kMaxLine)
+            break;
+        if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
+            const std::string keyPath = unescape(line.substr(1, line.size() - 2));
+            Key& key = keys_[lower(keyPath)];
+            key.path = keyPath;
+            current = &key;
+        } else if (const std::size_t eq = line.find('='); current && eq != std::string::npos) {
+            current->values.push_back({unescape(line.substr(0, eq)), unescape(line.substr(eq + 1))});
+        }
+    }
+}
+
+std::string UserRegistry::serialise() const {
+    std::ostringstream out;
+    for (const auto& [id, key] : keys_) {
+        out << '[' << escape(key.path) << "]\n";
+        for (const Value& value : key.values)
+            out << escape(value.name) << '=' << escape(value.data) << '\n';
+    }
+    return out.str();
+}
+
+std::vector<std::string> UserRegistry::subKeys(const std::string& key) const {
+    const std::string prefix = lower(key) + "\\";
+    std::vector<std::string> names;
+    for (const auto& [id, k] : keys_) {
+        if (!id.starts_with(prefix))
+            continue;
+        const std::string rest = k.path.substr(prefix.size());
+        const std::string name = rest.substr(0, rest.find('\\'));
+        if (!name.empty() && std::find_if(names.begin(), names.end(), [&](const std::string& n) {
+                                 return lower(n) == lower(name);
+                             }) == names.end())
+            names.push_back(name);
+    }
+    return names;
+}
+
+std::vector<UserRegistry::Value> UserRegistry::values(const std::string& key) const {
+    auto it = keys_.find(lower(key));
+    return it == keys_.end() ? std::vector<Value>{} : it->second.values;
+}
+
+bool UserRegistry::setString(const std::string& key, const std::string& name, const std::string& data) {
+    const auto before = keys_;
+    // The key and its parents are made as spelt the first time; later spellings find them.
+    for (std::size_t end = key.find('\\'); end != std::string::npos; end = key.find('\\', end + 1)) {
+        Key& parent = keys_[lower(key.substr(0, end))];
+        if (parent.path.empty())
+            parent.path = key.substr(0, end);
+    }
+    Key& k = keys_[lower(key)];
+    if (k.path.empty())
+        k.path = key;
+    auto it = std::find_if(k.values.begin(), k.values.end(),
+                           [&](const Value& v) { return lower(v.name) == lower(name); });
+    if (it != k.values.end())
+        it->data = data;
+    else
+        k.values.push_back({name, data});
+    std::string error;
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(path()).parent_path(), ec);
+    if (!writeWholeFile(path(), serialise(), &error)) {
+        keys_ = before;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace mvk::win
