@@ -535,11 +535,14 @@ TEST(WindowLibrary, IsLoadedOnlyForWindowsAndRasterPictures) {
         {"catalogue list", false},
         {"--text -s " + folder.file("s.scr"), false},
         {"draw HC16C3-6 -o " + folder.file("a.png"), true},
+        {"draw --all " + folder.file("all-svg") + " --format svg", false},
+        {"draw --all " + folder.file("all-png") + " --format png --size 200", true},
     };
     folder.write("s.scr", "MORVEK\n0,0\n\n<ESC>\nSAVE " + folder.file("s.dxf") + "\n");
+    int run = 0;
     for (const Case& c : cases) {
-        const std::string log = folder.file("ld");
-        std::remove((log).c_str());
+        // Its own log name for each run: the loader writes LOG.PID, which a later run would read.
+        const std::string log = folder.file("ld" + std::to_string(run++));
         auto r = mvk::test::runCommand("LD_DEBUG=files LD_DEBUG_OUTPUT=" + log + " " + binFolder() +
                                        "morvek " + c.args + " >/dev/null");
         EXPECT_EQ(r.exitCode, 0) << c.args << r.output;
