@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -144,7 +145,7 @@ public:
         const int filled = total_ ? static_cast<int>(done * kWidth / total_) : kWidth;
         std::printf("\r[%s%s] %zu/%zu %-24.24s", std::string(static_cast<std::size_t>(filled), '#').c_str(),
                     std::string(static_cast<std::size_t>(kWidth - filled), '.').c_str(), done, total_,
-                    what.c_str());
+                    visibleText(what).c_str());
         std::fflush(stdout);
     }
     // The bar's line is cleared for what follows.
@@ -203,6 +204,8 @@ int drawAll(const ZTDrawRequest& base, const std::string& dir, const std::string
         std::vector<CatalogueRecord> records = catalogueRecords(pluginPath, error);
         if (!draw)
             error = "the plug-in has no ztDrawSpec";
+        else if (error.empty() && records.empty())
+            error = "the catalogue has no records";
         // Qt is loaded only for the pictures that need it.
         if (error.empty() && (format == "png" || format == "pdf"))
             api = loadWindowLibrary(error);
