@@ -1,10 +1,17 @@
 #include "app/draw_command.h"
 
 #include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/arguments.h"
 #include "app/front_ends.h"
@@ -22,8 +29,14 @@ namespace {
 const char* kDrawUsage =
     "usage: morvek draw SPEC [--view front|left|right] [--base left|right] [--option [no-]NAME]...\n"
     "                        [--angle DEG] [-o FILE.dxf|.svg|.png|.pdf] [--size W[xH]] [--verbose]\n"
+    "       morvek draw --all DIR [--format dxf|svg|png|pdf] [--base ...] [--option ...] [--angle ...]\n"
+    "                        [--size W[xH]]\n"
     "\n"
     "  SPEC       a spec code of the catalogue, e.g. HC16C3-6 (without bores: the smallest)\n"
+    "  --all DIR  every record of the catalogue in its three views into DIR (made when missing):\n"
+    "             SPEC-front.dxf, SPEC-left.dxf, SPEC-right.dxf, SPEC with the record's smallest\n"
+    "             bores; a progress bar on a terminal; the failures listed, exit 1, when some fail\n"
+    "  --format   the files --all writes (default dxf)\n"
     "  --view     the view to draw (default front)\n"
     "  --base     the hub whose reference point sits at the origin (default left)\n"
     "  --option   turn a drawing option on, or off with no-: centre-lines, spec-code, mirror, group,\n"
@@ -69,6 +82,8 @@ public:
         print("\n[" + std::string(caption) + "] " + std::string(text));
         return defaultMessageBoxAnswer(style);
     }
+    // What was kept back since the last take.
+    std::string take() { return std::exchange(kept_, std::string()); }
     // Shows what was kept back (the drawing failed).
     void flush() {
         out_.write(kept_);
@@ -91,6 +106,174 @@ int usage(const std::string& why) {
     return 2;
 }
 
+const char* const kViewNames[] = {"front", "left", "right"};
+
+// A name made of the catalogue's letters, digits, points and dashes is a plain file name in the
+// output folder; anything else (a damaged catalogue) could name another folder.
+bool plainFileName(const std::string& name) {
+    if (name.empty() || name[0] == '.' || name[0] == '-')
+        return false;
+    for (char c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '.' && c != '-')
+            return false;
+    return true;
+}
+
+// The output folder: made when missing (its parent must exist); false and why otherwise.
+bool prepareFolder(const std::string& dir, std::string& error) {
+    struct stat st {};
+    if (::stat(dir.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode))
+            return true;
+        error = dir + " is not a folder";
+        return false;
+    }
+    if (errno == ENOENT && ::mkdir(dir.c_str(), 0777) == 0)
+        return true;
+    error = "can't make the folder " + dir + ": " + std::strerror(errno);
+    return false;
+}
+
+// The progress of --all on a terminal: one line, drawn over.
+class ProgressBar {
+public:
+    explicit ProgressBar(std::size_t total) : total_(total), shown_(::isatty(STDOUT_FILENO) == 1) {}
+    void show(std::size_t done, const std::string& what) {
+        if (!shown_)
+            return;
+        constexpr int kWidth = 30;
+        const int filled = total_ ? static_cast<int>(done * kWidth / total_) : kWidth;
+        std::printf("\r[%s%s] %zu/%zu %-24.24s", std::string(static_cast<std::size_t>(filled), '#').c_str(),
+                    std::string(static_cast<std::size_t>(kWidth - filled), '.').c_str(), done, total_,
+                    visibleText(what).c_str());
+        std::fflush(stdout);
+    }
+    // The bar's line is cleared for what follows.
+    void end() {
+        if (shown_) {
+            std::printf("\r\033[K");
+            std::fflush(stdout);
+        }
+    }
+
+private:
+    std::size_t total_;
+    bool shown_;
+};
+
+}  // namespace
+
+std::vector<CatalogueRecord> catalogueRecords(const std::string& pluginPath, std::string& error) {
+    std::vector<CatalogueRecord> records;
+    auto each = reinterpret_cast<ZTEachRecordFunction>(
+        acrxDynamicLinker->getSymbolAddress(pluginPath, "ztEachRecord"));
+    if (!each) {
+        error = "the plug-in has no ztEachRecord";
+        return records;
+    }
+    auto collect = [](const ZTRecordSummary* r, void* context) {
+        CatalogueRecord record{r->orderCode, r->specCode, r->description, {}};
+        for (int i = 0; i < r->figureCount; ++i)
+            record.figures.emplace_back(r->figures[i].label, r->figures[i].value);
+        static_cast<std::vector<CatalogueRecord>*>(context)->push_back(std::move(record));
+    };
+    if (each(collect, &records) < 0)
+        error = "the plug-in has no catalogue loaded";
+    return records;
+}
+
+namespace {
+
+// `morvek draw --all DIR`: every record in its three views, each a drawing of its own.
+int drawAll(const ZTDrawRequest& base, const std::string& dir, const std::string& format, int width,
+            int height, const std::string& pluginPath) {
+    std::string error;
+    if (!prepareFolder(dir, error)) {
+        std::fprintf(stderr, "morvek: error: %s\n", visibleText(error).c_str());
+        return 1;
+    }
+    StderrFrontEnd frontEnd(false);
+    EditorFrontEnd* previous = setEditorFrontEnd(&frontEnd);
+    std::vector<std::string> failures;
+    std::size_t saved = 0, total = 0;
+    const WindowApi* api = nullptr;
+    bool started = false;
+    if (acrxDynamicLinker->loadApp(pluginPath)) {
+        auto draw = reinterpret_cast<ZTDrawSpecFunction>(
+            acrxDynamicLinker->getSymbolAddress(pluginPath, "ztDrawSpec"));
+        std::vector<CatalogueRecord> records = catalogueRecords(pluginPath, error);
+        if (!draw)
+            error = "the plug-in has no ztDrawSpec";
+        else if (error.empty() && records.empty())
+            error = "the catalogue has no records";
+        // Qt is loaded only for the pictures that need it.
+        if (error.empty() && (format == "png" || format == "pdf"))
+            api = loadWindowLibrary(error);
+        started = error.empty();
+        if (started) {
+            frontEnd.take();  // the plug-in's banner
+            total = records.size() * 3;
+            ProgressBar bar(total);
+            std::size_t done = 0;
+            for (const CatalogueRecord& record : records) {
+                for (int view = 0; view < 3; ++view) {
+                    const std::string name = record.specCode + "-" + kViewNames[view];
+                    bar.show(done++, name);
+                    std::string why;
+                    bool ok = false;
+                    if (!plainFileName(record.specCode)) {
+                        why = "the spec code is not a file name";
+                    } else {
+                        const std::string file = dir + "/" + name + "." + format;
+                        AcApDocument* doc = acDocManager->newDocument();
+                        ZTDrawRequest request = base;
+                        request.spec = record.specCode.c_str();
+                        request.view = view;
+                        ok = draw(&request) == 0;
+                        if (ok && api)
+                            ok = api->writePicture(*doc->database(), file, width, height, why);
+                        else if (ok && format == "svg")
+                            ok = writeSvg(*doc->database(), file, why);
+                        else if (ok)
+                            ok = doc->database()->dxfOut(file.c_str()) == Acad::eOk;
+                        acDocManager->closeDocument(doc);
+                    }
+                    // What the plug-in or the save said about this drawing, on one line.
+                    std::string said(trim(frontEnd.take()));
+                    std::replace(said.begin(), said.end(), '\n', ' ');
+                    if (ok)
+                        ++saved;
+                    else
+                        failures.push_back(name + ": " +
+                                           (!why.empty()    ? why
+                                            : !said.empty() ? said
+                                                            : "not drawn"));
+                }
+            }
+            bar.show(done, "");
+            bar.end();
+        }
+    }
+    acrxDynamicLinker->unloadAll();
+    acDocManager->closeAll();
+    setEditorFrontEnd(previous);
+    if (!started) {
+        frontEnd.flush();
+        if (!error.empty())
+            std::fprintf(stderr, "\nmorvek: error: %s", visibleText(error).c_str());
+        std::fputs("\n", stderr);
+        return 1;
+    }
+    if (failures.empty()) {
+        std::printf("Saved %zu drawings in %s.\n", saved, dir.c_str());
+        return 0;
+    }
+    std::printf("Saved %zu of %zu drawings in %s; %zu failed.\n", saved, total, dir.c_str(), failures.size());
+    for (const std::string& f : failures)
+        std::fprintf(stderr, "morvek: error: %s\n", visibleText(f).c_str());
+    return 1;
+}
+
 }  // namespace
 
 int runDrawCommand(int argc, char** argv, const std::string& pluginPath) {
@@ -98,6 +281,8 @@ int runDrawCommand(int argc, char** argv, const std::string& pluginPath) {
     std::string spec, output;
     bool verbose = false;
     int width = 0, height = 0;
+    std::string allDir, format;
+    bool viewGiven = false;
     ArgumentReader args(argc, argv);
     while (args.next()) {
         const std::string& a = args.name();
@@ -106,7 +291,20 @@ int runDrawCommand(int argc, char** argv, const std::string& pluginPath) {
             return 0;
         } else if (a == "--verbose" && !args.hasInlineValue()) {
             verbose = true;
+        } else if (a == "--all") {
+            auto v = args.value();
+            if (!v || v->empty())
+                return usage("--all needs a folder");
+            allDir = *v;
+        } else if (a == "--format") {
+            auto v = args.value();
+            format = v ? toUpper(*v) : "";
+            if (format != "DXF" && format != "SVG" && format != "PNG" && format != "PDF")
+                return usage("--format takes dxf, svg, png or pdf");
+            for (char& c : format)
+                c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         } else if (a == "--view") {
+            viewGiven = true;
             auto v = args.value();
             std::string view = v ? toUpper(*v) : "";
             if (view == "FRONT") {
@@ -176,6 +374,19 @@ int runDrawCommand(int argc, char** argv, const std::string& pluginPath) {
             return usage("one spec code at a time");
         }
     }
+    if (!allDir.empty()) {
+        if (!spec.empty())
+            return usage("--all draws every record: no spec code goes with it");
+        if (!output.empty())
+            return usage("--all names a folder: -o does not go with it");
+        if (viewGiven)
+            return usage("--all draws the three views: --view does not go with it");
+        if (verbose)
+            return usage("--verbose goes with one drawing, not with --all");
+        return drawAll(request, allDir, format.empty() ? "dxf" : format, width, height, pluginPath);
+    }
+    if (!format.empty())
+        return usage("--format goes with --all; one drawing takes its format from -o");
     if (spec.empty())
         return usage("which coupling? give its spec code");
     if (output.empty())

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/arguments.h"
+#include "app/catalogue_sheet.h"
 #include "app/draw_command.h"
 #include "app/front_ends.h"
 #include "app/shell.h"
@@ -30,6 +31,8 @@ const char* kUsage =
     "              [--support DIR]...\n"
     "       morvek catalogue ...    list, show, check and convert catalogues (morvek catalogue help)\n"
     "       morvek draw SPEC ...    draw one coupling; save it as DXF, SVG, PNG or PDF (morvek draw --help)\n"
+    "       morvek draw --all DIR   every record of the catalogue in its three views (morvek draw --help)\n"
+    "       morvek catalogue sheet -o FILE.pdf   the catalogue as a PDF, a page per record\n"
     "       morvek --version\n"
     "\n"
     "  (no -s)          interactive: the drawing window when a display is there, else the\n"
@@ -135,6 +138,11 @@ extern "C" __attribute__((visibility("default"), used)) const char* __lsan_defau
 
 int main(int argc, char** argv) {
     std::string script, plugin = moduleFolder() + "ZTMorvek.so";
+    if (argc > 2 && std::strcmp(argv[1], "catalogue") == 0 && std::strcmp(argv[2], "sheet") == 0) {
+        // The sheet draws every record and prints through the window library: the host runs it.
+        acdbHostApplicationServices()->setSupportPath({moduleFolder(), moduleFolder() + "support/"});
+        return mvk::runCatalogueSheet(argc - 2, argv + 2, plugin);
+    }
     if (argc > 1 && std::strcmp(argv[1], "catalogue") == 0)
         return runPluginBatch(plugin, "ztCatalogueMain", argc - 1, argv + 1);
     if (argc > 1 && std::strcmp(argv[1], "draw") == 0) {

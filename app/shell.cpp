@@ -269,6 +269,7 @@ bool Shell::mayDiscard(AcApDocument* doc) {
         return true;
     const std::string prompt =
         "\n" + doc->docTitle() + " has changes that are not saved. Discard them? [Yes/No] <No>: ";
+    const PromptKeywordsScope offered("Yes No");
     while (true) {
         auto in = input_.readInput(prompt);
         if (in.status == EditorFrontEnd::InputStatus::End)

@@ -47,6 +47,8 @@ constexpr char kUsage[] =
     "                          OUT the installed MORVEK.DAX\n"
     "  export-db [FILE] DB     writes the catalogue into the new SQLite database DB, one table\n"
     "                          per type in the same column layout, to seed a database\n"
+    "  sheet [-o FILE.pdf]     the installed catalogue as a PDF, one page per record with its\n"
+    "                          three views and its figures (morvek catalogue sheet --help)\n"
     "FILE is a catalogue file or a source folder; without it, the MORVEK.DAX installed beside\n"
     "the plug-in. Records that break the rules every reader applies (styles, finite sizes, bore\n"
     "ranges, fastener rows) are left out by list, show and export-db, each one named.\n";

@@ -17,3 +17,25 @@ struct ZTDrawRequest {
 // 0 drawn; 1 the catalogue cannot draw it (or the drawing failed); 2 the request is wrong.
 // Messages go to the command line. Exported as "ztDrawSpec".
 using ZTDrawSpecFunction = int (*)(const ZTDrawRequest*);
+
+// One figure of a record as a catalogue page shows it: "Mass", "45 g".
+struct ZTFigure {
+    const char* label;
+    const char* value;
+};
+
+// One record of the loaded catalogue, for work over the whole catalogue (`morvek draw --all`,
+// the catalogue sheet). The texts live for the call of `each` only.
+struct ZTRecordSummary {
+    const char* orderCode;    // "HC16C"
+    const char* specCode;     // with the smallest bores, as `morvek draw` draws the order code
+    const char* description;  // "Heli.-Coupling, style C, size 16"
+    const ZTFigure* figures;  // the catalogue's figures: size, length, bores, fasteners, mass, ...
+    int figureCount;
+};
+
+// Calls `each` for every record of the catalogue the plug-in loaded, in the catalogue's order.
+// The number of records; -1 when the plug-in has no catalogue loaded. Exported as
+// "ztEachRecord".
+using ZTEachRecordFunction = int (*)(void (*each)(const ZTRecordSummary* record, void* context),
+                                     void* context);

@@ -1,8 +1,12 @@
 // `morvek draw`: one coupling of the catalogue drawn into the current drawing at the origin,
 // the way the MORVEK command draws it, and left visible.
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "catalogue/catalogue_source.h"
 #include "catalogue/kaz_global.h"
+#include "catalogue/number_text.h"
 #include "catalogue/release.h"
 #include "catalogue/spec_code.h"
 #include "drawkit/model_space.h"
@@ -89,7 +93,56 @@ int DrawSpec(const ZTDrawRequest* request) {
     return es == Acad::eOk ? 0 : 1;
 }
 
+std::string BoreRangeText(double low, double high) {
+    return low == high ? FormatNumber(low) + " mm" : FormatNumber(low) + " - " + FormatNumber(high) + " mm";
+}
+
+std::string ThreadText(double size) {
+    return size == 0 ? std::string("-") : "M" + FormatNumber(size);
+}
+
+int EachRecord(void (*each)(const ZTRecordSummary*, void*), void* context) {
+    if (!g_pKazGlobal || !each)
+        return -1;
+    const ZTKazGlobal& global = *g_pKazGlobal;
+    for (const auto& record : global.seriesList) {
+        const LCKazSeries& r = *record;
+        double leftLow = 0, leftHigh = 0, rightLow = 0, rightHigh = 0;
+        BoreRange(r, false, leftLow, leftHigh);
+        BoreRange(r, true, rightLow, rightHigh);
+        const std::string order = SeriesModelCode(r);
+        const std::string spec = FormatSpecCode(r.typeCode, r.hubStyle, r.outerDiameter, leftLow, rightLow);
+        const std::string description = std::string(SeriesTypeName(r.typeCode)) + ", style " +
+                                        HubStyleCode(r.hubStyle) + ", size " + FormatNumber(r.outerDiameter);
+        std::vector<std::pair<std::string, std::string>> texts = {
+            {"Outer diameter D", FormatNumber(r.outerDiameter) + " mm"},
+            {"Overall length L", FormatNumber(r.overallLength) + " mm"},
+            {"Bore, left hub", BoreRangeText(leftLow, leftHigh)},
+            {"Bore, right hub", BoreRangeText(rightLow, rightHigh)},
+            {"Clamp bolt", ThreadText(r.clampBoltSize)},
+        };
+        if (r.clampBoltSize2 != 0 && r.clampBoltSize2 != r.clampBoltSize)
+            texts.emplace_back("Clamp bolt, small hub", ThreadText(r.clampBoltSize2));
+        texts.emplace_back("Set screw", ThreadText(r.setScrewSize));
+        texts.emplace_back("Rated torque", FormatNumber(r.ratedTorque) + " N\xc2\xb7m");
+        texts.emplace_back("Maximum speed", FormatNumber(r.maxSpeed) + " r.p.m");
+        texts.emplace_back("Mass", FormatNumber(r.mass) + " g");
+        std::vector<ZTFigure> figures;
+        for (const auto& [label, value] : texts)
+            figures.push_back({label.c_str(), value.c_str()});
+        const ZTRecordSummary summary{order.c_str(), spec.c_str(), description.c_str(), figures.data(),
+                                      static_cast<int>(figures.size())};
+        each(&summary, context);
+    }
+    return static_cast<int>(global.seriesList.size());
+}
+
 }  // namespace
+
+MVK_EXPORT_C int ztEachRecord(void (*each)(const ZTRecordSummary*, void*), void* context) {
+    return ZTGuardedCall("ztEachRecord", -1, ZTReportOnCommandLine,
+                         [&] { return EachRecord(each, context); });
+}
 
 MVK_EXPORT_C int ztDrawSpec(const ZTDrawRequest* request) {
     return ZTGuardedCall("ztDrawSpec", 1, ZTReportOnCommandLine, [&] { return DrawSpec(request); });

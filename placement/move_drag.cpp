@@ -166,6 +166,9 @@ void CMoveDrag::DoDrag() {
     bool erase = false;
     while (true) {
         setDispPrompt(prompt.c_str());
+        // The sampler sets the phase's keywords again at every sample; set here, they are the
+        // right ones from the drag's first input on (a window offers them before any sample).
+        setKeywordList(rotating_ ? "Undo eXit" : "Setting eXit");
         const DragStatus status = drag();
         if (status == kNull) {
             if (!rotating_) {

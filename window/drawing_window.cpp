@@ -208,7 +208,7 @@ void DrawingView::mousePressEvent(QMouseEvent* e) {
         // A pick answers any prompt that takes a point, as the typed point would.
         window_.answer({EditorFrontEnd::InputStatus::Line, pointText(cursor_)});
     } else if (e->button() == Qt::RightButton) {
-        window_.answer({EditorFrontEnd::InputStatus::Line, ""});
+        window_.offerKeywords(e->globalPosition().toPoint());
     }
 }
 
@@ -370,6 +370,48 @@ void DrawingWindow::runMacro(const std::string& macro) {
     }
 }
 
+// The label of a keyword on the menu: its full name with the first letter of its short form
+// marked, so that the letter typed at the command line chooses it on the menu too.
+QString keywordLabel(const std::string& keyword) {
+    QString label = QString::fromUtf8(keyword.c_str()).replace("&", "&&");
+    for (qsizetype i = 0; i < label.size(); ++i) {
+        if (label[i].isUpper() || label[i].isDigit()) {
+            label.insert(i, '&');
+            return label;
+        }
+    }
+    return "&" + label;
+}
+
+void DrawingWindow::offerKeywords(const QPoint& globalPos) {
+    const std::vector<std::string>& keywords = promptKeywords();
+    if (keywords.empty()) {
+        answer({InputStatus::Line, ""});
+        return;
+    }
+    if (keywordMenu_)
+        keywordMenu_->close();
+    // The menu answers the prompt it was opened for: readInput closes it when that prompt got
+    // its answer some other way.
+    keywordMenu_ = new QMenu(this);
+    keywordMenu_->setObjectName("keywordMenu");
+    // Gone once it hides, chosen from or not (the choice's answer comes after it hid).
+    connect(keywordMenu_, &QMenu::aboutToHide, this, [this, menu = keywordMenu_] {
+        if (keywordMenu_ == menu)
+            keywordMenu_ = nullptr;
+        menu->deleteLater();
+    });
+    for (const std::string& keyword : keywords) {
+        keywordMenu_->addAction(keywordLabel(keyword), [this, keyword] {
+            answer({InputStatus::Line, keyword});
+        });
+    }
+    keywordMenu_->addSeparator();
+    keywordMenu_->addAction("Enter", [this] { answer({InputStatus::Line, ""}); });
+    keywordMenu_->addAction("Cancel", [this] { answer({InputStatus::Cancel, {}}); });
+    keywordMenu_->popup(globalPos);
+}
+
 void DrawingWindow::showHelp(std::string_view chmFile, std::string_view topic, std::string_view html) {
     if (!helpDialog_) {
         helpDialog_ = new QDialog(this);
@@ -460,6 +502,9 @@ EditorFrontEnd::Input DrawingWindow::readInput(std::string_view prompt) {
         }
         Input in = std::move(queued_.front());
         queued_.pop_front();
+        // A keyword menu still open belongs to the prompt this input answers.
+        if (keywordMenu_ && in.status != InputStatus::Sample)
+            keywordMenu_->close();
         // Keys and samples mean something only while a drag runs.
         if ((in.status == InputStatus::Key || in.status == InputStatus::Sample) && !keysWanted())
             continue;

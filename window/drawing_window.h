@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QTextBrowser>
 #include <QWidget>
@@ -53,6 +54,11 @@ public:
     // The help viewer, once help was shown.
     QTextBrowser* helpViewer() const { return helpBrowser_; }
     bool waitingForInput() const { return waiting_; }
+    // A right click over the view: where the prompt takes keywords, a menu of them (with Enter
+    // and Cancel) at `globalPos`, whose choice answers the prompt; elsewhere Enter.
+    void offerKeywords(const QPoint& globalPos);
+    // The keyword menu while it is shown (nullptr otherwise).
+    QMenu* keywordMenu() const { return keywordMenu_; }
     const std::string& prompt() const { return prompt_; }
 
     DrawingView* view() const { return view_; }
@@ -85,6 +91,7 @@ private:
     QEventLoop* loop_ = nullptr;
     std::vector<QMenu*> pluginMenus_;
     QDialog* helpDialog_ = nullptr;
+    QMenu* keywordMenu_ = nullptr;
     QTextBrowser* helpBrowser_ = nullptr;
 };
 

@@ -22,7 +22,12 @@ bool writePicture(AcDbDatabase& db, const std::string& path, int width, int heig
     return mvk::qt::writePicture(db, path, width, height, error);
 }
 
-const mvk::WindowApi kApi{mvk::kWindowApiVersion, &writePicture, &runWindow};
+bool writeSheet(const std::string& path, int pageCount, mvk::SheetPageFunction page, void* context,
+                std::string& error) {
+    return mvk::qt::writeSheet(path, pageCount, page, context, error);
+}
+
+const mvk::WindowApi kApi{mvk::kWindowApiVersion, &writePicture, &runWindow, &writeSheet};
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QFont>
 #include <QGuiApplication>
+#include <QIODevice>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
@@ -53,6 +54,100 @@ bool endsWith(const std::string& s, const char* ext) {
         if (std::tolower(static_cast<unsigned char>(s[s.size() - n + i])) != ext[i])
             return false;
     return true;
+}
+
+// A device that streams what it is given into a file replaced whole (the PDF of a whole
+// catalogue is not held in memory).
+class WholeFileDevice : public QIODevice {
+public:
+    explicit WholeFileDevice(WholeFileWriter& out) : out_(out) {}
+    const std::string& error() const { return error_; }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 size) override {
+        if (!error_.empty() || !out_.write(data, static_cast<std::size_t>(size), &error_))
+            return -1;
+        return size;
+    }
+
+private:
+    WholeFileWriter& out_;
+    std::string error_;
+};
+
+// One page of the sheet in the painter's viewport: the title and what it is, the views side by
+// side at one scale (so that they read as one part), each named below, and the figures as a
+// table of two columns of label and value.
+void paintSheetPage(QPainter& painter, const SheetPage& page, const std::vector<picture::Picture>& views,
+                    int index, int count, double dotsPerMm) {
+    const QRectF area = painter.viewport();
+    const double W = area.width(), H = area.height();
+    painter.fillRect(area, Qt::white);
+    painter.setPen(Qt::black);
+    QFont title("sans-serif");
+    title.setBold(true);
+    title.setPixelSize(static_cast<int>(H * 0.045));
+    painter.setFont(title);
+    painter.drawText(QRectF(0, 0, W, H * 0.06), Qt::AlignLeft | Qt::AlignBottom,
+                     QString::fromUtf8(page.title.c_str()));
+    QFont text("sans-serif");
+    text.setPixelSize(static_cast<int>(H * 0.022));
+    painter.setFont(text);
+    painter.drawText(QRectF(0, H * 0.06, W, H * 0.04), Qt::AlignLeft | Qt::AlignVCenter,
+                     QString::fromUtf8(page.subtitle.c_str()));
+    painter.drawText(QRectF(0, 0, W, H * 0.06), Qt::AlignRight | Qt::AlignBottom,
+                     QString("%1 / %2").arg(index + 1).arg(count));
+    painter.drawLine(QPointF(0, H * 0.105), QPointF(W, H * 0.105));
+
+    // The views: one scale that fits them all in a row, with a gap between them.
+    const double bandTop = H * 0.14, bandHeight = H * 0.48, gap = W * 0.04;
+    double widths = 0, tallest = 0;
+    for (const picture::Picture& v : views) {
+        if (!v.hasExtents)
+            continue;
+        widths += v.max.x - v.min.x;
+        tallest = std::max(tallest, v.max.y - v.min.y);
+    }
+    const double room = W - gap * static_cast<double>(views.size() + 1);
+    double scale = 1;
+    if (widths > 0 && tallest > 0)
+        scale = std::min(room / widths, bandHeight / tallest);
+    const double used = widths * scale + gap * static_cast<double>(views.size() - 1);
+    double x = (W - used) / 2;
+    for (std::size_t i = 0; i < views.size(); ++i) {
+        const picture::Picture& v = views[i];
+        const double w = v.hasExtents ? (v.max.x - v.min.x) * scale : 0;
+        if (v.hasExtents) {
+            ViewTransform t;
+            t.scale = scale;
+            t.left = v.min.x - x / scale;
+            const double centreY = (v.min.y + v.max.y) / 2;
+            t.top = centreY + (bandTop + bandHeight / 2) / scale;
+            paintPicture(painter, v, t, 2.0);
+        }
+        painter.setPen(Qt::black);
+        painter.setFont(text);
+        painter.drawText(QRectF(x - gap / 2, bandTop + bandHeight + H * 0.01, w + gap, H * 0.035),
+                         Qt::AlignCenter, QString::fromUtf8(page.views[i].first.c_str()));
+        x += w + gap;
+    }
+    painter.drawText(QRectF(0, bandTop + bandHeight + H * 0.05, W, H * 0.03),
+                     Qt::AlignRight | Qt::AlignVCenter,
+                     QString("Scale %1 : 1 (mm)").arg(scale / dotsPerMm, 0, 'g', 3));
+
+    // The figures in two columns of label and value.
+    const double tableTop = H * 0.72, rowHeight = H * 0.034;
+    const std::size_t perColumn = (page.figures.size() + 1) / 2;
+    painter.drawLine(QPointF(0, tableTop - H * 0.01), QPointF(W, tableTop - H * 0.01));
+    for (std::size_t i = 0; i < page.figures.size(); ++i) {
+        const double left = i < perColumn ? 0 : W / 2;
+        const double y = tableTop + rowHeight * static_cast<double>(i % std::max<std::size_t>(perColumn, 1));
+        painter.drawText(QRectF(left, y, W * 0.25, rowHeight), Qt::AlignLeft | Qt::AlignVCenter,
+                         QString::fromUtf8(page.figures[i].first.c_str()));
+        painter.drawText(QRectF(left + W * 0.25, y, W * 0.22, rowHeight), Qt::AlignLeft | Qt::AlignVCenter,
+                         QString::fromUtf8(page.figures[i].second.c_str()));
+    }
 }
 
 // The largest raster picture: 256 MiB of pixels.
@@ -218,6 +313,65 @@ bool writePicture(AcDbDatabase& db, const std::string& path, int width, int heig
     buffer.close();
     return writeWholeFile(path, std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())),
                           &error);
+}
+
+bool writeSheet(const std::string& path, int pageCount, SheetPageFunction fill, void* context,
+                std::string& error) {
+    if (!endsWith(path, ".pdf")) {
+        error = "cannot write " + path + ": a catalogue sheet is a .pdf";
+        return false;
+    }
+    if (pageCount < 1) {
+        error = "cannot write " + path + ": there are no pages";
+        return false;
+    }
+    ensureGuiApplication();
+    WholeFileWriter out;
+    if (!out.open(path, &error))
+        return false;
+    WholeFileDevice device(out);
+    device.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&device);
+        constexpr int kDpi = 300;
+        writer.setResolution(kDpi);
+        writer.setCreator("morvek");
+        writer.setTitle("Coupling catalogue");
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        writer.setPageOrientation(QPageLayout::Landscape);
+        writer.setPageMargins(QMarginsF(12, 12, 12, 12), QPageLayout::Millimeter);
+        QPainter painter(&writer);
+        for (int i = 0; i < pageCount; ++i) {
+            SheetPage page;
+            if (!fill(i, page, error, context)) {
+                painter.end();
+                out.abandon();
+                return false;
+            }
+            std::vector<picture::Picture> views;
+            for (const auto& view : page.views) {
+                views.push_back(picture::drawingPicture(*view.second, gi::kWhiteBackground));
+                if (!views.back().error.empty()) {
+                    error = "cannot write " + path + ": " + page.title + ", " + view.first + ": " +
+                            views.back().error;
+                    painter.end();
+                    out.abandon();
+                    return false;
+                }
+            }
+            if (i > 0)
+                writer.newPage();
+            paintSheetPage(painter, page, views, i, pageCount, kDpi / 25.4);
+        }
+        painter.end();
+    }
+    device.close();
+    if (!device.error().empty()) {
+        error = device.error();
+        out.abandon();
+        return false;
+    }
+    return out.commit(&error);
 }
 
 }  // namespace mvk::qt

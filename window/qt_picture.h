@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/picture.h"
+#include "window/window_api.h"
 
 class QPainter;
 class AcDbDatabase;
@@ -53,5 +54,10 @@ void rasterSize(const picture::Picture& picture, int& width, int& height);
 
 // PNG or PDF by the extension; whole or not at all. False and why when it cannot.
 bool writePicture(AcDbDatabase& db, const std::string& path, int width, int height, std::string& error);
+
+// A catalogue sheet: pageCount A4 landscape pages, each with its title, its views side by side at
+// one scale and its figures; whole or not at all.
+bool writeSheet(const std::string& path, int pageCount, SheetPageFunction page, void* context,
+                std::string& error);
 
 }  // namespace mvk::qt

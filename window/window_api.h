@@ -4,6 +4,8 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
 class AcDbDatabase;
 
@@ -19,6 +21,17 @@ struct WindowOptions {
     void* context = nullptr;
 };
 
+// One page of a catalogue sheet: a record's views and its figures.
+struct SheetPage {
+    std::string title;                                         // the spec code the views show
+    std::string subtitle;                                      // what it is: type, style, size
+    std::vector<std::pair<std::string, AcDbDatabase*>> views;  // name ("Front"), drawing
+    std::vector<std::pair<std::string, std::string>> figures;  // label, value
+};
+// Fills page `index` (0 to pageCount - 1); false, with why, stops the sheet. The drawings it
+// names stay open until the next call.
+using SheetPageFunction = bool (*)(int index, SheetPage& page, std::string& error, void* context);
+
 struct WindowApi {
     int version;  // kWindowApiVersion of the library's build
     // Writes a picture of the drawing's visible entities on white paper, whole or not at all:
@@ -28,9 +41,13 @@ struct WindowApi {
                          std::string& error);
     // Opens the window and runs the session in it; the exit status.
     int (*runWindow)(const WindowOptions& options);
+    // Writes a PDF of pageCount A4 pages, each filled by `page` just before it is drawn, whole
+    // or not at all. False, and why, when it cannot.
+    bool (*writeSheet)(const std::string& path, int pageCount, SheetPageFunction page, void* context,
+                       std::string& error);
 };
 
-constexpr int kWindowApiVersion = 1;
+constexpr int kWindowApiVersion = 2;
 
 }  // namespace mvk
 

@@ -19,6 +19,7 @@ namespace {
 struct PromptState {
     int flags = 0;
     mvk::KeywordList keywords;
+    std::string keywordText;  // the list as acedInitGet was given it
     std::string lastKeyword;
     int funCode = -1;
 };
@@ -32,9 +33,14 @@ PromptState& state() {
 struct PromptSetup {
     int flags;
     mvk::KeywordList keywords;
-    PromptSetup() : flags(state().flags), keywords(std::move(state().keywords)) {
+    std::string keywordText;
+    PromptSetup()
+        : flags(state().flags),
+          keywords(std::move(state().keywords)),
+          keywordText(std::move(state().keywordText)) {
         state().flags = 0;
         state().keywords = mvk::KeywordList();
+        state().keywordText.clear();
     }
 };
 
@@ -51,6 +57,7 @@ void copyOut(const std::string& text, char* out, std::size_t size) {
 int runPrompt(const char* prompt, const PromptSetup& setup, const char* retryMessage,
               const std::function<int(const std::string&)>& interpret) {
     auto& frontEnd = mvk::editorFrontEnd();
+    const mvk::PromptKeywordsScope offered(setup.keywordText);
     while (true) {
         auto input = frontEnd.readInput(prompt ? prompt : "");
         if (input.status != mvk::EditorFrontEnd::InputStatus::Line) {
@@ -136,6 +143,7 @@ int acedInitGet(int flags, const char* keywords) {
     mvk::logHostCall("acedInitGet");
     state().flags = flags;
     state().keywords = mvk::KeywordList(keywords ? keywords : "");
+    state().keywordText = keywords ? keywords : "";
     return RTNORM;
 }
 
@@ -218,6 +226,8 @@ int acedGetInt(const char* prompt, int* result) {
 int acedGetString(int allowSpaces, const char* prompt, char* result, std::size_t resultSize) {
     state().flags = 0;
     state().keywords = mvk::KeywordList();
+    state().keywordText.clear();
+    const mvk::PromptKeywordsScope offered("");
     auto input = mvk::editorFrontEnd().readInput(prompt ? prompt : "");
     if (input.status != mvk::EditorFrontEnd::InputStatus::Line) {
         mvk::editorFrontEnd().print("*Cancel*\n");

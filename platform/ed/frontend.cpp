@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "platform/ed/input.h"
 #include "platform/ui/help.h"
 #include "platform/ui/message_box.h"
 
@@ -39,6 +40,7 @@ StdoutFrontEnd& stdoutFrontEnd() {
 
 EditorFrontEnd* installed = nullptr;
 bool g_keysWanted = false;
+std::vector<std::string> g_promptKeywords;
 
 }  // namespace
 
@@ -62,6 +64,21 @@ KeysWantedScope::KeysWantedScope() : previous_(g_keysWanted) {
 
 KeysWantedScope::~KeysWantedScope() {
     g_keysWanted = previous_;
+}
+
+const std::vector<std::string>& promptKeywords() {
+    return g_promptKeywords;
+}
+
+PromptKeywordsScope::PromptKeywordsScope(std::string_view list) : previous_(std::move(g_promptKeywords)) {
+    const KeywordList keywords(list);
+    g_promptKeywords.clear();
+    for (std::size_t i = 0; i < keywords.size(); ++i)
+        g_promptKeywords.push_back(keywords.fullName(i));
+}
+
+PromptKeywordsScope::~PromptKeywordsScope() {
+    g_promptKeywords = std::move(previous_);
 }
 
 int SilentFrontEnd::messageBox(std::string_view, std::string_view, unsigned style) {

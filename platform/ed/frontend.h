@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 class AcGiWorldDraw;
 
@@ -89,6 +90,23 @@ public:
 
 private:
     bool previous_;
+};
+
+// The keywords the prompt being read takes, in full as its keyword list gives them ("Setting",
+// "eXit": the capitals are the short form); empty where it takes none. A window offers them on
+// the view's context menu.
+const std::vector<std::string>& promptKeywords();
+// Set by a prompt while it reads (a scope guard restores the keywords of the prompt around it).
+class PromptKeywordsScope {
+public:
+    // A keyword list as acedInitGet takes it ("Setting eXit").
+    explicit PromptKeywordsScope(std::string_view list);
+    ~PromptKeywordsScope();
+    PromptKeywordsScope(const PromptKeywordsScope&) = delete;
+    PromptKeywordsScope& operator=(const PromptKeywordsScope&) = delete;
+
+private:
+    std::vector<std::string> previous_;
 };
 
 // The button a message box of the given style answers when nobody can click it.

@@ -195,7 +195,12 @@ AcEdJig::DragStatus AcEdJig::drag() {
         ~PreviewEnd() { frontEnd.clearPreview(); }
     } previewEnd{frontEnd};
     while (true) {
-        auto input = frontEnd.readInput(prompt_);
+        mvk::EditorFrontEnd::Input input;
+        {
+            // What the sampler asked for last: a front end may offer these keywords.
+            const mvk::PromptKeywordsScope offered(keywords_);
+            input = frontEnd.readInput(prompt_);
+        }
         invalid_ = false;
         invalidWhy_.clear();
         if (input.status == mvk::EditorFrontEnd::InputStatus::End ||

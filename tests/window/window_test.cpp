@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QMenu>
 #include <QMenuBar>
 #include <QTest>
 #include <QTextBrowser>
@@ -106,6 +107,10 @@ protected:
     // Runs the command line with the steps answering its prompts, one step per wait. A command
     // still waiting when the steps are done is cancelled (and the test fails).
     void run(const std::string& line, std::vector<std::function<void()>> steps) {
+        drive([&] { shell->execute(line); }, std::move(steps));
+    }
+    // The same for any code that prompts (a prompt function called by the test).
+    void drive(const std::function<void()>& body, std::vector<std::function<void()>> steps) {
         std::size_t next = 0;
         int idle = 0;
         QTimer timer;
@@ -122,7 +127,7 @@ protected:
             }
         });
         timer.start();
-        shell->execute(line);
+        body();
         timer.stop();
         EXPECT_EQ(next, steps.size()) << "the command ended before every step ran";
     }
@@ -138,6 +143,26 @@ protected:
     }
     void key(Qt::Key k) { QTest::keyClick(&view(), k); }
     AcGePoint2d at(QPoint p) { return view().transform().toDrawing(p); }
+    // The labels of the keyword menu's items (accelerator marks left out), separators as "-".
+    std::vector<std::string> menuItems() {
+        std::vector<std::string> items;
+        if (QMenu* menu = window->keywordMenu())
+            for (QAction* a : menu->actions())
+                items.push_back(a->isSeparator() ? "-" : a->text().remove('&').toStdString());
+        return items;
+    }
+    // Chooses the keyword menu's item of that label.
+    void choose(const std::string& label) {
+        QMenu* menu = window->keywordMenu();
+        ASSERT_NE(menu, nullptr) << "no keyword menu to choose " << label << " from";
+        for (QAction* a : menu->actions())
+            if (a->text().remove('&').toStdString() == label) {
+                a->trigger();
+                menu->close();
+                return;
+            }
+        ADD_FAILURE() << "the keyword menu has no " << label;
+    }
 
     std::unique_ptr<DrawingWindow> window;
     std::unique_ptr<mvk::Shell> shell;
@@ -346,16 +371,106 @@ TEST_F(WindowTest, AMousePlacementSavesTheDxfAScriptWithTheSamePointsSaves) {
     EXPECT_TRUE(mouse == script) << "the DXF of the mouse placement differs from the script's";
 }
 
-TEST_F(WindowTest, RightClickAnswersEnterAndKeepsTheAngle) {
+TEST_F(WindowTest, RightClickOffersThePhasesKeywordsAndEnterFromThemKeepsTheAngle) {
+    std::vector<std::string> insertion, angle;
     run("MORVEK", {
-                      [&] {
-                          click({260, 260});
-                      },
                       [&] {
                           click({260, 260}, Qt::RightButton);
                       },
+                      [&] {
+                          insertion = menuItems();
+                          window->keywordMenu()->close();  // dismissed: nothing is answered
+                      },
+                      [&] {
+                          click({260, 260});
+                      },
+                      // The angle prompt's keywords from its first input on, before any sample.
+                      [&] {
+                          click({260, 260}, Qt::RightButton);
+                      },
+                      [&] {
+                          angle = menuItems();
+                          choose("Enter");
+                      },
                   });
+    EXPECT_EQ(insertion, (std::vector<std::string>{"Setting", "eXit", "-", "Enter", "Cancel"}));
+    EXPECT_EQ(angle, (std::vector<std::string>{"Undo", "eXit", "-", "Enter", "Cancel"}));
     EXPECT_GT(modelSpaceCount(true), 5) << "placed unrotated";
+}
+
+TEST_F(WindowTest, AKeywordChosenFromTheMenuAnswersTheDragAsTypedWouldAndLeavesNothing) {
+    run("MORVEK", {
+                      [&] {
+                          move({240, 240});
+                      },
+                      [&] {
+                          click({240, 240}, Qt::RightButton);
+                      },
+                      [&] { choose("eXit"); },
+                  });
+    EXPECT_EQ(window->keywordMenu(), nullptr);
+    EXPECT_EQ(modelSpaceCount(false), 0) << "eXit erases what the drag showed";
+    EXPECT_TRUE(window->history()->toPlainText().contains("eXit"));
+}
+
+TEST_F(WindowTest, RightClickAtAPromptAnswersWithTheMenusChoiceOrEnterWithoutKeywords) {
+    struct Case {
+        const char* keywords;  // nullptr: the prompt takes none
+        const char* choice;    // the menu item chosen; nullptr: no menu comes
+        int rc;
+        const char* keyword;  // what acedGetInput gives after RTKWORD
+    };
+    const Case cases[] = {
+        {nullptr, nullptr, RTNONE, ""},
+        {"", nullptr, RTNONE, ""},
+        {"Yes No", "No", RTKWORD, "No"},
+        {"Yes No", "Yes", RTKWORD, "Yes"},
+        {"Yes No", "Enter", RTNONE, ""},
+        {"Yes No", "Cancel", RTCAN, ""},
+        {"LType eXit", "LType", RTKWORD, "LType"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.keywords ? c.keywords : "(none)") + " / " + (c.choice ? c.choice : "-"));
+        std::vector<std::function<void()>> steps = {[&] { click({200, 200}, Qt::RightButton); }};
+        bool menuShown = false;
+        if (c.choice)
+            steps.push_back([&] {
+                menuShown = window->keywordMenu() && window->keywordMenu()->isVisible();
+                choose(c.choice);
+            });
+        int rc = 0;
+        char keyword[64] = "";
+        drive(
+            [&] {
+                if (c.keywords)
+                    acedInitGet(0, c.keywords);
+                ads_point p;
+                rc = acedGetPoint(nullptr, "\nPoint: ", p);
+                if (rc == RTKWORD)
+                    acedGetInput(keyword, sizeof keyword);
+            },
+            steps);
+        EXPECT_EQ(rc, c.rc);
+        EXPECT_STREQ(keyword, c.keyword);
+        EXPECT_EQ(menuShown, c.choice != nullptr);
+        EXPECT_TRUE(mvk::promptKeywords().empty()) << "the keywords go with their prompt";
+    }
+}
+
+TEST_F(WindowTest, TheDiscardQuestionOffersYesAndNo) {
+    run("MORVEK 0,0", {[&] { window->answer({mvk::EditorFrontEnd::InputStatus::Line, ""}); }});
+    std::vector<std::string> offered;
+    run("CLOSE", {
+                     [&] {
+                         click({200, 200}, Qt::RightButton);
+                     },
+                     [&] {
+                         offered = menuItems();
+                         choose("No");
+                     },
+                 });
+    EXPECT_EQ(offered, (std::vector<std::string>{"Yes", "No", "-", "Enter", "Cancel"}));
+    EXPECT_GT(modelSpaceCount(true), 5) << "No keeps the drawing open";
 }
 
 TEST_F(WindowTest, TheCommandLineAnswersWithTypedLinesHistoryAndEsc) {
@@ -420,11 +535,14 @@ TEST(WindowLibrary, IsLoadedOnlyForWindowsAndRasterPictures) {
         {"catalogue list", false},
         {"--text -s " + folder.file("s.scr"), false},
         {"draw HC16C3-6 -o " + folder.file("a.png"), true},
+        {"draw --all " + folder.file("all-svg") + " --format svg", false},
+        {"draw --all " + folder.file("all-png") + " --format png --size 200", true},
     };
     folder.write("s.scr", "MORVEK\n0,0\n\n<ESC>\nSAVE " + folder.file("s.dxf") + "\n");
+    int run = 0;
     for (const Case& c : cases) {
-        const std::string log = folder.file("ld");
-        std::remove((log).c_str());
+        // Its own log name for each run: the loader writes LOG.PID, which a later run would read.
+        const std::string log = folder.file("ld" + std::to_string(run++));
         auto r = mvk::test::runCommand("LD_DEBUG=files LD_DEBUG_OUTPUT=" + log + " " + binFolder() +
                                        "morvek " + c.args + " >/dev/null");
         EXPECT_EQ(r.exitCode, 0) << c.args << r.output;

@@ -1,0 +1,138 @@
+#include "app/catalogue_sheet.h"
+
+#include <strings.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/arguments.h"
+#include "app/draw_command.h"
+#include "app/front_ends.h"
+#include "app/window_loader.h"
+#include "host/batch_api.h"
+#include "platform/ap/documents.h"
+#include "platform/ed/frontend.h"
+#include "platform/ed/input.h"
+#include "platform/rx/application.h"
+
+namespace mvk {
+namespace {
+
+const char* kSheetUsage =
+    "usage: morvek catalogue sheet [-o FILE.pdf]\n"
+    "\n"
+    "  The installed catalogue as a PDF: one A4 page per record (type, style and size) with the\n"
+    "  front and both side views at one scale, drawn with the smallest bores, and the record's\n"
+    "  figures (sizes, bores, fasteners, torque, speed, mass).\n"
+    "  -o FILE   the PDF to write (default catalogue.pdf); written whole or not at all\n";
+
+int usage(const std::string& why) {
+    std::fprintf(stderr, "morvek: error: %s\n%s", visibleText(why).c_str(), kSheetUsage);
+    return 2;
+}
+
+// What the plug-in prints is kept: it is shown only when the sheet fails.
+class KeptFrontEnd : public SilentFrontEnd {
+public:
+    void print(std::string_view text) override { kept_ += text; }
+    const std::string& kept() const { return kept_; }
+
+private:
+    std::string kept_;
+};
+
+struct SheetSource {
+    std::vector<CatalogueRecord> records;
+    ZTDrawSpecFunction draw = nullptr;
+    std::vector<AcApDocument*> open;  // the drawings of the page drawn last
+
+    void closeOpen() {
+        for (AcApDocument* doc : open)
+            acDocManager->closeDocument(doc);
+        open.clear();
+    }
+
+    bool fill(int index, SheetPage& page, std::string& error) {
+        closeOpen();
+        const CatalogueRecord& record = records[static_cast<std::size_t>(index)];
+        page.title = record.specCode;
+        page.subtitle = record.description + "  (order code " + record.orderCode + ")";
+        page.figures = record.figures;
+        static const char* const kViews[] = {"Front", "Left side", "Right side"};
+        for (int view = 0; view < 3; ++view) {
+            AcApDocument* doc = acDocManager->newDocument();
+            open.push_back(doc);
+            ZTDrawRequest request{};
+            request.spec = record.specCode.c_str();
+            request.view = view;
+            if (draw(&request) != 0) {
+                error = record.specCode + " (" + kViews[view] + ") could not be drawn";
+                return false;
+            }
+            page.views.emplace_back(kViews[view], doc->database());
+        }
+        return true;
+    }
+};
+
+}  // namespace
+
+int runCatalogueSheet(int argc, char** argv, const std::string& pluginPath) {
+    std::string output = "catalogue.pdf";
+    ArgumentReader args(argc, argv);
+    while (args.next()) {
+        const std::string& a = args.name();
+        if ((a == "-h" || a == "--help") && !args.hasInlineValue()) {
+            std::fputs(kSheetUsage, stdout);
+            return 0;
+        } else if (a == "-o" || a == "--output") {
+            auto v = args.value();
+            if (!v || v->empty())
+                return usage(a + " needs a file name");
+            output = *v;
+        } else {
+            return usage("unknown argument \"" + args.raw() + "\"");
+        }
+    }
+    if (output.size() < 4 || strcasecmp(output.c_str() + output.size() - 4, ".pdf") != 0)
+        return usage("-o takes a .pdf file");
+
+    KeptFrontEnd frontEnd;
+    EditorFrontEnd* previous = setEditorFrontEnd(&frontEnd);
+    std::string error;
+    bool written = false;
+    std::size_t pages = 0;
+    SheetSource source;
+    if (acrxDynamicLinker->loadApp(pluginPath)) {
+        source.draw = reinterpret_cast<ZTDrawSpecFunction>(
+            acrxDynamicLinker->getSymbolAddress(pluginPath, "ztDrawSpec"));
+        source.records = catalogueRecords(pluginPath, error);
+        if (!source.draw)
+            error = "the plug-in has no ztDrawSpec";
+        else if (error.empty() && source.records.empty())
+            error = "the catalogue has no records";
+        const WindowApi* api = error.empty() ? loadWindowLibrary(error) : nullptr;
+        if (api) {
+            pages = source.records.size();
+            auto fill = [](int index, SheetPage& page, std::string& why, void* context) {
+                return static_cast<SheetSource*>(context)->fill(index, page, why);
+            };
+            written = api->writeSheet(output, static_cast<int>(pages), fill, &source, error);
+        }
+    }
+    source.closeOpen();
+    acrxDynamicLinker->unloadAll();
+    acDocManager->closeAll();
+    setEditorFrontEnd(previous);
+    if (!written) {
+        std::fprintf(stderr, "%s\nmorvek: error: %s is not written%s%s\n",
+                     visibleText(frontEnd.kept()).c_str(), output.c_str(), error.empty() ? "" : ": ",
+                     visibleText(error).c_str());
+        return 1;
+    }
+    std::printf("Saved %s (%zu pages).\n", output.c_str(), pages);
+    return 0;
+}
+
+}  // namespace mvk
