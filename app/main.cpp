@@ -135,6 +135,11 @@ int runWindowSession(mvk::EditorFrontEnd& frontEnd, void* context) {
 extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_suppressions() {
     return "leak:libfontconfig.so\n";
 }
+// Without a word about the suppression used: what morvek writes to standard error is what it
+// has to say, in the sanitizer builds as in the others.
+extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_options() {
+    return "print_suppressions=0";
+}
 
 int main(int argc, char** argv) {
     std::string script, plugin = moduleFolder() + "ZTMorvek.so";
