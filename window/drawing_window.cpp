@@ -361,8 +361,8 @@ void DrawingWindow::rebuildPluginMenus() {
 
 void DrawingWindow::runMacro(const std::string& macro) {
     mvk::ui::MacroInput input = mvk::ui::splitMenuMacro(macro);
-    if (input.cancelFirst && waiting_ && prompt_ != "\nCommand: ")
-        answer({InputStatus::Cancel, {}});
+    if (input.cancelFirst)
+        cancelRunningCommand();
     for (const auto& line : input.lines) {
         if (!line)
             break;  // "\\": the user answers from here on
@@ -445,10 +445,14 @@ void DrawingWindow::saveAs(const char* filter, const char* extension) {
     runCommand("SAVE \"" + file + "\"");
 }
 
-void DrawingWindow::runCommand(const std::string& line) {
-    // What runs is cancelled first; the command then starts at "Command: ".
+void DrawingWindow::cancelRunningCommand() {
     if (waiting_ && prompt_ != "\nCommand: ")
         answer({InputStatus::Cancel, {}});
+}
+
+void DrawingWindow::runCommand(const std::string& line) {
+    // What runs is cancelled first; the command then starts at "Command: ".
+    cancelRunningCommand();
     answer({InputStatus::Line, line});
 }
 

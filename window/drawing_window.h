@@ -76,6 +76,8 @@ protected:
 private:
     void buildMenus();
     void rebuildPluginMenus();
+    // Esc for the command that waits, when one does (at "Command: " nothing runs).
+    void cancelRunningCommand();
     void saveAs(const char* filter, const char* extension);
 
     DrawingView* view_ = nullptr;
