@@ -89,7 +89,10 @@ int main(int argc, char** argv) {
     for (int i = 0; i < 3; ++i) {
         QPoint at = places[i];
         run("MORVEK", {[&, at] { moveTo(at); }, [&, at] { QTest::mouseClick(&view, Qt::LeftButton, {}, at); },
-                       [&, at] { QTest::mouseClick(&view, Qt::RightButton, {}, at); }});
+                       // Enter keeps the angle (a right click here offers the prompt's keywords).
+                       [&] {
+                           window.answer({mvk::EditorFrontEnd::InputStatus::Line, ""});
+                       }});
     }
     shell.execute("ZOOM E");
     // A fourth one under way: its preview follows the cursor, the tip beside it.
