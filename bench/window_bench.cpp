@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <cmath>
 #include <string>
 
 #include "app/picture.h"
@@ -125,8 +126,9 @@ void BM_Frame(benchmark::State& state) {
 }
 BENCHMARK(BM_Frame)->Unit(benchmark::kMillisecond);
 
-// A frame after a pan or zoom: the drawing is painted anew as well.
-void BM_FrameAfterPanOrZoom(benchmark::State& state) {
+// A frame after the drawing changed (or a zoom beyond a factor of two): the drawing's
+// primitives are cut into strokes again and painted anew.
+void BM_FrameAfterRedraw(benchmark::State& state) {
     Fixture& f = fixture();
     mvk::picture::Picture pic =
         mvk::picture::drawingPicture(*f.drawing->database(), mvk::gi::kBlackBackground);
@@ -141,7 +143,52 @@ void BM_FrameAfterPanOrZoom(benchmark::State& state) {
         benchmark::DoNotOptimize(f.image.constBits());
     }
 }
-BENCHMARK(BM_FrameAfterPanOrZoom)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameAfterRedraw)->Unit(benchmark::kMillisecond);
+
+// A frame of a zoom by one wheel step (1.25), in and out again: the strokes stand, the drawing
+// is painted anew.
+void BM_FrameAfterZoom(benchmark::State& state) {
+    Fixture& f = fixture();
+    mvk::picture::Picture pic =
+        mvk::picture::drawingPicture(*f.drawing->database(), mvk::gi::kBlackBackground);
+    auto view = mvk::qt::ViewTransform::fit(pic, f.image.width(), f.image.height());
+    mvk::qt::FrameRenderer frames;
+    mvk::picture::Picture preview = f.preview({900.0, 900.0});
+    // A scale in the middle of its factor-of-two band, so that both steps keep the strokes.
+    view.scale = 0.5 / std::exp2(std::floor(std::log2(0.5 / view.scale)) + 0.6);
+    int i = 0;
+    for (auto _ : state) {
+        auto v = view;
+        if (i++ % 2)
+            v.scale *= 1.25;
+        QPainter painter(&f.image);
+        frames.render(painter, f.image.size(), pic, 1, v, &preview);
+        painter.end();
+        benchmark::DoNotOptimize(f.image.constBits());
+    }
+}
+BENCHMARK(BM_FrameAfterZoom)->Unit(benchmark::kMillisecond);
+
+// A frame of a pan by the mouse: 7 pixels right and 3 down at each move, back and forth.
+void BM_FrameAfterPan(benchmark::State& state) {
+    Fixture& f = fixture();
+    mvk::picture::Picture pic =
+        mvk::picture::drawingPicture(*f.drawing->database(), mvk::gi::kBlackBackground);
+    auto view = mvk::qt::ViewTransform::fit(pic, f.image.width(), f.image.height());
+    mvk::qt::FrameRenderer frames;
+    mvk::picture::Picture preview = f.preview({900.0, 900.0});
+    int i = 0;
+    for (auto _ : state) {
+        const int step = (i++ / 40) % 2 ? -1 : 1;
+        view.left -= step * 7 / view.scale;
+        view.top += step * 3 / view.scale;
+        QPainter painter(&f.image);
+        frames.render(painter, f.image.size(), pic, 1, view, &preview);
+        painter.end();
+        benchmark::DoNotOptimize(f.image.constBits());
+    }
+}
+BENCHMARK(BM_FrameAfterPan)->Unit(benchmark::kMillisecond);
 
 void BM_PreviewSample(benchmark::State& state) {
     Fixture& f = fixture();

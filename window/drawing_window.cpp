@@ -70,18 +70,32 @@ void AddMenuItems(QMenu* menu, const std::vector<mvk::ui::MenuItem>& items, Draw
 
 DrawingWindow* g_window = nullptr;
 
-// ZOOM E shows the whole drawing (the only zoom the command line offers; the wheel does the rest).
+// ZOOM: Extents shows the whole drawing, In and Out zoom twice and half as close about the
+// middle of the view, a number zooms by that factor; the wheel zooms about the cursor. The
+// keywords are offered on the view's right-click menu as at any prompt.
 void zoomCommand() {
-    char answer[256];
-    if (acedGetString(0, "\nZoom [Extents] <Extents>: ", answer, sizeof answer) != RTNORM)
+    acedInitGet(RSG_NOZERO | RSG_NONEG, "Extents In Out");
+    double factor = 0;
+    const int status = acedGetReal("\nZoom [Extents/In/Out] or scale factor <Extents>: ", &factor);
+    if (status == RTCAN || status == RTERROR || status == RTREJ)
         return;
-    std::string a = toUpper(trim(answer));
-    if (!a.empty() && a != "E" && a != "EXTENTS") {
-        editorFrontEnd().answerRefused("\nZOOM knows E (extents).");
+    if (status == RTKWORD) {
+        char keyword[32] = "";
+        acedGetInput(keyword, sizeof keyword);
+        const std::string k = keyword;
+        factor = k == "In" ? 2.0 : k == "Out" ? 0.5 : 0.0;
+    } else if (status == RTNONE) {
+        factor = 0;
+    } else if (!(factor > 0) || !std::isfinite(factor)) {
+        editorFrontEnd().answerRefused("\nThe scale factor must be a number above 0.");
         return;
     }
-    if (g_window)
+    if (!g_window)
+        return;
+    if (factor == 0)
         g_window->view()->zoomExtents();
+    else
+        g_window->view()->zoomBy(factor);
 }
 
 // The host's dark drawing area, and paper for the light one.
@@ -160,6 +174,16 @@ void DrawingView::zoomExtents() {
     update();
 }
 
+void DrawingView::zoomBy(double factor) {
+    const QPointF middle(width() / 2.0, height() / 2.0);
+    const AcGePoint2d at = view_.toDrawing(middle);
+    const double scale = std::clamp(view_.scale * factor, 1e-6, 1e6);
+    view_.scale = scale;
+    view_.left = at.x - middle.x() / scale;
+    view_.top = at.y + middle.y() / scale;
+    update();
+}
+
 void DrawingView::render(QPainter& painter) {
     const picture::Picture& pic = drawingPicture();
     if (!framed_) {
@@ -182,11 +206,16 @@ void DrawingView::resizeEvent(QResizeEvent*) {
 
 void DrawingView::mouseMoveEvent(QMouseEvent* e) {
     if (panFrom_) {
-        QPointF d = e->position() - *panFrom_;
-        view_.left -= d.x() / view_.scale;
-        view_.top += d.y() / view_.scale;
-        panFrom_ = e->position();
-        update();
+        // By whole pixels, so that the frame moves the drawing's image instead of painting it
+        // anew; what is left over counts towards the next move.
+        const QPointF d = e->position() - *panFrom_;
+        const QPointF whole(std::round(d.x()), std::round(d.y()));
+        if (!whole.isNull()) {
+            view_.left -= whole.x() / view_.scale;
+            view_.top += whole.y() / view_.scale;
+            *panFrom_ += whole;
+            update();
+        }
     }
     cursor_ = view_.toDrawing(e->position());
     char buf[80];
@@ -572,6 +601,14 @@ void DrawingWindow::showTip(std::string_view text) {
     tip_ = std::string(text);
     QPoint at = view_->mapToGlobal(view_->mapFromGlobal(QCursor::pos()) + QPoint(24, 24));
     QToolTip::showText(at, QString::fromUtf8(tip_.c_str()), view_);
+}
+
+void DrawingWindow::cursorChanged(int cursorId) {
+    // The view's own cursor is the crosshair; a plug-in may ask for the arrow or the hand.
+    const Qt::CursorShape shape = cursorId == 32512   ? Qt::ArrowCursor
+                                  : cursorId == 32649 ? Qt::PointingHandCursor
+                                                      : Qt::CrossCursor;
+    view_->setCursor(shape);
 }
 
 void DrawingWindow::hideTip() {

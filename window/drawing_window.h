@@ -37,6 +37,7 @@ public:
     int messageBox(std::string_view text, std::string_view caption, unsigned style) override;
     void showTip(std::string_view text) override;
     void hideTip() override;
+    void cursorChanged(int cursorId) override;
     AcGiWorldDraw* beginPreview() override;
     void showPreview() override;
     void clearPreview() override;
@@ -104,6 +105,8 @@ public:
     DrawingView(DrawingWindow& window, bool lightBackground);
 
     void zoomExtents();
+    // Closer by factor (above 1) or farther (below 1), about the middle of the view.
+    void zoomBy(double factor);
     void setLightBackground(bool light);
     bool lightBackground() const { return light_; }
     const ViewTransform& transform() const { return view_; }

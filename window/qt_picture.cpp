@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <map>
 
 #include "platform/gi/color_palette.h"
 #include "platform/win/whole_file.h"
@@ -169,54 +170,136 @@ ViewTransform ViewTransform::fit(const picture::Picture& pic, double width, doub
     return t;
 }
 
-void paintPicture(QPainter& painter, const picture::Picture& pic, const ViewTransform& view,
-                  double lineWidth) {
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing, true);
-    const double tolerance = 0.5 / view.scale;
-    std::vector<std::vector<AcGePoint2d>> lines;
-    QPolygonF polygon;
+namespace {
+
+const QString& textFamily() {
     static const QString family = [] {
         QFont nanum("NanumGothic");
         return nanum.exactMatch() ? QString("NanumGothic") : QString("sans-serif");
     }();
-    for (const picture::Primitive& item : pic.items) {
-        const picture::Pen& pen = pic.pens[static_cast<std::size_t>(item.pen)];
-        QColor color = toColor(pen.rgb);
+    return family;
+}
+
+void paintText(QPainter& painter, const picture::Text& t, const QColor& color, const ViewTransform& view) {
+    double px = t.height * 1.4 * view.scale;
+    if (!(px >= 0.5) || !std::isfinite(px))
+        return;  // too small to read: not drawn
+    QFont font(textFamily());
+    font.setPixelSize(std::max(1, static_cast<int>(std::lround(px))));
+    painter.save();
+    painter.setFont(font);
+    painter.setPen(color);
+    painter.translate(view.toPixel(t.position));
+    double deg = t.angle * 180.0 / M_PI + (t.mirroredX ? 180.0 : 0.0);
+    painter.rotate(-deg);
+    double fitScale = px / font.pixelSize();
+    painter.scale((t.mirroredX ? -1 : 1) * t.widthFactor * fitScale, (t.mirroredY ? -1 : 1) * fitScale);
+    painter.drawText(QPointF(0, 0), QString::fromUtf8(t.text.c_str()));
+    painter.restore();
+}
+
+// Lines lineWidth pixels wide, thin ones 0.6 of it; 0 for hairlines: one pixel at any scale,
+// which the painter draws fastest, thin ones told by a lighter shade as the narrower line shows
+// them elsewhere.
+QPen linePen(const picture::Pen& pen, double lineWidth) {
+    QColor color = toColor(pen.rgb);
+    if (lineWidth == 0) {
+        if (pen.thin)
+            color.setAlphaF(0.6f);
+        QPen hairline(color, 0);
+        hairline.setCosmetic(true);
+        return hairline;
+    }
+    QPen qpen(color, pen.thin ? lineWidth * 0.6 : lineWidth);
+    qpen.setCapStyle(Qt::RoundCap);
+    qpen.setJoinStyle(Qt::RoundJoin);
+    return qpen;
+}
+
+// How far a text may reach from its insertion point, in drawing units: generous, since the
+// font's metrics are not known before it is laid out.
+double textReach(const picture::Text& t) {
+    return t.height * 1.5 * (static_cast<double>(t.text.size()) + 2.0) *
+           std::max(1.0, std::fabs(t.widthFactor));
+}
+
+}  // namespace
+
+StrokedPicture::StrokedPicture(const picture::Picture& pic, double tolerance)
+    : picture_(pic), tolerance_(tolerance) {
+    std::vector<std::vector<AcGePoint2d>> lines;
+    entries_.reserve(pic.items.size());
+    for (std::size_t index = 0; index < pic.items.size(); ++index) {
+        const picture::Primitive& item = pic.items[index];
+        Entry entry{index, runs_.size(), 0};
+        if (item.kind != picture::Primitive::Kind::Text) {
+            lines.clear();
+            picture::strokes(item, pic.pens[static_cast<std::size_t>(item.pen)], tolerance, lines);
+            for (const auto& line : lines) {
+                if (line.empty())
+                    continue;
+                Run run;
+                run.pen = item.pen;
+                run.first = points_.size();
+                run.count = line.size();
+                run.minX = run.maxX = line[0].x;
+                run.minY = run.maxY = line[0].y;
+                for (const AcGePoint2d& p : line) {
+                    run.minX = std::min(run.minX, p.x);
+                    run.maxX = std::max(run.maxX, p.x);
+                    run.minY = std::min(run.minY, p.y);
+                    run.maxY = std::max(run.maxY, p.y);
+                }
+                points_.insert(points_.end(), line.begin(), line.end());
+                runs_.push_back(run);
+            }
+            entry.runCount = runs_.size() - entry.firstRun;
+        }
+        entries_.push_back(entry);
+    }
+}
+
+void StrokedPicture::paint(QPainter& painter, const ViewTransform& view, const QRectF& area,
+                           double lineWidth) const {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    // The drawing's part of the area, widened by the pen's reach.
+    const bool cull = !area.isNull();
+    const double margin = (std::max(lineWidth, 1.0) + 2.0) / view.scale;
+    const double minX = view.left + area.left() / view.scale - margin;
+    const double maxX = view.left + area.right() / view.scale + margin;
+    const double minY = view.top - area.bottom() / view.scale - margin;
+    const double maxY = view.top - area.top() / view.scale + margin;
+    QPolygonF polygon;
+    int current = -1;  // the pen the painter holds
+    for (const Entry& entry : entries_) {
+        const picture::Primitive& item = picture_.items[entry.item];
+        const picture::Pen& pen = picture_.pens[static_cast<std::size_t>(item.pen)];
         if (item.kind == picture::Primitive::Kind::Text) {
             const picture::Text& t = item.text;
-            double px = t.height * 1.4 * view.scale;
-            if (!(px >= 0.5) || !std::isfinite(px))
-                continue;  // too small to read: not drawn
-            QFont font(family);
-            font.setPixelSize(std::max(1, static_cast<int>(std::lround(px))));
-            painter.save();
-            painter.setFont(font);
-            painter.setPen(color);
-            painter.translate(view.toPixel(t.position));
-            double deg = t.angle * 180.0 / M_PI + (t.mirroredX ? 180.0 : 0.0);
-            painter.rotate(-deg);
-            double fitScale = px / font.pixelSize();
-            painter.scale((t.mirroredX ? -1 : 1) * t.widthFactor * fitScale,
-                          (t.mirroredY ? -1 : 1) * fitScale);
-            painter.drawText(QPointF(0, 0), QString::fromUtf8(t.text.c_str()));
-            painter.restore();
+            const double reach = textReach(t);
+            if (cull && (t.position.x + reach < minX || t.position.x - reach > maxX ||
+                         t.position.y + reach < minY || t.position.y - reach > maxY))
+                continue;
+            paintText(painter, t, toColor(pen.rgb), view);
             continue;
         }
-        QPen qpen(color, pen.thin ? lineWidth * 0.6 : lineWidth);
-        qpen.setCapStyle(Qt::RoundCap);
-        qpen.setJoinStyle(Qt::RoundJoin);
-        painter.setPen(qpen);
-        lines.clear();
-        picture::strokes(item, pen, tolerance, lines);
-        for (const auto& line : lines) {
-            if (line.size() == 2 && line[0].isEqualTo(line[1])) {
+        for (std::size_t r = entry.firstRun; r < entry.firstRun + entry.runCount; ++r) {
+            const Run& run = runs_[r];
+            if (cull && (run.maxX < minX || run.minX > maxX || run.maxY < minY || run.minY > maxY))
+                continue;
+            if (current != run.pen) {
+                painter.setPen(linePen(pen, lineWidth));
+                current = run.pen;
+            }
+            const AcGePoint2d* line = points_.data() + run.first;
+            if (run.count == 1 || (run.count == 2 && line[0].isEqualTo(line[1]))) {
                 painter.drawPoint(view.toPixel(line[0]));
                 continue;
             }
-            polygon.resize(static_cast<int>(line.size()));
+            polygon.resize(static_cast<int>(run.count));
             bool finite = true;
-            for (std::size_t i = 0; i < line.size(); ++i) {
+            for (std::size_t i = 0; i < run.count; ++i) {
                 QPointF p = view.toPixel(line[i]);
                 finite = finite && std::isfinite(p.x()) && std::isfinite(p.y());
                 polygon[static_cast<int>(i)] = p;
@@ -229,26 +312,152 @@ void paintPicture(QPainter& painter, const picture::Picture& pic, const ViewTran
     painter.restore();
 }
 
+void StrokedPicture::paintAll(QPainter& painter, const ViewTransform& view) const {
+    if (!pathsBuilt_) {
+        // One path a pen, in drawing units, so that a frame makes one painter call a colour
+        // instead of one a line. Lines of different colours that cross may then overlap in
+        // another order than the drawing's: a view of lines cannot show it.
+        // Pens differ by their dashes too, which are cut out by now: a path is one colour and
+        // weight.
+        std::map<std::pair<unsigned, bool>, std::size_t> slot;
+        for (const Run& run : runs_) {
+            const AcGePoint2d* line = points_.data() + run.first;
+            const picture::Pen& pen = picture_.pens[static_cast<std::size_t>(run.pen)];
+            auto [at, added] = slot.try_emplace(std::make_pair(pen.rgb, pen.thin), paths_.size());
+            if (added)
+                paths_.push_back(Stroke{run.pen, QPainterPath(), {}});
+            Stroke& stroke = paths_[at->second];
+            if (run.count == 1 || (run.count == 2 && line[0].isEqualTo(line[1]))) {
+                stroke.dots.push_back(line[0]);
+                continue;
+            }
+            QPainterPath& path = stroke.path;
+            path.moveTo(line[0].x, line[0].y);
+            for (std::size_t i = 1; i < run.count; ++i)
+                path.lineTo(line[i].x, line[i].y);
+        }
+        pathsBuilt_ = true;
+    }
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    // Drawing units to pixels, y up to y down.
+    const QTransform toPixels(view.scale, 0, 0, -view.scale, -view.left * view.scale, view.top * view.scale);
+    std::vector<QPointF> dots;
+    for (const Stroke& stroke : paths_) {
+        const picture::Pen& pen = picture_.pens[static_cast<std::size_t>(stroke.pen)];
+        painter.setPen(linePen(pen, 0));
+        painter.setTransform(toPixels);
+        painter.drawPath(stroke.path);
+        if (!stroke.dots.empty()) {
+            // Dots of a dash pattern: a pixel each, placed as the lines are.
+            painter.resetTransform();
+            dots.clear();
+            for (const AcGePoint2d& dot : stroke.dots)
+                dots.push_back(view.toPixel(dot));
+            painter.drawPoints(dots.data(), static_cast<int>(dots.size()));
+        }
+    }
+    painter.resetTransform();
+    for (const Entry& entry : entries_) {
+        const picture::Primitive& item = picture_.items[entry.item];
+        if (item.kind == picture::Primitive::Kind::Text)
+            paintText(painter, item.text, toColor(picture_.pens[static_cast<std::size_t>(item.pen)].rgb),
+                      view);
+    }
+    painter.restore();
+}
+
+void paintPicture(QPainter& painter, const picture::Picture& pic, const ViewTransform& view,
+                  double lineWidth) {
+    StrokedPicture(pic, 0.5 / view.scale).paint(painter, view, QRectF(), lineWidth);
+}
+
+namespace {
+
+// The chords' tolerance for a scale, on a grid of powers of two: half a pixel or finer, so that
+// strokes made for one scale serve every scale up to twice as large.
+double gridTolerance(double scale) {
+    return std::exp2(std::floor(std::log2(0.5 / scale)));
+}
+
+// Whole pixels, when `shift` is one (a pan by the mouse moves by whole pixels).
+bool wholePixels(double shift, int& whole) {
+    const double rounded = std::round(shift);
+    if (!(std::fabs(shift - rounded) < 1e-6) || std::fabs(rounded) > 1e6)
+        return false;
+    whole = static_cast<int>(rounded);
+    return true;
+}
+
+}  // namespace
+
+FrameRenderer::FrameRenderer() = default;
+FrameRenderer::~FrameRenderer() = default;
+
+void FrameRenderer::invalidate() {
+    valid_ = false;
+    strokes_.reset();
+}
+
+void FrameRenderer::paintDrawing(const picture::Picture& drawing, const ViewTransform& view) {
+    const double tolerance = gridTolerance(view.scale);
+    if (!strokes_ || strokesVersion_ != version_ || strokes_->tolerance() != tolerance) {
+        strokes_ = std::make_unique<StrokedPicture>(drawing, tolerance);
+        strokesVersion_ = version_;
+    }
+    cache_.fill(toColor(drawing.background));
+    QPainter p(&cache_);
+    strokes_->paintAll(p, view);
+}
+
 void FrameRenderer::render(QPainter& painter, QSize size, const picture::Picture& drawing, long version,
                            const ViewTransform& view, const picture::Picture* preview) {
     if (size.isEmpty())
         return;
-    const bool same = valid_ && cache_.size() == size && version == version_ && view.left == view_.left &&
-                      view.top == view_.top && view.scale == view_.scale;
-    if (!same) {
+    const bool sameDrawing = valid_ && cache_.size() == size && version == version_;
+    int dx = 0, dy = 0;
+    if (sameDrawing && view.scale == view_.scale && view.left == view_.left && view.top == view_.top) {
+        // Nothing moved: the image stands.
+    } else if (sameDrawing && view.scale == view_.scale && strokes_ &&
+               wholePixels((view_.left - view.left) * view.scale, dx) &&
+               wholePixels((view.top - view_.top) * view.scale, dy) && std::abs(dx) < size.width() &&
+               std::abs(dy) < size.height()) {
+        // A pan: the image moves, and only the strips it uncovers are painted.
+        if (spare_.size() != size)
+            spare_ = QImage(size, QImage::Format_RGB32);
+        spare_.fill(toColor(drawing.background));
+        QPainter p(&spare_);
+        p.drawImage(QPoint(dx, dy), cache_);
+        const int w = size.width(), h = size.height();
+        QRect strips[2];
+        if (dx > 0)
+            strips[0] = QRect(0, 0, dx, h);
+        else if (dx < 0)
+            strips[0] = QRect(w + dx, 0, -dx, h);
+        if (dy > 0)
+            strips[1] = QRect(0, 0, w, dy);
+        else if (dy < 0)
+            strips[1] = QRect(0, h + dy, w, -dy);
+        for (const QRect& strip : strips) {
+            if (strip.isEmpty())
+                continue;
+            p.setClipRect(strip);
+            strokes_->paint(p, view, QRectF(strip), 0);
+        }
+        p.end();
+        std::swap(cache_, spare_);
+        view_ = view;
+    } else {
         if (cache_.size() != size)
             cache_ = QImage(size, QImage::Format_RGB32);
-        cache_.fill(toColor(drawing.background));
-        QPainter p(&cache_);
-        paintPicture(p, drawing, view);
-        p.end();
-        valid_ = true;
         version_ = version;
+        paintDrawing(drawing, view);
+        valid_ = true;
         view_ = view;
     }
     painter.drawImage(QPoint(0, 0), cache_);
     if (preview && !preview->items.empty())
-        paintPicture(painter, *preview, view);
+        paintPicture(painter, *preview, view, 0);
 }
 
 void rasterSize(const picture::Picture& pic, int& width, int& height) {

@@ -2,9 +2,14 @@
 #pragma once
 
 #include <QImage>
+#include <QPainterPath>
 #include <QPointF>
+#include <QRectF>
 #include <QSize>
+#include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/picture.h"
 #include "window/window_api.h"
@@ -30,22 +35,79 @@ struct ViewTransform {
 void paintPicture(QPainter& painter, const picture::Picture& picture, const ViewTransform& view,
                   double lineWidth = 1.0);
 
+// A picture's primitives as the lines a painter draws, in drawing units: curves cut into chords
+// within a tolerance, dashes cut out. Tessellating and dashing cost more than painting, and
+// neither depends on where the view is, only on how fine the chords must be, so a view keeps
+// this while it pans, and while it zooms within a factor of two.
+class StrokedPicture {
+public:
+    // The chords within `tolerance` drawing units.
+    StrokedPicture(const picture::Picture& picture, double tolerance);
+    double tolerance() const { return tolerance_; }
+    // Paints the lines and texts that may show within `area` (pixels of the view; a null area
+    // for all of them); the painter's clip, if any, is the caller's. Lines are lineWidth pixels
+    // wide, or hairlines (one pixel at any scale) for 0.
+    void paint(QPainter& painter, const ViewTransform& view, const QRectF& area,
+               double lineWidth = 1.0) const;
+    // Paints everything in hairlines, a path a colour and weight (one painter call for each
+    // instead of one a line): the view's whole frames.
+    void paintAll(QPainter& painter, const ViewTransform& view) const;
+
+private:
+    struct Run {
+        int pen = 0;
+        std::size_t first = 0, count = 0;  // points_[first, first + count)
+        double minX = 0, minY = 0, maxX = 0, maxY = 0;
+    };
+    // In the order of the picture's items; a text is a run of no points naming its item.
+    struct Entry {
+        std::size_t item = 0;
+        std::size_t firstRun = 0, runCount = 0;
+    };
+    const picture::Picture& picture_;
+    double tolerance_;
+    std::vector<AcGePoint2d> points_;
+    std::vector<Run> runs_;
+    std::vector<Entry> entries_;
+    // For paintAll, made on its first call.
+    mutable bool pathsBuilt_ = false;
+    struct Stroke {
+        int pen = 0;  // one of the pens of its colour and weight
+        QPainterPath path;
+        std::vector<AcGePoint2d> dots;
+    };
+    mutable std::vector<Stroke> paths_;
+};
+
 // A view's frames: the drawing painted once into an image, kept while neither the drawing nor
 // the view changes, and the preview painted over a copy of it at every frame (a drag repaints
 // only what moves).
+//
+// A pan moves the image by whole pixels and paints only the strips it uncovers; a zoom paints
+// the drawing anew from its strokes, kept while the scale stays within a factor of two.
 class FrameRenderer {
 public:
-    // Paints one frame of `size` pixels; `version` changes whenever the drawing's picture does.
+    FrameRenderer();
+    ~FrameRenderer();
+    FrameRenderer(const FrameRenderer&) = delete;
+    FrameRenderer& operator=(const FrameRenderer&) = delete;
+
+    // Paints one frame of `size` pixels; `version` changes whenever the drawing's picture does
+    // (the picture must stay alive and unchanged while its version does).
     void render(QPainter& painter, QSize size, const picture::Picture& drawing, long version,
                 const ViewTransform& view, const picture::Picture* preview);
-    // The next frame paints the drawing anew.
-    void invalidate() { valid_ = false; }
+    // The next frame paints the drawing anew, from its primitives.
+    void invalidate();
 
 private:
-    QImage cache_;
+    void paintDrawing(const picture::Picture& drawing, const ViewTransform& view);
+
+    QImage cache_, spare_;
     bool valid_ = false;
     long version_ = 0;
     ViewTransform view_;
+    std::unique_ptr<StrokedPicture> strokes_;
+    long strokesVersion_ = 0;
 };
 
 // The size of a raster picture of the drawing: width x height, one of them 0 to keep the

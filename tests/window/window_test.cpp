@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QTest>
 #include <QTextBrowser>
 #include <QTimer>
@@ -514,11 +515,40 @@ TEST_F(WindowTest, ZoomAndPanKeepThePointUnderTheCursorAndZoomExtentsFrames) {
     QTest::mouseRelease(&view(), Qt::MiddleButton, {}, to);
     EXPECT_NEAR(at(to).x, grabbed.x, 1e-9);
     EXPECT_NEAR(at(to).y, grabbed.y, 1e-9);
-    // ZOOM knows only E: anything else is refused and changes nothing.
+    // ZOOM's keywords and scale factors, about the middle of the view; what it does not know is
+    // refused and changes nothing.
+    struct Case {
+        const char* command;
+        double factor;
+    } cases[] = {{"ZOOM In", 2}, {"ZOOM o", 0.5}, {"ZOOM 3", 3}, {"ZOOM 0.25", 0.25}};
+    const QPointF middle(view().width() / 2.0, view().height() / 2.0);
+    for (const Case& c : cases) {
+        const double scaleBefore = view().transform().scale;
+        const AcGePoint2d centre = view().transform().toDrawing(middle);
+        shell->execute(c.command);
+        EXPECT_NEAR(view().transform().scale, scaleBefore * c.factor, scaleBefore * 1e-12) << c.command;
+        EXPECT_NEAR(view().transform().toDrawing(middle).x, centre.x, 1e-6) << c.command;
+    }
+    // Its keywords are what a right click offers while it asks.
+    std::vector<std::string> offered;
     const double scaleBefore = view().transform().scale;
-    shell->execute("ZOOM 2x");
-    EXPECT_EQ(view().transform().scale, scaleBefore);
-    EXPECT_TRUE(window->history()->toPlainText().contains("ZOOM knows E"));
+    drive([&] { shell->execute("ZOOM"); }, {[&] {
+                                                click({200, 200}, Qt::RightButton);
+                                            },
+                                            [&] {
+                                                offered = menuItems();
+                                                choose("In");
+                                            }});
+    EXPECT_EQ(offered, (std::vector<std::string>{"Extents", "In", "Out", "-", "Enter", "Cancel"}));
+    EXPECT_NEAR(view().transform().scale, scaleBefore * 2, scaleBefore * 1e-12);
+    // A factor that is no number, or below 0, is asked for again; Esc then leaves the view.
+    for (const char* wrong : {"ZOOM 2x", "ZOOM -2"}) {
+        const double scaleThen = view().transform().scale;
+        drive([&] { shell->execute(wrong); }, {[&] {
+                  window->answer({mvk::EditorFrontEnd::InputStatus::Cancel, ""});
+              }});
+        EXPECT_EQ(view().transform().scale, scaleThen) << wrong;
+    }
 }
 
 // ----- batch paths: Qt only when needed; PNG agrees with SVG ------------------------------------
@@ -663,4 +693,74 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
+}
+
+// A pan moves the last frame's image and paints only the strips it uncovers; a zoom within a
+// factor of two reuses the strokes. Either frame must look as one painted whole at that view.
+TEST(FrameRenderer, PannedAndZoomedFramesMatchFramesPaintedWhole) {
+    acdbHostApplicationServices()->setSupportPath({binFolder()});
+    acDocManager->newDocument();
+    ASSERT_TRUE(acrxDynamicLinker->loadApp(binFolder() + "ZTMorvek.so"));
+    auto draw = reinterpret_cast<ZTDrawSpecFunction>(
+        acrxDynamicLinker->getSymbolAddress(binFolder() + "ZTMorvek.so", "ztDrawSpec"));
+    ASSERT_NE(draw, nullptr);
+    ZTDrawRequest request{};
+    request.spec = "JC48CS";
+    ASSERT_EQ(draw(&request), 0);
+    mvk::picture::Picture pic =
+        mvk::picture::drawingPicture(*acDocManager->curDocument()->database(), mvk::gi::kBlackBackground);
+    const QSize size(640, 400);
+    auto frame = [&](mvk::qt::FrameRenderer& frames, const mvk::qt::ViewTransform& view) {
+        QImage image(size, QImage::Format_RGB32);
+        QPainter painter(&image);
+        frames.render(painter, size, pic, 1, view, nullptr);
+        return image;
+    };
+    // Compared a quarter the size, so that a line that a clip at the frame's edge starts a part
+    // of a pixel elsewhere does not count, and a line that is missing or misplaced does: the
+    // blocks that differ visibly, and the blocks with ink (so that the frames show something).
+    auto compare = [&](const QImage& a, const QImage& b, int& differ, int& inked) {
+        const QSize quarter = size / 4;
+        const QImage sa = a.scaled(quarter, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        const QImage sb = b.scaled(quarter, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        differ = inked = 0;
+        for (int y = 0; y < quarter.height(); ++y)
+            for (int x = 0; x < quarter.width(); ++x) {
+                inked += qGray(sb.pixel(x, y)) > 24;
+                differ += std::abs(qGray(sa.pixel(x, y)) - qGray(sb.pixel(x, y))) > 24;
+            }
+    };
+    // Zoomed in on the middle, so that the drawing runs past every edge of the frame.
+    auto start = mvk::qt::ViewTransform::fit(pic, size.width(), size.height());
+    start.left += size.width() / start.scale / 4;
+    start.top -= size.height() / start.scale / 4;
+    start.scale *= 2;
+    struct Case {
+        const char* what;
+        double dx, dy, zoom;  // pixels the drawing moves; the scale's factor
+    } cases[] = {
+        {"pan right and up", 37, -23, 1},
+        {"pan left and down", -120, 80, 1},
+        {"pan across more than the frame", 700, 0, 1},
+        {"pan by a part of a pixel", 0.5, 0, 1},
+        {"zoom in a little", 0, 0, 1.25},
+        {"zoom out twofold", 0, 0, 0.5},
+    };
+    for (const Case& c : cases) {
+        mvk::qt::FrameRenderer moving;
+        frame(moving, start);
+        mvk::qt::ViewTransform next = start;
+        next.scale *= c.zoom;
+        next.left -= c.dx / next.scale;
+        next.top += c.dy / next.scale;
+        const QImage moved = frame(moving, next);
+        mvk::qt::FrameRenderer fresh;
+        const QImage whole = frame(fresh, next);
+        int differ = 0, inked = 0;
+        compare(moved, whole, differ, inked);
+        EXPECT_GT(inked, 50) << c.what;
+        EXPECT_LE(differ, inked / 100) << c.what << ": " << differ << " of " << inked << " blocks differ";
+    }
+    acrxDynamicLinker->unloadAll();
+    acDocManager->closeAll();
 }
