@@ -5,6 +5,8 @@
 
 #include "platform/ed/editor.h"
 
+class AcDbDatabase;
+
 // The command-line services under the names of the host generation the build is made for.
 struct ZTHostCalls {
     int (*print)(const char* format, ...) __attribute__((format(printf, 1, 2)));
@@ -12,6 +14,9 @@ struct ZTHostCalls {
     int (*getAngle)(const ads_point basePoint, const char* prompt, ads_real* result);
     int (*getFunCode)();
     int (*retVoid)();
+    // The drawing the add-in draws into: the current drawing, or the working database of the
+    // current document.
+    AcDbDatabase* (*database)();
 };
 
 struct ZTRelease {
@@ -23,6 +28,8 @@ struct ZTRelease {
     int seriesIconBase;           // icon resource of the series list: base + type code
     bool importMissingCatalogue;  // a missing catalogue file is filled from the data source
     bool menuInRegistry;          // the menu goes into the registry's menu lists, not the menu bar
+    bool inputPointMonitor;       // the placement watches the cursor through an input point monitor
+    bool crosshairTip;            // the placement tip keeps the crosshair cursor while it relays
     ZTHostCalls calls;
 };
 
@@ -32,6 +39,9 @@ extern const ZTRelease kZTRelease2000;
 
 // The column of the library this code is linked into.
 const ZTRelease& ZTCurrentRelease();
+
+// The working database of the current document (the column of the builds for many documents).
+AcDbDatabase* ZTWorkingDatabase();
 
 // The icon resource of a series list entry of that type code.
 int ZTSeriesIconId(int typeCode);

@@ -101,7 +101,7 @@ void MakeLayer(AcDbDatabase* db, const char* layerName, unsigned short colorInde
 
 int OpenModelSpace(AcDbBlockTableRecord*& modelSpace) {
     modelSpace = nullptr;
-    AcDbDatabase* db = acdbHostApplicationServices()->workingDatabase();
+    AcDbDatabase* db = ZTCurrentRelease().calls.database();
     mvk::db::Opened<AcDbBlockTable> blocks;
     if (!db || db->getBlockTable(blocks.receive(), AcDb::kForRead) != Acad::eOk) {
         ZTPrintf("\nFailed to open Block Table for a read operation. ");

@@ -3,6 +3,7 @@
 // state for the one drawing.
 #include "catalogue/release.h"
 #include "host/entry.h"
+#include "platform/ap/documents.h"
 #include "platform/rx/application.h"
 
 namespace {
@@ -15,7 +16,9 @@ const ZTRelease kReleaseR14 = {
     207,
     false,
     true,
-    {ads_printf, ads_initget, ads_getangle, ads_getfuncode, ads_retvoid},
+    false,
+    false,
+    {ads_printf, ads_initget, ads_getangle, ads_getfuncode, ads_retvoid, acdbCurDwg},
 };
 }  // namespace
 

@@ -22,7 +22,9 @@ const ZTRelease kReleaseR16 = {
     200,
     true,
     false,
-    {acutPrintf, acedInitGet, acedGetAngle, acedGetFunCode, acedRetVoid},
+    true,
+    true,
+    {acutPrintf, acedInitGet, acedGetAngle, acedGetFunCode, acedRetVoid, ZTWorkingDatabase},
 };
 
 class CMorvek2004App : public AcRxArxApp {

@@ -8,6 +8,7 @@
 #include "generators/frame.h"
 #include "generators/generate.h"
 #include "placement/placement_flags.h"
+#include "placement/tooltip_ex.h"
 #include "platform/ap/documents.h"
 #include "platform/db/opened.h"
 #include "platform/ed/editor.h"
@@ -30,7 +31,9 @@ CToolTipCtrl* PlacementTipWindow() {
     return g_tipWindow.get();
 }
 
-CMoveDrag::CMoveDrag() : monitor_(std::make_unique<ZTMonitor>(true, acDocManager->curDocument())) {
+CMoveDrag::CMoveDrag()
+    : monitor_(
+          std::make_unique<ZTMonitor>(ZTCurrentRelease().inputPointMonitor, acDocManager->curDocument())) {
     drawSet_.ids().reserve(8);
 }
 
@@ -49,7 +52,10 @@ void CMoveDrag::MaintainTipWindow() {
     if (!g_tipWindow) {
         if (!wanted)
             return;
-        g_tipWindow = std::make_unique<CToolTipCtrl>();
+        if (ZTCurrentRelease().crosshairTip)
+            g_tipWindow = std::make_unique<CToolTipEx>();
+        else
+            g_tipWindow = std::make_unique<CToolTipCtrl>();
         g_tipWindow->Create(acedGetAcadDwgView(), TTS_ALWAYSTIP);
         g_tipWindow->SetMaxTipWidth(500);
         const char* text = CurDocData().tipText;
@@ -112,7 +118,9 @@ AcEdJig::DragStatus CMoveDrag::sampler() {
 
 bool CMoveDrag::update() {
     CDocData& data = CurDocData();
-    if (g_tipWindow && data.cursorMoved) {
+    // Without a monitor (the single-document build has none) nothing tells whether the cursor
+    // moved, so the tip is refreshed at every sample.
+    if (g_tipWindow && (data.cursorMoved || !data.monitor)) {
         tipBuffer_ = std::make_unique<char[]>(std::strlen(data.tipText) + 3);
         std::strcpy(tipBuffer_.get(), data.tipText);
         g_tipWindow->UpdateTipText(tipBuffer_.get(), acedGetAcadDwgView(), 0);

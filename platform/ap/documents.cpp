@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/rx/application.h"
+#include "platform/rx/call_log.h"
 
 AcApDocument::AcApDocument() : database_(std::make_unique<AcDbDatabase>()) {}
 AcApDocument::~AcApDocument() = default;
@@ -88,5 +89,6 @@ AcApDocManager* acDocManagerPtr() {
 }
 
 AcDbDatabase* acdbCurDwg() {
+    mvk::logHostCall("acdbCurDwg");
     return acdbHostApplicationServices()->workingDatabase();
 }

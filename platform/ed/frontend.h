@@ -48,6 +48,9 @@ public:
     virtual void showTip(std::string_view text) { print("\n  [" + std::string(text) + "]"); }
     // The tip window is gone.
     virtual void hideTip() {}
+    // The current cursor changed (its standard id: 32512 arrow, 32515 crosshair, 32649 hand; 0
+    // none): a window shows it over its drawing view, 0 giving the view's own cursor back.
+    virtual void cursorChanged(int /*cursorId*/) {}
 
     // The drag's preview: a front end with a drawing view gives the sink the dragged entity is
     // drawn into at each sample (after it cleared what the last sample drew) and shows it when

@@ -8,6 +8,7 @@
 #include "platform/ed/frontend.h"
 #include "platform/ed/input.h"
 #include "platform/gi/world_draw.h"
+#include "platform/rx/call_log.h"
 #include "platform/ui/host_windows.h"
 
 namespace mvk {
@@ -84,6 +85,7 @@ bool acedRemoveFilterWinMsg(AcedFilterWinMsgFn filter) {
 Acad::ErrorStatus AcEdInputPointManager::addPointMonitor(AcEdInputPointMonitor* monitor) {
     if (!monitor)
         return Acad::eNullObjectPointer;
+    mvk::logHostCall("addPointMonitor");
     if (std::find(monitors_.begin(), monitors_.end(), monitor) == monitors_.end())
         monitors_.push_back(monitor);
     return Acad::eOk;

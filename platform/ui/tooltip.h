@@ -23,9 +23,14 @@ public:
     void Activate(BOOL active) { active_ = active != 0; }
     // Shows the current text (again), when it changed since it was last shown.
     void Update();
-    void RelayEvent(MSG* message);
+    virtual void RelayEvent(MSG* message);
     BOOL IsWindowVisible() const { return created_ && active_ && !shown_.empty(); }
     BOOL DestroyWindow();
+
+    // The tip's own window, once created (a token, as every window here).
+    HWND GetSafeHwnd() const {
+        return created_ ? reinterpret_cast<HWND>(const_cast<CToolTipCtrl*>(this)) : nullptr;
+    }
 
     const std::string& text() const { return text_; }
     bool isCreated() const { return created_; }

@@ -15,6 +15,7 @@
 #include "platform/ed/editor.h"
 #include "platform/rx/application.h"
 #include "platform/rx/call_log.h"
+#include "platform/ui/cursor.h"
 #include "platform/ui/menus.h"
 #include "platform/win/registry.h"
 #include "tests/catalogue/odbc_setup.h"
@@ -44,6 +45,9 @@ struct Column {
     bool drawStatePerDocument;
     int iconBase;
     bool importsMissingCatalogue;
+    const char* databaseCall;  // how the placement reaches the drawing ("" for the working database)
+    bool inputPointMonitor;
+    bool crosshairTip;
 };
 
 const std::vector<Column>& columns() {
@@ -58,6 +62,9 @@ const std::vector<Column>& columns() {
          "ads_printf",
          false,
          207,
+         false,
+         "acdbCurDwg",
+         false,
          false},
         {"ZTMorvek.so",
          "\n>>KAZ Coupling Library Program ...",
@@ -70,6 +77,9 @@ const std::vector<Column>& columns() {
          "acutPrintf",
          true,
          207,
+         false,
+         "",
+         true,
          false},
         {"ZTMorvekR16.so",
          "\n>>KAZ Coupling Library Program ...",
@@ -82,6 +92,9 @@ const std::vector<Column>& columns() {
          "acutPrintf",
          true,
          200,
+         true,
+         "",
+         true,
          true},
     };
     return table;
@@ -231,6 +244,34 @@ TEST_F(ReleaseBuilds, EachBuildLoadsRunsAndUnloadsAsItsColumnSays) {
         EXPECT_EQ(acedRegCmds->lookupCmd("MORVEK"), nullptr);
         EXPECT_EQ(acedRegCmds->lookupCmd("KAZHELP"), nullptr);
         mvk::setHostCallLogging(false);
+    }
+}
+
+TEST_F(ReleaseBuilds, ThePlacementReachesTheDrawingWatchesTheCursorAndShowsItsTipAsItsColumnSays) {
+    for (const Column& column : columns()) {
+        SCOPED_TRACE(column.file);
+        // Shift three times (the view comes round to the front again; the keys go through the
+        // message filter, which relays them to the tip), a point and an angle place the coupling.
+        mvk::test::ScriptedFrontEnd frontEnd({"<SHIFT>", "<SHIFT>", "<SHIFT>", "10,10", "0", "<CANCEL>"});
+        ASSERT_TRUE(acrxDynamicLinker->loadApp(buildBeside(column, true))) << frontEnd.output();
+        const HCURSOR before = GetCursor();
+        mvk::setHostCallLogging(true);
+        acedRegCmds->lookupCmd("MORVEK")->function();
+        const std::vector<std::string> log = mvk::hostCallLog();
+        mvk::setHostCallLogging(false);
+        EXPECT_GT(countOf(frontEnd.output(), "각도"), 0) << frontEnd.output();
+        if (*column.databaseCall)
+            EXPECT_TRUE(logged(log, column.databaseCall));
+        else
+            EXPECT_FALSE(logged(log, "acdbCurDwg"));
+        EXPECT_EQ(logged(log, "addPointMonitor"), column.inputPointMonitor);
+        // Every build shows the tip and refreshes it as the cursor moves.
+        EXPECT_FALSE(frontEnd.tips().empty());
+        EXPECT_EQ(logged(log, "SetCursor IDC_CROSS"), column.crosshairTip);
+        EXPECT_EQ(GetCursor(), before) << "the cursor found is given back";
+        ASSERT_TRUE(acrxDynamicLinker->unloadApp(appName(column)));
+        acDocManager->closeAll();
+        acDocManager->newDocument();
     }
 }
 
