@@ -206,16 +206,22 @@ bool ParseCatalogueCell(const char* text, bool integer, double& value) {
     return ParseFirstWord(text, integer, value);
 }
 
-CatalogueDataSource ReadDataSourceSettings(const std::string& settingsPath) {
+CatalogueDataSource ReadDataSourceSettings(const std::string& settingsPath,
+                                           const std::string& shippedSettingsPath) {
     ZTProfile profile;
     profile.SetPath(settingsPath);
-    return ReadDataSourceSettings(profile);
+    return ReadDataSourceSettings(profile, shippedSettingsPath);
 }
 
-CatalogueDataSource ReadDataSourceSettings(ZTProfile& profile) {
+CatalogueDataSource ReadDataSourceSettings(ZTProfile& profile, const std::string& shippedSettingsPath) {
     CatalogueDataSource source;
+    ZTProfile shipped;
+    if (!shippedSettingsPath.empty() && shippedSettingsPath != profile.GetPath())
+        shipped.SetPath(shippedSettingsPath);
     auto take = [&](const char* key, std::string& field) {
         std::string value = profile.GetValue(kDataSourceSection, key);
+        if (value.empty() && !shipped.GetPath().empty())
+            value = shipped.GetValue(kDataSourceSection, key);
         if (!value.empty())
             field = value;
     };
@@ -256,8 +262,10 @@ CatalogueImportResult ImportCatalogueFrom(const CatalogueDataSource& source, Ser
     if (!query.Connect(CQuery::kDataSourceName, source.name.c_str(), source.user.c_str(),
                        source.password.c_str())) {
         CatalogueImportResult result;
-        result.problems.push_back("cannot connect to the data source " + source.name + " as user " +
-                                  source.user + "; nothing is imported");
+        result.problems.push_back(
+            "cannot connect to the data source " + source.name +
+            (source.user.empty() ? std::string(" with its own login") : " as user " + source.user) +
+            "; nothing is imported");
         return result;
     }
     return ImportCatalogueTables(query, out, afterTable, maxFileBytes);
@@ -267,7 +275,8 @@ void ImportCatalogue(ZTKazGlobal& global) {
     // The settings as start-up read them; before that (or without it) the file of this user.
     if (global.profile.GetPath().empty())
         OpenSettings(global.profile, global.moduleFolder);
-    const CatalogueDataSource source = ReadDataSourceSettings(global.profile);
+    const CatalogueDataSource source =
+        ReadDataSourceSettings(global.profile, SettingsPath(global.moduleFolder));
     SeriesList records;
     CatalogueImportResult result = ImportCatalogueFrom(source, records);
     for (const std::string& problem : result.problems)

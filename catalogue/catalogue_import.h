@@ -13,16 +13,19 @@
 class CQuery;
 class ZTProfile;
 
-// The data source and its login. They live in the settings file beside the add-in, section
-// [DATA SOURCE], keys Name, User and Password; a key that is missing or empty keeps the value
-// below. The program only reads that section, never writes it, and never shows the password.
+// The data source and its login. They live in the settings, section [DATA SOURCE], keys Name,
+// User and Password: the user's own file, and for a key that is missing or empty there (a file
+// made before the section was shipped) the settings file shipped beside the add-in. The login
+// is data, not code: without either file there is none, and the data source's own settings
+// decide. The program only reads that section, never writes it, and never shows the password.
 struct CatalogueDataSource {
     std::string name = "MORVEK_DATA";
-    std::string user = "sa";
-    std::string password = "4637";
+    std::string user;
+    std::string password;
 };
-CatalogueDataSource ReadDataSourceSettings(ZTProfile& settings);
-CatalogueDataSource ReadDataSourceSettings(const std::string& settingsPath);
+CatalogueDataSource ReadDataSourceSettings(ZTProfile& settings, const std::string& shippedSettingsPath);
+CatalogueDataSource ReadDataSourceSettings(const std::string& settingsPath,
+                                           const std::string& shippedSettingsPath);
 
 struct CatalogueImportResult {
     bool connected = false;

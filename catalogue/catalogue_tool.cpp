@@ -424,7 +424,7 @@ int importCommand(const std::string* dsn, const std::string& outPath, std::FILE*
     MessagesToStream messages(err);
     ZTProfile settings;
     OpenSettings(settings, installedFolder());
-    CatalogueDataSource source = ReadDataSourceSettings(settings);
+    CatalogueDataSource source = ReadDataSourceSettings(settings, SettingsPath(installedFolder()));
     if (dsn)
         source.name = *dsn;
     Loaded cat;

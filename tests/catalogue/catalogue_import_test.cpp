@@ -160,7 +160,7 @@ TEST(CatalogueImport, UnknownDataSourcePrintsItsDiagnosticsAndImportsNothing) {
     ImportCatalogue(global);
     EXPECT_TRUE(global.seriesList.empty());
     EXPECT_NE(fe.output().find("\nSQLSTATE:IM002, 진단정보:"), std::string::npos) << fe.output();
-    EXPECT_NE(fe.output().find("cannot connect to the data source NO_SUCH_SOURCE as user sa"),
+    EXPECT_NE(fe.output().find("cannot connect to the data source NO_SUCH_SOURCE with its own login"),
               std::string::npos)
         << fe.output();
     EXPECT_EQ(fe.output().find("Pw-never-shown-77"), std::string::npos);
@@ -200,18 +200,42 @@ TEST(CatalogueImport, CellTextsReadAsTheirFirstWordAndNeverAsNullOrNonFinite) {
     }
 }
 
-TEST(CatalogueImport, DataSourceSettingsKeepTheBuiltInValuesAsDefaults) {
+TEST(CatalogueImport, TheDataSourceLoginIsDataOfTheSettingsNotOfTheProgram) {
     mvk::test::TempFolder dir;
-    CatalogueDataSource none = ReadDataSourceSettings(dir.file("MORVEK.INI"));
-    EXPECT_EQ(none.name, "MORVEK_DATA");
-    EXPECT_EQ(none.user, "sa");
-    EXPECT_EQ(none.password, "4637");
-
-    dir.write("MORVEK.INI", "[OPTION]\nOption=949\n[DATA SOURCE]\nName=OFFICE\nUser=\nPassword=p;w=1\n");
-    CatalogueDataSource set = ReadDataSourceSettings(dir.file("MORVEK.INI"));
-    EXPECT_EQ(set.name, "OFFICE");
-    EXPECT_EQ(set.user, "sa");
-    EXPECT_EQ(set.password, "p;w=1");
+    const std::string shipped = dir.file("shipped.ini");
+    struct Case {
+        const char* what;
+        const char* user;     // the user's own file; nullptr: there is none
+        const char* shipped;  // the file beside the add-in; nullptr: there is none
+        const char *name, *login, *password;
+    } cases[] = {
+        {"neither file: no login, the data source's own settings decide", nullptr, nullptr, "MORVEK_DATA", "",
+         ""},
+        {"a user file from before the section: the shipped values", "[OPTION]\nOption=949\n",
+         "[DATA SOURCE]\nName=MORVEK_DATA\nUser=sa\nPassword=4637\n", "MORVEK_DATA", "sa", "4637"},
+        {"the user's keys first, an empty one takes the shipped value",
+         "[DATA SOURCE]\nName=OFFICE\nUser=\nPassword=p;w=1\n", "[DATA SOURCE]\nUser=sa\nPassword=4637\n",
+         "OFFICE", "sa", "p;w=1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(dir.file("MORVEK.INI"));
+        std::filesystem::remove(shipped);
+        if (c.user)
+            dir.write("MORVEK.INI", c.user);
+        if (c.shipped)
+            dir.write("shipped.ini", c.shipped);
+        const CatalogueDataSource source = ReadDataSourceSettings(dir.file("MORVEK.INI"), shipped);
+        EXPECT_EQ(source.name, c.name);
+        EXPECT_EQ(source.user, c.login);
+        EXPECT_EQ(source.password, c.password);
+    }
+    // The settings shipped with the add-in name the maker's data source and its login.
+    const CatalogueDataSource fromShipped =
+        ReadDataSourceSettings(dir.file("none.ini"), std::string(MORVEK_SOURCE_DIR) + "/data/MORVEK.INI");
+    EXPECT_EQ(fromShipped.name, "MORVEK_DATA");
+    EXPECT_EQ(fromShipped.user, "sa");
+    EXPECT_EQ(fromShipped.password, "4637");
 }
 
 TEST(CatalogueImport, ATableDroppedBetweenQueriesIsLeftOut) {
