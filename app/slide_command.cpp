@@ -189,9 +189,14 @@ int showSlide(int argc, char** argv) {
         if (positional.size() != 2)
             return usage(path + " is a library: which slide? give its name");
         slide::MemorySource source(bytes);
-        if (!slide::findSlide(source, positional[1]))
+        if (!slide::findSlide(source, positional[1])) {
+            for (const slide::Entry& entry : slide::readDirectory(source).entries)
+                if (slide::sameName(entry.name, positional[1]))
+                    return failure(path + " is damaged: the slide " + positional[1] +
+                                   " would start beyond the end of the file");
             return failure(path + " has no slide named " + positional[1] + " (morvek slide list " + path +
                            " lists them)");
+        }
         const std::string rest = bytes.substr(static_cast<std::size_t>(source.position()));
         if (!readWholeSlide(rest, "the slide " + positional[1] + " of " + path, one, length, error))
             return failure(error);

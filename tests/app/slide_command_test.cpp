@@ -120,6 +120,7 @@ TEST_F(SlideCommand, RefusesWrongCommandLinesAndUnusableFiles) {
         {"list hub.sld", 1, "is not a slide library"},
         {"list cut.slb", 1, "it ends inside its directory"},
         {"show parts.slb nosuch -o x.svg", 1, "has no slide named nosuch"},
+        {"show cut.slb HUB -o x.svg", 1, "the slide HUB would start beyond the end of the file"},
         {"show cut.sld -o x.svg", 1, "cut.sld is damaged: the slide ends before its end record"},
         {"build new.slb hub.sld cut.sld", 1, "the library is not written"},
         {"build new.slb hub.sld other/HUB.sld", 1, "is given twice"},
