@@ -92,6 +92,22 @@ TEST_F(SlideCommand, TheShippedLibraryListsWhole) {
     EXPECT_NE(listed.output.find("\n2_front_7 "), std::string::npos);
 }
 
+// The previews drawn again with the shipped settings and gathered in name order are the library
+// the build installed, byte for byte: the build's library is made by these two commands alone.
+TEST_F(SlideCommand, PreviewsAndBuildMakeTheShippedLibraryAgain) {
+    const char* b = std::getenv("MORVEK_BIN");
+    const std::string shipped =
+        mvk::test::TempFolder::readFile((b ? b : "../bin") + std::string("/MORVEK.SLB"));
+    ASSERT_FALSE(shipped.empty());
+    std::filesystem::create_directory(dir.file("config"));
+    auto made = mvk::test::runCommandApart(
+        "cd " + dir.folder() + " && export LC_ALL=C XDG_CONFIG_HOME=" + dir.file("config") + " && " +
+        morvek() + " slide previews slides && " + morvek() + " slide build again.slb slides/*.sld");
+    ASSERT_EQ(made.exitCode, 0) << made.errors;
+    EXPECT_EQ(made.output, "Saved 30 slides in slides.\nSaved again.slb (30 slides).\n");
+    EXPECT_TRUE(dir.read("again.slb") == shipped) << "the library differs from the shipped one";
+}
+
 TEST_F(SlideCommand, RefusesWrongCommandLinesAndUnusableFiles) {
     ASSERT_EQ(run("build parts.slb hub.sld").exitCode, 0);
     dir.write("cut.sld", hub.substr(0, hub.size() - 1));
