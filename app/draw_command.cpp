@@ -172,7 +172,8 @@ std::vector<CatalogueRecord> catalogueRecords(const std::string& pluginPath, std
         return records;
     }
     auto collect = [](const ZTRecordSummary* r, void* context) {
-        CatalogueRecord record{r->orderCode, r->specCode, r->description, {}};
+        CatalogueRecord record{r->orderCode, r->specCode, r->description,  {},
+                               r->typeCode,  r->hubStyle, r->outerDiameter};
         for (int i = 0; i < r->figureCount; ++i)
             record.figures.emplace_back(r->figures[i].label, r->figures[i].value);
         static_cast<std::vector<CatalogueRecord>*>(context)->push_back(std::move(record));

@@ -15,6 +15,8 @@ int runDrawCommand(int argc, char** argv, const std::string& pluginPath);
 struct CatalogueRecord {
     std::string orderCode, specCode, description;
     std::vector<std::pair<std::string, std::string>> figures;  // label, value
+    int typeCode = 0, hubStyle = 0;                            // as the batch header gives them
+    double outerDiameter = 0;
 };
 // The records of the plug-in at pluginPath (loaded already), in the catalogue's order; empty
 // and why when it cannot tell them.

@@ -16,6 +16,7 @@
 #include "app/draw_command.h"
 #include "app/front_ends.h"
 #include "app/shell.h"
+#include "app/slide_command.h"
 #include "app/window_loader.h"
 #include "platform/ap/documents.h"
 #include "platform/db/database.h"
@@ -33,6 +34,7 @@ const char* kUsage =
     "       morvek draw SPEC ...    draw one coupling; save it as DXF, SVG, PNG or PDF (morvek draw --help)\n"
     "       morvek draw --all DIR   every record of the catalogue in its three views (morvek draw --help)\n"
     "       morvek catalogue sheet -o FILE.pdf   the catalogue as a PDF, a page per record\n"
+    "       morvek slide ...        list, show and build slide libraries (morvek slide help)\n"
     "       morvek --version\n"
     "\n"
     "  (no -s)          interactive: the drawing window when a display is there, else the\n"
@@ -150,6 +152,10 @@ int main(int argc, char** argv) {
     }
     if (argc > 1 && std::strcmp(argv[1], "catalogue") == 0)
         return runPluginBatch(plugin, "ztCatalogueMain", argc - 1, argv + 1);
+    if (argc > 1 && std::strcmp(argv[1], "slide") == 0) {
+        acdbHostApplicationServices()->setSupportPath({moduleFolder(), moduleFolder() + "support/"});
+        return mvk::runSlideCommand(argc - 1, argv + 1, plugin);
+    }
     if (argc > 1 && std::strcmp(argv[1], "draw") == 0) {
         acdbHostApplicationServices()->setSupportPath({moduleFolder(), moduleFolder() + "support/"});
         return mvk::runDrawCommand(argc - 1, argv + 1, plugin);

@@ -32,6 +32,9 @@ struct ZTRecordSummary {
     const char* description;  // "Heli.-Coupling, style C, size 16"
     const ZTFigure* figures;  // the catalogue's figures: size, length, bores, fasteners, mass, ...
     int figureCount;
+    int typeCode;          // 0 heli-flexible, 1 jaw, 2 disk, 3 Oldham
+    int hubStyle;          // 0 to 8: A, B, C, CS, S, SA, SB, SC, SS
+    double outerDiameter;  // the catalogue size, mm
 };
 
 // Calls `each` for every record of the catalogue the plug-in loaded, in the catalogue's order.

@@ -130,8 +130,14 @@ int EachRecord(void (*each)(const ZTRecordSummary*, void*), void* context) {
         std::vector<ZTFigure> figures;
         for (const auto& [label, value] : texts)
             figures.push_back({label.c_str(), value.c_str()});
-        const ZTRecordSummary summary{order.c_str(), spec.c_str(), description.c_str(), figures.data(),
-                                      static_cast<int>(figures.size())};
+        const ZTRecordSummary summary{order.c_str(),
+                                      spec.c_str(),
+                                      description.c_str(),
+                                      figures.data(),
+                                      static_cast<int>(figures.size()),
+                                      r.typeCode,
+                                      r.hubStyle,
+                                      r.outerDiameter};
         each(&summary, context);
     }
     return static_cast<int>(global.seriesList.size());

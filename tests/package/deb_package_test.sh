@@ -26,6 +26,7 @@ dpkg-deb -f "$deb" Package Version Architecture Depends
 contents="$(dpkg-deb -c "$deb" | awk '{print $NF}')"
 for f in ./usr/bin/morvek ./usr/lib/morvek/ZTMorvek.so ./usr/lib/morvek/libmorvek_platform.so \
     ./usr/lib/morvek/MORVEK.DAX ./usr/lib/morvek/acadiso.lin ./usr/lib/morvek/MORVEK.INI \
+    ./usr/lib/morvek/MORVEK.SLB \
     ./usr/lib/morvek/libmorvek_window.so ./usr/share/applications/morvek.desktop \
     ./usr/share/icons/hicolor/scalable/apps/morvek.svg; do
     grep -qx "$f" <<<"$contents" || fail "the package lacks $f"

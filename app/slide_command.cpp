@@ -1,0 +1,432 @@
+#include "app/slide_command.h"
+
+#include <strings.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/arguments.h"
+#include "app/draw_command.h"
+#include "app/slide_drawing.h"
+#include "app/svg_export.h"
+#include "app/window_loader.h"
+#include "host/batch_api.h"
+#include "platform/ap/documents.h"
+#include "platform/db/database.h"
+#include "platform/ed/frontend.h"
+#include "platform/ed/input.h"
+#include "platform/rx/application.h"
+#include "platform/ui/slide_file.h"
+#include "platform/win/whole_file.h"
+
+namespace mvk {
+namespace {
+
+const char* kSlideUsage =
+    "usage: morvek slide list LIBRARY.slb\n"
+    "       morvek slide show LIBRARY.slb NAME -o FILE.svg|FILE.png [--size W[xH]]\n"
+    "       morvek slide show FILE.sld -o FILE.svg|FILE.png [--size W[xH]]\n"
+    "       morvek slide build LIBRARY.slb FILE.sld...\n"
+    "       morvek slide previews DIR\n"
+    "\n"
+    "  list      the slides of a library: name, size in bytes, width x height in pixels\n"
+    "  show      a slide of a library (by name, in any letter case) or a slide file as a picture\n"
+    "            on white paper: its lines in their colours (7 as black), fills as outlines;\n"
+    "            --size: a PNG's width, or WxH, in pixels (default 1600 wide)\n"
+    "  build     a library of the slide files, each named by its file name without .sld\n"
+    "            (at most 31 characters; names differ in more than letter case)\n"
+    "  previews  the preview slides of the selection dialog, drawn from the installed catalogue:\n"
+    "            the front view of every type and style, and the side views of the hub kinds of\n"
+    "            each type, one NAME.sld file each in DIR (made when missing)\n"
+    "  Files are written whole or not at all.\n"
+    "\n"
+    "Example: morvek slide show MORVEK.SLB 0_front_2 -o hc-front.svg\n";
+
+// The shipped previews are square slides of this many pixels a side.
+constexpr int kPreviewSlideSize = 1000;
+// A slide file larger than this is no slide of ours to read whole.
+constexpr std::size_t kMaxSlideFileBytes = 64u << 20;
+
+int usage(const std::string& why) {
+    std::fprintf(stderr, "morvek: error: %s\n%s", visibleText(why).c_str(), kSlideUsage);
+    return 2;
+}
+
+int failure(const std::string& why) {
+    std::fprintf(stderr, "morvek: error: %s\n", visibleText(why).c_str());
+    return 1;
+}
+
+bool endsWith(const std::string& s, const char* ext) {
+    const std::size_t n = std::strlen(ext);
+    return s.size() >= n && strcasecmp(s.c_str() + s.size() - n, ext) == 0;
+}
+
+// Reads a file whole for the tools; false and why (naming the file) when it cannot.
+bool readFile(const std::string& path, std::string& bytes, std::string& error) {
+    WholeFile file = readWholeFile(path, kMaxSlideFileBytes);
+    if (file.status == WholeFile::Status::Read) {
+        bytes = std::move(file.bytes);
+        return true;
+    }
+    error = file.status == WholeFile::Status::Missing    ? path + ": there is no such file"
+            : file.status == WholeFile::Status::TooLarge ? path + ": larger than 64 MiB, no slide file"
+                                                         : file.error;
+    return false;
+}
+
+bool isLibrary(const std::string& bytes) {
+    return bytes.compare(0, slide::kLibraryIdentification.size(), slide::kLibraryIdentification) == 0;
+}
+
+bool isSlide(const std::string& bytes) {
+    return bytes.compare(0, slide::kSlideIdentification.size(), slide::kSlideIdentification) == 0;
+}
+
+// A whole slide at the start of `bytes`: its length up to and with its end record.
+bool readWholeSlide(const std::string& bytes, const std::string& what, slide::Slide& slide,
+                    std::size_t& length, std::string& error) {
+    if (!isSlide(bytes)) {
+        error = what + " is not a slide (it does not start with a slide's identification text)";
+        return false;
+    }
+    slide::MemorySource source(bytes);
+    std::string why;
+    if (!slide::readSlide(source, slide, &why)) {
+        error = what + " is damaged: " + why;
+        return false;
+    }
+    length = static_cast<std::size_t>(source.position());
+    return true;
+}
+
+int listLibrary(const std::string& path) {
+    std::string bytes, error;
+    if (!readFile(path, bytes, error))
+        return failure(error);
+    if (!isLibrary(bytes))
+        return failure(path +
+                       " is not a slide library (it does not start with a library's identification text)");
+    slide::MemorySource source(bytes);
+    const slide::Directory directory = slide::readDirectory(source);
+    bool damaged = !directory.complete;
+    for (const slide::Entry& entry : directory.entries) {
+        slide::Slide one;
+        std::string why;
+        if (!source.seek(entry.offset)) {
+            std::printf("%-31s  damaged: its offset %u lies beyond the end of the file\n",
+                        visibleText(entry.name).c_str(), entry.offset);
+            damaged = true;
+        } else if (!slide::readSlide(source, one, &why)) {
+            std::printf("%-31s  damaged: %s\n", visibleText(entry.name).c_str(), why.c_str());
+            damaged = true;
+        } else {
+            std::printf("%-31s %9llu bytes  %5d x %d\n", visibleText(entry.name).c_str(),
+                        static_cast<unsigned long long>(source.position() - entry.offset), one.width,
+                        one.height);
+        }
+    }
+    std::printf("%zu slide%s in %s.\n", directory.entries.size(), directory.entries.size() == 1 ? "" : "s",
+                path.c_str());
+    if (!directory.complete)
+        return failure(path + " is damaged: it ends inside its directory");
+    return damaged ? failure(path + " is damaged: some slides cannot be read whole") : 0;
+}
+
+int showSlide(int argc, char** argv) {
+    std::vector<std::string> positional;
+    std::string output;
+    int width = 0, height = 0;
+    ArgumentReader args(argc, argv, 2);
+    while (args.next()) {
+        const std::string& a = args.name();
+        if (a == "-o" || a == "--output") {
+            auto v = args.value();
+            if (!v || v->empty())
+                return usage(a + " needs a file name");
+            output = *v;
+        } else if (a == "--size") {
+            auto v = args.value();
+            unsigned w = 0, h = 0;
+            char rest = 0;
+            const int n = v ? std::sscanf(v->c_str(), "%u%c%u", &w, &rest, &h) : 0;
+            const bool ok = (n == 1 || (n == 3 && (rest == 'x' || rest == 'X'))) &&
+                            v->find_first_of("+- ") == std::string::npos;
+            if (!ok || w < 1 || w > 20000 || (n == 3 && (h < 1 || h > 20000)))
+                return usage("--size takes a width, or WIDTHxHEIGHT, of 1 to 20000 pixels");
+            width = static_cast<int>(w);
+            height = n == 3 ? static_cast<int>(h) : 0;
+        } else if (!a.empty() && a[0] == '-') {
+            return usage("unknown argument \"" + args.raw() + "\"");
+        } else {
+            positional.push_back(a);
+        }
+    }
+    if (positional.empty() || positional.size() > 2)
+        return usage("show takes a library and a slide name, or a slide file");
+    if (output.empty())
+        return usage("show needs -o FILE.svg or -o FILE.png");
+    const bool png = endsWith(output, ".png");
+    if (!png && !endsWith(output, ".svg"))
+        return usage("-o takes a .svg or .png file");
+    if (!png && width)
+        return usage("--size goes with a .png picture");
+
+    const std::string& path = positional[0];
+    std::string bytes, error;
+    if (!readFile(path, bytes, error))
+        return failure(error);
+    slide::Slide one;
+    std::size_t length = 0;
+    if (isLibrary(bytes)) {
+        if (positional.size() != 2)
+            return usage(path + " is a library: which slide? give its name");
+        slide::MemorySource source(bytes);
+        if (!slide::findSlide(source, positional[1])) {
+            for (const slide::Entry& entry : slide::readDirectory(source).entries)
+                if (slide::sameName(entry.name, positional[1]))
+                    return failure(path + " is damaged: the slide " + positional[1] +
+                                   " would start beyond the end of the file");
+            return failure(path + " has no slide named " + positional[1] + " (morvek slide list " + path +
+                           " lists them)");
+        }
+        const std::string rest = bytes.substr(static_cast<std::size_t>(source.position()));
+        if (!readWholeSlide(rest, "the slide " + positional[1] + " of " + path, one, length, error))
+            return failure(error);
+    } else {
+        if (positional.size() != 1)
+            return usage(path + " is not a slide library: a slide file takes no slide name");
+        if (!readWholeSlide(bytes, path, one, length, error))
+            return failure(error);
+    }
+
+    AcDbDatabase db;
+    if (!slideToDrawing(one, db, error))
+        return failure(error);
+    bool saved = false;
+    if (png) {
+        // Qt is loaded only here, for the raster picture.
+        if (const WindowApi* api = loadWindowLibrary(error))
+            saved = api->writePicture(db, output, width, height, error);
+    } else {
+        saved = writeSvg(db, output, error);
+    }
+    if (!saved)
+        return failure("can't save " + output + (error.empty() ? "" : ": " + error));
+    std::printf("Saved %s.\n", output.c_str());
+    return 0;
+}
+
+int buildLibrary(int argc, char** argv) {
+    std::vector<std::string> positional;
+    for (int i = 2; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--")
+            continue;
+        if (!a.empty() && a[0] == '-')
+            return usage("unknown argument \"" + a + "\"");
+        positional.push_back(a);
+    }
+    if (positional.size() < 2)
+        return usage("build takes the library to write and at least one slide file");
+    const std::string& output = positional[0];
+    if (!endsWith(output, ".slb"))
+        return usage("the library to write is a .slb file, not " + output);
+    std::vector<std::pair<std::string, std::string>> slides;
+    for (std::size_t i = 1; i < positional.size(); ++i) {
+        const std::string& path = positional[i];
+        std::string name = path.substr(path.find_last_of('/') + 1);
+        if (!endsWith(name, ".sld"))
+            return usage("slide files end in .sld: " + path);
+        name.resize(name.size() - 4);
+        std::string bytes, error;
+        if (!readFile(path, bytes, error))
+            return failure(error + "; the library is not written");
+        slide::Slide one;
+        std::size_t length = 0;
+        if (!readWholeSlide(bytes, path, one, length, error))
+            return failure(error + "; the library is not written");
+        bytes.resize(length);  // what follows the end record is no part of the slide
+        slides.emplace_back(name, std::move(bytes));
+    }
+    std::string library, error;
+    if (!slide::writeLibrary(slides, library, &error) || !writeWholeFile(output, library, &error))
+        return failure(error + "; the library is not written");
+    std::printf("Saved %s (%zu slide%s).\n", output.c_str(), slides.size(), slides.size() == 1 ? "" : "s");
+    return 0;
+}
+
+// The word of the side view of a hub: what the dialog's preview asks for in the left (1) and
+// right (2) view of each hub style.
+const char* sideWord(int hubStyle, int view) {
+    const int k = hubStyle;
+    if (view == 1)
+        return k == 4 || k == 8 ? "screw" : k == 0 || k == 1 || k == 5 || k == 6 ? "clamp_h" : "clamp";
+    return k == 3 || k == 4 || k == 8 ? "screw" : k == 0 || k == 5 ? "clamp_h" : "clamp";
+}
+
+struct PreviewSlide {
+    std::string name;
+    const CatalogueRecord* record = nullptr;
+    int view = 0;
+};
+
+// The record of the middle size among the records of a type and style: the picture a size
+// range is best known by.
+const CatalogueRecord* middleRecord(const std::vector<CatalogueRecord>& records, int type, int style) {
+    std::vector<const CatalogueRecord*> sizes;
+    for (const CatalogueRecord& r : records)
+        if (r.typeCode == type && r.hubStyle == style)
+            sizes.push_back(&r);
+    if (sizes.empty())
+        return nullptr;
+    std::stable_sort(sizes.begin(), sizes.end(), [](const CatalogueRecord* a, const CatalogueRecord* b) {
+        return a->outerDiameter < b->outerDiameter;
+    });
+    return sizes[sizes.size() / 2];
+}
+
+// The slides the dialog can ask for: the front view of every type and style of the catalogue,
+// and for each type the side views of the three hub kinds. A hub kind that no record of a type
+// shows (no disk coupling has set screws, no other type a small clamped hub) is drawn from the
+// first type that has it: the side view of a hub is the same picture whatever the coupling.
+std::vector<PreviewSlide> previewSlides(const std::vector<CatalogueRecord>& records) {
+    std::vector<PreviewSlide> slides;
+    std::map<std::pair<int, int>, bool> seen;
+    for (const CatalogueRecord& r : records) {
+        if (seen[{r.typeCode, r.hubStyle}])
+            continue;
+        seen[{r.typeCode, r.hubStyle}] = true;
+        char name[32];
+        std::snprintf(name, sizeof name, "%d_front_%d", r.typeCode, r.hubStyle);
+        slides.push_back({name, middleRecord(records, r.typeCode, r.hubStyle), 0});
+    }
+    auto sideOf = [&](int type, const char* word, PreviewSlide& out) {
+        for (int view = 1; view <= 2; ++view)
+            for (int style = 0; style <= 8; ++style)
+                if (std::strcmp(sideWord(style, view), word) == 0)
+                    if (const CatalogueRecord* r = middleRecord(records, type, style)) {
+                        out.record = r;
+                        out.view = view;
+                        return true;
+                    }
+        return false;
+    };
+    for (int type = 0; type <= 3; ++type) {
+        for (const char* word : {"screw", "clamp_h", "clamp"}) {
+            PreviewSlide slide{std::to_string(type) + "_" + word, nullptr, 0};
+            if (!sideOf(type, word, slide))
+                for (int other = 0; other <= 3 && !slide.record; ++other)
+                    sideOf(other, word, slide);
+            if (slide.record)
+                slides.push_back(slide);
+        }
+    }
+    return slides;
+}
+
+// What the plug-in prints is kept and shown only when the previews fail.
+class KeptFrontEnd : public SilentFrontEnd {
+public:
+    void print(std::string_view text) override { kept_ += text; }
+    const std::string& kept() const { return kept_; }
+
+private:
+    std::string kept_;
+};
+
+int makePreviews(const std::string& dir, const std::string& pluginPath) {
+    struct stat st {};
+    if (::stat(dir.c_str(), &st) != 0) {
+        if (errno != ENOENT || ::mkdir(dir.c_str(), 0777) != 0)
+            return failure("can't make the folder " + dir + ": " + std::strerror(errno));
+    } else if (!S_ISDIR(st.st_mode)) {
+        return failure(dir + " is not a folder");
+    }
+    KeptFrontEnd frontEnd;
+    EditorFrontEnd* previous = setEditorFrontEnd(&frontEnd);
+    std::string error;
+    std::size_t saved = 0;
+    if (!acrxDynamicLinker->loadApp(pluginPath)) {
+        error = "the plug-in " + pluginPath + " cannot be loaded";
+    } else {
+        auto draw = reinterpret_cast<ZTDrawSpecFunction>(
+            acrxDynamicLinker->getSymbolAddress(pluginPath, "ztDrawSpec"));
+        const std::vector<CatalogueRecord> records = catalogueRecords(pluginPath, error);
+        if (!draw)
+            error = "the plug-in has no ztDrawSpec";
+        else if (error.empty() && records.empty())
+            error = "the catalogue has no records";
+        const std::vector<PreviewSlide> slides =
+            error.empty() ? previewSlides(records) : std::vector<PreviewSlide>{};
+        for (const PreviewSlide& s : slides) {
+            AcApDocument* doc = acDocManager->newDocument();
+            ZTDrawRequest request{};
+            request.spec = s.record->specCode.c_str();
+            request.view = s.view;
+            // The picture of the coupling alone: unturned, unmirrored, without the spec code text
+            // of one size, with its centre lines and bolts.
+            request.optionsOn = kOptCenterLines | kOptBolts;
+            request.optionsOff = kOptSpecCode | kOptMirror | kOptFixedAngle;
+            slide::Slide one;
+            std::string bytes, why;
+            const bool ok =
+                draw(&request) == 0 &&
+                drawingToSlide(*doc->database(), kPreviewSlideSize, kPreviewSlideSize, one, why) &&
+                slide::writeSlide(one, bytes, &why) &&
+                writeWholeFile(dir + "/" + s.name + ".sld", bytes, &why);
+            acDocManager->closeDocument(doc);
+            if (!ok) {
+                error =
+                    s.name + " (" + s.record->specCode + ") is not made" + (why.empty() ? "" : ": " + why);
+                break;
+            }
+            ++saved;
+        }
+    }
+    acrxDynamicLinker->unloadAll();
+    acDocManager->closeAll();
+    setEditorFrontEnd(previous);
+    if (!error.empty()) {
+        std::fprintf(stderr, "%s\n", visibleText(frontEnd.kept()).c_str());
+        return failure(error);
+    }
+    std::printf("Saved %zu slides in %s.\n", saved, dir.c_str());
+    return 0;
+}
+
+}  // namespace
+
+int runSlideCommand(int argc, char** argv, const std::string& pluginPath) {
+    if (argc < 2)
+        return usage("which slide command? list, show, build or previews");
+    const std::string command = argv[1];
+    if (command == "-h" || command == "--help" || command == "help") {
+        std::fputs(kSlideUsage, stdout);
+        return 0;
+    }
+    if (command == "list") {
+        if (argc != 3 || argv[2][0] == '-')
+            return usage("list takes one library");
+        return listLibrary(argv[2]);
+    }
+    if (command == "show")
+        return showSlide(argc, argv);
+    if (command == "build")
+        return buildLibrary(argc, argv);
+    if (command == "previews") {
+        if (argc != 3 || argv[2][0] == '-')
+            return usage("previews takes the folder to write the slides in");
+        return makePreviews(argv[2], pluginPath);
+    }
+    return usage("unknown slide command \"" + command + "\"");
+}
+
+}  // namespace mvk
