@@ -323,7 +323,9 @@ private:
         std::error_code ec;
         const std::filesystem::path file(historyFile_);
         std::filesystem::create_directories(file.parent_path(), ec);
-        const std::string temporary = historyFile_ + ".tmp";
+        // A name of this process's own: two sessions closing at once must not write into each
+        // other's temporary file (the last rename wins, with a whole file either way).
+        const std::string temporary = historyFile_ + "." + std::to_string(::getpid()) + ".tmp";
         const mode_t old = ::umask(077);
         const bool saved = history(history_, &ev, H_SAVE, temporary.c_str()) >= 0;
         ::umask(old);
