@@ -144,7 +144,16 @@ public:
     int messageBox(std::string_view text, std::string_view caption, unsigned style) override {
         return then_.messageBox(text, caption, style);
     }
-    int modalDialog(std::string_view name) override { return then_.modalDialog(name); }
+    // While the script answers, a dialog is its text form read from the script; after it, the
+    // front end behind shows it.
+    void runDialog(CDialog& dialog) override {
+        if (scriptEnded_)
+            then_.runDialog(dialog);
+        else
+            EditorFrontEnd::runDialog(dialog);
+    }
+    bool openLink(std::string_view target) override { return then_.openLink(target); }
+    void beep() override { then_.beep(); }
     void showTip(std::string_view text) override { then_.showTip(text); }
     void hideTip() override { then_.hideTip(); }
     AcGiWorldDraw* beginPreview() override { return then_.beginPreview(); }

@@ -159,12 +159,12 @@ mvk::test::PrivateOdbc* ReleaseBuilds::odbc_ = nullptr;
 class SwitchingFrontEnd : public mvk::test::ScriptedFrontEnd {
 public:
     using ScriptedFrontEnd::ScriptedFrontEnd;
-    int modalDialog(std::string_view name) override {
+    void runDialog(CDialog& dialog) override {
         if (!started_) {
             started_ = acDocManager->curDocument();
             acDocManager->newDocument();
         }
-        return ScriptedFrontEnd::modalDialog(name);
+        ScriptedFrontEnd::runDialog(dialog);
     }
     AcApDocument* started() const { return started_; }
 
