@@ -327,9 +327,17 @@ void CBaseCpgDlg::onSeries() {
     const ComboExItem* item = m_series.itemAt(m_series.GetCurSel());
     if (!item)
         return;
-    if (SelectSeries(item->data, 0, 0))
+    if (SelectSeries(item->data, 0, 0)) {
         FillSizeAndStyleLists(0);
-    UpdateTitle(item->data);
+        UpdateTitle(item->data);
+    } else if (current_) {
+        // The record shown stays: so do its series entry and its title, which would otherwise
+        // name a type whose record is not the one shown.
+        for (int i = 0; i < m_series.GetCount(); ++i)
+            if (const ComboExItem* entry = m_series.itemAt(i); entry && entry->data == current_->typeCode)
+                m_series.SetCurSel(i);
+        UpdateTitle(current_->typeCode);
+    }
     redrawPreview();
 }
 
@@ -426,7 +434,8 @@ void CBaseCpgDlg::OnOK() {
     // coupling to draw.
     if (!current_) {
         if (g_pKazGlobal)
-            g_pKazGlobal->ShowMessageText(GetSafeHwnd(), "선택된 커플링이 없습니다. \n카탈로그를 확인하여 주십시오.",
+            g_pKazGlobal->ShowMessageText(GetSafeHwnd(),
+                                          "선택된 커플링이 없습니다. \n카탈로그를 확인하여 주십시오.",
                                           IDS_WORK_ERROR, MB_OK | MB_ICONWARNING);
         return;
     }

@@ -5,9 +5,9 @@
 #include "catalogue/number_text.h"
 #include "dialogs/angle_pick.h"
 
-const int kOptionCheckIds[9] = {IDC_OPT_CENTER, IDC_OPT_CONTINUOUS, IDC_OPT_SPEC,    IDC_OPT_MIRROR,
-                                IDC_OPT_GROUP,  IDC_OPT_BOLTS,      IDC_FIXED_ANGLE, IDC_OPT_COORDS,
-                                IDC_OPT_DESCRIPTION};
+const int kOptionCheckIds[9] = {IDC_OPT_CENTER,  IDC_OPT_CONTINUOUS, IDC_OPT_SPEC,
+                                IDC_OPT_MIRROR,  IDC_OPT_GROUP,      IDC_OPT_BOLTS,
+                                IDC_FIXED_ANGLE, IDC_OPT_COORDS,     IDC_OPT_DESCRIPTION};
 
 COptionDlg::COptionDlg(CWnd* parent) : CDialog(OptionsDialogTemplate(), parent) {
     if (g_pKazGlobal) {
@@ -47,7 +47,8 @@ void COptionDlg::showAngle() {
     const bool fixed = (m_options & kOptFixedAngle) != 0;
     m_angleEdit.EnableWindow(fixed);
     m_pick.EnableWindow(fixed);
-    m_angleEdit.SetWindowText(fixed ? (m_angle == 0 ? std::string("0") : FormatNumber(m_angle)) : std::string());
+    m_angleEdit.SetWindowText(fixed ? (m_angle == 0 ? std::string("0") : FormatNumber(m_angle))
+                                    : std::string());
 }
 
 void COptionDlg::onCheck(int bit) {

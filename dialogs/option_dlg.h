@@ -9,8 +9,8 @@ public:
     // Starts from the global options word and angle.
     explicit COptionDlg(CWnd* parent);
 
-    int m_options = 0;      // working copy of the options word; bits outside the nine stay
-    double m_angle = 0.0;   // working copy of the drawing angle, degrees
+    int m_options = 0;     // working copy of the options word; bits outside the nine stay
+    double m_angle = 0.0;  // working copy of the drawing angle, degrees
 
 protected:
     BOOL OnInitDialog() override;

@@ -37,18 +37,18 @@ constexpr Rows kOldham = {
 
 std::uint32_t colourOf(char c) {
     switch (c) {
-    case 'k':
-        return 0xFF202830;  // outline
-    case 'b':
-        return 0xFF8FA8C0;  // steel body
-    case 'r':
-        return 0xFF304860;  // helical slits
-    case 'y':
-        return 0xFFE0B030;  // elastic spider, centre member
-    case 'g':
-        return 0xFF506070;  // disk pack
-    default:
-        return 0x00000000;
+        case 'k':
+            return 0xFF202830;  // outline
+        case 'b':
+            return 0xFF8FA8C0;  // steel body
+        case 'r':
+            return 0xFF304860;  // helical slits
+        case 'y':
+            return 0xFFE0B030;  // elastic spider, centre member
+        case 'g':
+            return 0xFF506070;  // disk pack
+        default:
+            return 0x00000000;
     }
 }
 

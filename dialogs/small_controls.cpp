@@ -9,7 +9,8 @@ CComboEx::~CComboEx() = default;
 int CComboEx::AddItem(UINT iconId, const std::string& text, int data) {
     HICON icon = LoadImageA(ZTModuleHandle(), iconId, IMAGE_ICON, kIconSize, kIconSize, LR_DEFAULTCOLOR);
     ICONINFO info;
-    if (!icon || !GetIconInfo(icon, &info) || info.xHotspot != kIconSize / 2 || info.yHotspot != kIconSize / 2)
+    if (!icon || !GetIconInfo(icon, &info) || info.xHotspot != kIconSize / 2 ||
+        info.yHotspot != kIconSize / 2)
         return static_cast<int>(iconId);
     const int index = InsertString(-1, "");
     auto item = std::make_unique<ComboExItem>(ComboExItem{icon, iconId, text, data});

@@ -119,12 +119,15 @@ DialogTemplate makeAbout() {
         button(IDCANCEL, "닫   기", 63, 163, 50, 14, BS_DEFPUSHBUTTON),
         group("Kaz 커플링 자동 작도 프로그램", 5, 5, 164, 154, BS_CENTER),
     };
-    const char* labels[] = {"회 사 명 :", "대     표 :", "주     소 :", "전     화 :",
-                            "팩     스 :", "이 메 일 :", "인 터 넷 :", "프로그램 :"};
+    const char* labels[] = {"회 사 명 :",  "대     표 :", "주     소 :", "전     화 :",
+                            "팩     스 :", "이 메 일 :",  "인 터 넷 :",  "프로그램 :"};
     const int ys[] = {19, 36, 52, 69, 86, 103, 120, 137};
-    const int ids[] = {IDC_ABOUT_COMPANY, IDC_ABOUT_REPRESENTATIVE, IDC_ABOUT_ADDRESS, IDC_ABOUT_TELEPHONE,
-                       IDC_ABOUT_FAX,     IDC_LINK_MAIL,            IDC_LINK_WEB,      IDC_LINK_SOFTWARE};
-    const char* fields[] = {"company", "representative", "address", "telephone", "fax", "mail", "web", "software"};
+    const int ids[] = {IDC_ABOUT_COMPANY, IDC_ABOUT_REPRESENTATIVE,
+                       IDC_ABOUT_ADDRESS, IDC_ABOUT_TELEPHONE,
+                       IDC_ABOUT_FAX,     IDC_LINK_MAIL,
+                       IDC_LINK_WEB,      IDC_LINK_SOFTWARE};
+    const char* fields[] = {"company", "representative", "address", "telephone",
+                            "fax",     "mail",           "web",     "software"};
     for (int i = 0; i < 8; ++i) {
         t.items.push_back(label(labels[i], 10, ys[i], 34, 13, SS_RIGHT));
         const bool link = i >= 5;

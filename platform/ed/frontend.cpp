@@ -5,8 +5,8 @@
 
 #include "platform/ed/input.h"
 #include "platform/ui/help.h"
-#include "platform/ui/text_form.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/text_form.h"
 
 namespace mvk {
 

@@ -330,7 +330,8 @@ void DDX_Check(CDataExchange* dx, int id, int& value) {
 void DDX_Radio(CDataExchange* dx, int firstId, int& value) {
     CDialog& dialog = *dx->m_pDlgWnd;
     const auto& items = dialog.dialogTemplate().items;
-    auto first = std::find_if(items.begin(), items.end(), [&](const DialogItem& i) { return i.id == firstId; });
+    auto first =
+        std::find_if(items.begin(), items.end(), [&](const DialogItem& i) { return i.id == firstId; });
     int index = 0;
     for (auto it = first; it != items.end() && it->kind == ControlKind::RadioButton; ++it, ++index) {
         if (it != first && (it->style & WS_GROUP))
@@ -359,7 +360,8 @@ void DDX_Text(CDataExchange* dx, int id, std::string& value) {
 
 // ---------------------------------------------------------------- the dialog
 
-CDialog::CDialog(const DialogTemplate& dialogTemplate, CWnd* parent) : template_(dialogTemplate), parent_(parent) {
+CDialog::CDialog(const DialogTemplate& dialogTemplate, CWnd* parent)
+    : template_(dialogTemplate), parent_(parent) {
     owner_ = parent ? parent->GetSafeHwnd() : nullptr;
 }
 
@@ -388,25 +390,25 @@ void CDialog::createControls() {
         if (!control) {
             std::unique_ptr<CWnd> made;
             switch (item.kind) {
-            case ControlKind::PushButton:
-            case ControlKind::CheckBox:
-            case ControlKind::RadioButton:
-            case ControlKind::OwnerDrawButton:
-            case ControlKind::GroupBox:
-                made = std::make_unique<CButton>();
-                break;
-            case ControlKind::Edit:
-                made = std::make_unique<CEdit>();
-                break;
-            case ControlKind::NumericEdit:
-                made = std::make_unique<CAcUiNumericEdit>();
-                break;
-            case ControlKind::ComboBox:
-                made = std::make_unique<CComboBox>();
-                break;
-            case ControlKind::Static:
-                made = std::make_unique<CStatic>();
-                break;
+                case ControlKind::PushButton:
+                case ControlKind::CheckBox:
+                case ControlKind::RadioButton:
+                case ControlKind::OwnerDrawButton:
+                case ControlKind::GroupBox:
+                    made = std::make_unique<CButton>();
+                    break;
+                case ControlKind::Edit:
+                    made = std::make_unique<CEdit>();
+                    break;
+                case ControlKind::NumericEdit:
+                    made = std::make_unique<CAcUiNumericEdit>();
+                    break;
+                case ControlKind::ComboBox:
+                    made = std::make_unique<CComboBox>();
+                    break;
+                case ControlKind::Static:
+                    made = std::make_unique<CStatic>();
+                    break;
             }
             control = made.get();
             owned_.push_back(std::move(made));

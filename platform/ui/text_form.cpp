@@ -8,6 +8,7 @@
 
 #include "platform/ed/frontend.h"
 #include "platform/ui/dialog.h"
+#include "platform/ui/message_box.h"
 
 namespace mvk {
 namespace {
@@ -71,6 +72,13 @@ bool readNumber(const std::string& text, double& value) {
     char* end = nullptr;
     value = std::strtod(text.c_str(), &end);
     return end && end != text.c_str() && *end == '\0';
+}
+
+std::string choiceNameOf(const DialogItem& item, DWORD_PTR data, const std::string& text) {
+    for (const auto& [d, name] : item.choices)
+        if (d == data)
+            return name + " (" + text + ")";
+    return text;
 }
 
 class Form {
@@ -154,7 +162,9 @@ private:
         if (!field) {
             std::string known;
             for (const DialogItem& item : tmpl.items) {
-                const std::string name = isField(item) ? item.field : isButtonLike(item) ? buttonWord(item) : "";
+                const std::string name = isField(item)        ? item.field
+                                         : isButtonLike(item) ? buttonWord(item)
+                                                              : "";
                 if (!name.empty() && known.find(" " + name + ",") == std::string::npos)
                     known += " " + name + ",";
             }
@@ -172,36 +182,36 @@ private:
             return;
         }
         switch (field->kind) {
-        case ControlKind::ComboBox:
-            choose(*field, static_cast<CComboBox&>(*control), value);
-            break;
-        case ControlKind::Edit:
-        case ControlKind::NumericEdit:
-            if (!dialog_.userType(field->id, value))
-                return heldFocus();
-            leave();
-            break;
-        case ControlKind::CheckBox: {
-            const std::string v = lower(value);
-            int wanted = -1;
-            if (v == "on" || v == "1" || v == "yes")
-                wanted = BST_CHECKED;
-            else if (v == "off" || v == "0" || v == "no")
-                wanted = BST_UNCHECKED;
-            if (wanted < 0)
-                return refuse(field->field + " takes on or off.");
-            if (static_cast<CButton&>(*control).GetCheck() != wanted && !dialog_.userClick(field->id))
-                heldFocus();
-            break;
-        }
-        case ControlKind::RadioButton:
-            if (lower(field->value) != lower(value))
-                return refuse(field->field + " takes one of: " + choicesOf(*field) + ".");
-            if (!dialog_.userClick(field->id))
-                heldFocus();
-            break;
-        default:
-            break;
+            case ControlKind::ComboBox:
+                choose(*field, static_cast<CComboBox&>(*control), value);
+                break;
+            case ControlKind::Edit:
+            case ControlKind::NumericEdit:
+                if (!dialog_.userType(field->id, value))
+                    return heldFocus();
+                leave();
+                break;
+            case ControlKind::CheckBox: {
+                const std::string v = lower(value);
+                int wanted = -1;
+                if (v == "on" || v == "1" || v == "yes")
+                    wanted = BST_CHECKED;
+                else if (v == "off" || v == "0" || v == "no")
+                    wanted = BST_UNCHECKED;
+                if (wanted < 0)
+                    return refuse(field->field + " takes on or off.");
+                if (static_cast<CButton&>(*control).GetCheck() != wanted && !dialog_.userClick(field->id))
+                    heldFocus();
+                break;
+            }
+            case ControlKind::RadioButton:
+                if (lower(field->value) != lower(value))
+                    return refuse(field->field + " takes one of: " + choicesOf(*field) + ".");
+                if (!dialog_.userClick(field->id))
+                    heldFocus();
+                break;
+            default:
+                break;
         }
     }
 
@@ -209,6 +219,12 @@ private:
         CWnd* control = dialog_.GetDlgItem(item.id);
         if (!control || !control->IsWindowEnabled())
             return refuse(buttonWord(item) + " cannot be clicked now.");
+        // Cancel is Esc: it leaves without taking the focus, so a field that does not take its
+        // value yet cannot hold the user in the dialog.
+        if (item.id == IDCANCEL) {
+            dialog_.userCancel();
+            return;
+        }
         if (!dialog_.userClick(item.id))
             heldFocus();
     }
@@ -276,7 +292,8 @@ private:
         }
         if (const auto* combo = dynamic_cast<const CComboBox*>(dialog_.GetDlgItem(item.id)))
             for (int i = 0; i < combo->GetCount(); ++i)
-                out += (out.empty() ? "" : ", ") + combo->displayText(i);
+                out += (out.empty() ? "" : ", ") +
+                       choiceNameOf(item, combo->GetItemData(i), combo->displayText(i));
         return out;
     }
 
@@ -284,13 +301,6 @@ private:
     EditorFrontEnd& frontEnd_;
     std::vector<std::string> shown_;
 };
-
-std::string choiceNameOf(const DialogItem& item, DWORD_PTR data, const std::string& text) {
-    for (const auto& [d, name] : item.choices)
-        if (d == data)
-            return name + " (" + text + ")";
-    return text;
-}
 
 }  // namespace
 
@@ -307,7 +317,8 @@ std::vector<std::string> textFormLines(const CDialog& dialog) {
     for (std::size_t k = 0; k < items.size(); ++k) {
         const DialogItem& item = items[k];
         if (item.id == -1) {
-            const bool unit = previousField && std::abs(item.y - previousField->y) <= 2 && item.x > previousField->x;
+            const bool unit =
+                previousField && std::abs(item.y - previousField->y) <= 2 && item.x > previousField->x;
             if (item.kind == ControlKind::Static && !unit) {
                 label = squeezed(item.caption);
                 labelY = item.y;
@@ -334,34 +345,37 @@ std::vector<std::string> textFormLines(const CDialog& dialog) {
         std::string value;
         std::string choices;
         switch (item.kind) {
-        case ControlKind::ComboBox: {
-            const auto& combo = static_cast<const CComboBox&>(*control);
-            const int sel = combo.GetCurSel();
-            value = sel >= 0 && !combo.hasEditField() ? choiceNameOf(item, combo.GetItemData(sel), combo.displayText(sel))
-                                                      : combo.GetWindowText();
-            for (int i = 0; i < combo.GetCount(); ++i)
-                choices += (choices.empty() ? "" : " | ") + choiceNameOf(item, combo.GetItemData(i), combo.displayText(i));
-            break;
-        }
-        case ControlKind::CheckBox:
-            value = static_cast<const CButton&>(*control).GetCheck() ? "on" : "off";
-            break;
-        case ControlKind::RadioButton: {
-            if (std::find(radiosDone.begin(), radiosDone.end(), item.field) != radiosDone.end())
-                continue;
-            radiosDone.push_back(item.field);
-            for (const DialogItem& other : items) {
-                if (other.kind != ControlKind::RadioButton || other.field != item.field)
-                    continue;
-                choices += (choices.empty() ? "" : " | ") + other.value;
-                if (const auto* radio = dynamic_cast<const CButton*>(dialog.GetDlgItem(other.id)); radio && radio->GetCheck())
-                    value = other.value;
+            case ControlKind::ComboBox: {
+                const auto& combo = static_cast<const CComboBox&>(*control);
+                const int sel = combo.GetCurSel();
+                value = sel >= 0 && !combo.hasEditField()
+                            ? choiceNameOf(item, combo.GetItemData(sel), combo.displayText(sel))
+                            : combo.GetWindowText();
+                for (int i = 0; i < combo.GetCount(); ++i)
+                    choices += (choices.empty() ? "" : " | ") +
+                               choiceNameOf(item, combo.GetItemData(i), combo.displayText(i));
+                break;
             }
-            break;
-        }
-        default:
-            value = control->GetWindowText();
-            break;
+            case ControlKind::CheckBox:
+                value = static_cast<const CButton&>(*control).GetCheck() ? "on" : "off";
+                break;
+            case ControlKind::RadioButton: {
+                if (std::find(radiosDone.begin(), radiosDone.end(), item.field) != radiosDone.end())
+                    continue;
+                radiosDone.push_back(item.field);
+                for (const DialogItem& other : items) {
+                    if (other.kind != ControlKind::RadioButton || other.field != item.field)
+                        continue;
+                    choices += (choices.empty() ? "" : " | ") + other.value;
+                    if (const auto* radio = dynamic_cast<const CButton*>(dialog.GetDlgItem(other.id));
+                        radio && radio->GetCheck())
+                        value = other.value;
+                }
+                break;
+            }
+            default:
+                value = control->GetWindowText();
+                break;
         }
         // A unit written after the value ("g", "N.m").
         if (k + 1 < items.size() && items[k + 1].id == -1 && items[k + 1].kind == ControlKind::Static &&
