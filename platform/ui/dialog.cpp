@@ -53,8 +53,11 @@ CWnd* CWnd::GetParent() const {
 }
 
 void CWnd::changed() {
+    // A control tells its dialog; a dialog's own title and visibility are its own to tell.
     if (dialog_)
         dialog_->notifyChanged();
+    else if (auto* self = dynamic_cast<CDialog*>(this))
+        self->notifyChanged();
 }
 
 void CWnd::SetWindowText(const std::string& text) {
