@@ -255,6 +255,28 @@ TEST_F(ReleaseBuilds, TheDrawStateFollowsTheDocumentExceptInTheSingleDocumentBui
     }
 }
 
+// The angle pick of the selection dialog asks through the build's generation of names.
+TEST_F(ReleaseBuilds, TheDialogsAnglePickAsksThroughTheBuildsNames) {
+    for (const Column& column : columns()) {
+        SCOPED_TRACE(column.file);
+        const bool r14 = std::string(column.printName) == "ads_printf";
+        mvk::test::ScriptedFrontEnd frontEnd({"S", "fixed on", "pick", "30", "Cancel", "<CANCEL>"});
+        frontEnd.useTextForms();
+        ASSERT_TRUE(acrxDynamicLinker->loadApp(buildBeside(column, true))) << frontEnd.output();
+        mvk::setHostCallLogging(true);
+        acedRegCmds->lookupCmd("MORVEK")->function();
+        const std::vector<std::string> log = mvk::hostCallLog();
+        mvk::setHostCallLogging(false);
+        EXPECT_NE(frontEnd.output().find("angle: 30"), std::string::npos) << frontEnd.output();
+        EXPECT_TRUE(logged(log, r14 ? "ads_initget" : "acedInitGet"));
+        EXPECT_TRUE(logged(log, r14 ? "ads_getangle" : "acedGetAngle"));
+        EXPECT_FALSE(logged(log, r14 ? "acedGetAngle" : "ads_getangle")) << "one generation of names per build";
+        ASSERT_TRUE(acrxDynamicLinker->unloadApp(appName(column)));
+        acDocManager->closeAll();
+        acDocManager->newDocument();
+    }
+}
+
 TEST_F(ReleaseBuilds, AMissingCatalogueFileIsToldAndOnlyTheNewestBuildImportsTheDatabase) {
     for (const Column& column : columns()) {
         SCOPED_TRACE(column.file);
