@@ -65,6 +65,11 @@ public:
     int messageBox(std::string_view text, std::string_view caption, unsigned style) override {
         return out_.messageBox(text, caption, style);
     }
+    // The terminal's bell, where a person is there to hear it.
+    void beep() override {
+        if (interactive())
+            out_.write("\a");
+    }
     // Whether a person answers at a terminal (standard input and output are terminals).
     bool interactive() const { return editor_ != nullptr; }
     // Input that could not be read (a NUL byte, an overlong line) when it is not a terminal.
