@@ -369,6 +369,23 @@ TEST_F(Dialogs, TheAboutBoxOpensItsLinksAndNothingElse) {
     EXPECT_EQ(frontEnd.beeps(), 2) << "a link the desktop could not open beeps";
 }
 
+TEST_F(Dialogs, ALinkWithoutATargetOpensItsOwnTextAndShowsWhereThePointerIs) {
+    folder.write("MAKER.INI", "[Maker]\nCompany=Test Maker\nSoftware=https://soft.example/\n");
+    select(global.currentSeries, {"about", "software", "Cancel", "Cancel"});
+    EXPECT_EQ(frontEnd.links(), std::vector<std::string>{"https://soft.example/"});
+    EXPECT_EQ(frontEnd.beeps(), 0);
+
+    CHotStatic link;
+    EXPECT_EQ(link.look().color, CHotStatic::kNormal);
+    EXPECT_TRUE(link.look().underline);
+    link.OnMouseMove();
+    EXPECT_EQ(link.look().color, CHotStatic::kHover);
+    EXPECT_TRUE(link.look().handCursor);
+    link.OnMouseLeave();
+    EXPECT_EQ(link.look().color, CHotStatic::kNormal);
+    EXPECT_FALSE(link.look().handCursor);
+}
+
 TEST_F(Dialogs, UnknownFieldsAndChoicesAreRefusedWithWhatTheFormHas) {
     select(global.currentSeries, {"colour red", "size 99", "view sideways", "fixed maybe", "OK"});
     const std::string& out = frontEnd.output();
