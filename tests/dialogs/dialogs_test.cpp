@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "catalogue/kaz_global.h"
+#include "catalogue/release.h"
 #include "dialogs/base_cpg_dlg.h"
 #include "dialogs/series_icons.h"
 #include "placement/doc_data.h"
@@ -384,6 +385,54 @@ TEST_F(Dialogs, ALinkWithoutATargetOpensItsOwnTextAndShowsWhereThePointerIs) {
     link.OnMouseLeave();
     EXPECT_EQ(link.look().color, CHotStatic::kNormal);
     EXPECT_FALSE(link.look().handCursor);
+}
+
+TEST_F(Dialogs, TheSeriesListTakesOnly16By16Icons) {
+    IconImage big;
+    big.width = big.height = 32;
+    big.argb.assign(32 * 32, 0xFF000000);
+    mvk::registerIconResource(ZTModuleHandle(), 4711, big);
+    CComboEx list;
+    EXPECT_EQ(list.AddItem(4711, "Big", 9), 4711) << "refused: the icon id comes back";
+    EXPECT_EQ(list.AddItem(4712, "Missing", 9), 4712);
+    EXPECT_EQ(list.GetCount(), 0);
+    EXPECT_FALSE(list.hasIconItems());
+    EXPECT_EQ(list.AddItem(static_cast<UINT>(ZTSeriesIconId(kTypeJC)), "JC Series", kTypeJC), 0);
+    ASSERT_NE(list.itemAt(0), nullptr);
+    EXPECT_EQ(list.itemAt(0)->data, kTypeJC);
+    EXPECT_EQ(list.displayText(0), "JC Series");
+}
+
+TEST(ComboBox, SortsAndSearchesAsTheControlDoes) {
+    DialogTemplate t;
+    t.items = {DialogItem{7, ControlKind::ComboBox, "", 0, 0, 10, 10, CBS_SORT, "", "", {}}};
+    struct Probe : public CDialog {
+        using CDialog::CDialog;
+        CComboBox list;
+        void DoDataExchange(CDataExchange* dx) override { DDX_Control(dx, 7, list); }
+        BOOL OnInitDialog() override {
+            for (const char* text : {"sb", "A", "s", "Cs", "c"})
+                list.AddString(text);
+            for (int i = 0; i < list.GetCount(); ++i)
+                order += list.GetLBText(i) + " ";
+            found = {list.FindString(-1, "S"), list.FindString(3, "s"), list.FindString(4, "s"),
+                     list.FindString(-1, "x")};
+            list.SetCurSel(1);
+            missed = list.SelectString(-1, "zz");
+            kept = list.GetCurSel();
+            EndDialog(IDOK);
+            return TRUE;
+        }
+        std::string order;
+        std::vector<int> found;
+        int missed = 0, kept = 0;
+    } probe(t, static_cast<CWnd*>(nullptr));
+    probe.DoModal();
+    EXPECT_EQ(probe.order, "A c Cs s sb ") << "sorted without regard to letter case";
+    EXPECT_EQ(probe.found, (std::vector<int>{3, 4, 3, CB_ERR}))
+        << "a prefix search starts after the entry given and goes round";
+    EXPECT_EQ(probe.missed, CB_ERR);
+    EXPECT_EQ(probe.kept, 1) << "a search that finds nothing keeps the selection";
 }
 
 TEST_F(Dialogs, UnknownFieldsAndChoicesAreRefusedWithWhatTheFormHas) {
