@@ -65,6 +65,11 @@ public:
     int messageBox(std::string_view text, std::string_view caption, unsigned style) override {
         return out_.messageBox(text, caption, style);
     }
+    // The terminal's bell, where a person is there to hear it.
+    void beep() override {
+        if (interactive())
+            out_.write("\a");
+    }
     // Whether a person answers at a terminal (standard input and output are terminals).
     bool interactive() const { return editor_ != nullptr; }
     // Input that could not be read (a NUL byte, an overlong line) when it is not a terminal.
@@ -144,7 +149,16 @@ public:
     int messageBox(std::string_view text, std::string_view caption, unsigned style) override {
         return then_.messageBox(text, caption, style);
     }
-    int modalDialog(std::string_view name) override { return then_.modalDialog(name); }
+    // While the script answers, a dialog is its text form read from the script; after it, the
+    // front end behind shows it.
+    void runDialog(CDialog& dialog) override {
+        if (scriptEnded_)
+            then_.runDialog(dialog);
+        else
+            EditorFrontEnd::runDialog(dialog);
+    }
+    bool openLink(std::string_view target) override { return then_.openLink(target); }
+    void beep() override { then_.beep(); }
     void showTip(std::string_view text) override { then_.showTip(text); }
     void hideTip() override { then_.hideTip(); }
     AcGiWorldDraw* beginPreview() override { return then_.beginPreview(); }

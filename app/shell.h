@@ -38,7 +38,9 @@ public:
     int messageBox(std::string_view text, std::string_view caption, unsigned style) override {
         return inner_.messageBox(text, caption, style);
     }
-    int modalDialog(std::string_view name) override { return inner_.modalDialog(name); }
+    void runDialog(CDialog& dialog) override { inner_.runDialog(dialog); }
+    bool openLink(std::string_view target) override { return inner_.openLink(target); }
+    void beep() override { inner_.beep(); }
     void showTip(std::string_view text) override { inner_.showTip(text); }
     void showHelp(std::string_view chmFile, std::string_view topic, std::string_view html) override {
         inner_.showHelp(chmFile, topic, html);

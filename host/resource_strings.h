@@ -1,4 +1,4 @@
-// The add-in's string table, registered with its module when the library is attached.
+// The add-in's string table and icons, registered with its module when the library is attached.
 #pragma once
 
 #include "platform/win/types.h"

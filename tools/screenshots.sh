@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Pictures of the drawing window for docs/: a coupling being placed (preview and tip), the
-# drawing after three placements, the plug-in's MORVEK menu open, and the help viewer. Needs a build (build/ by default) and xvfb-run.
+# drawing after three placements, the plug-in's MORVEK menu open, the help viewer, and the
+# selection (one per coupling type), options and about dialogs. Needs a build (build/ by default) and xvfb-run.
 #   tools/screenshots.sh [BUILD_DIR]
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -9,4 +10,5 @@ cmake --build "$build" --target morvek_screenshots >/dev/null
 export XDG_CONFIG_HOME=$(mktemp -d)
 trap 'rm -rf "$XDG_CONFIG_HOME"' EXIT
 xvfb-run -a -s "-screen 0 1400x900x24" "$build/bin/morvek_screenshots" "$here/docs"
-echo "Wrote $here/docs/window-placing.png, window-three-placed.png, window-menu.png and help-viewer.png"
+echo "Wrote $here/docs/window-placing.png, window-three-placed.png, window-menu.png, help-viewer.png,"
+echo "dialog-selection-{hc,jc,dc,oc}.png, dialog-options.png and dialog-about.png"

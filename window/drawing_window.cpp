@@ -1,5 +1,9 @@
 #include "window/drawing_window.h"
 
+#include <QProcess>
+
+#include "window/dialog_view.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -699,6 +703,26 @@ void DrawingWindow::closeEvent(QCloseEvent* event) {
     // Closing the window is QUIT: the command loop asks about unsaved changes and ends.
     event->ignore();
     runCommand("QUIT");
+}
+
+}  // namespace mvk::qt
+
+namespace mvk::qt {
+
+void DrawingWindow::runDialog(CDialog& dialog) {
+    runDialogWidgets(dialog, this);
+}
+
+bool DrawingWindow::openLink(std::string_view target) {
+    // The opener runs without a shell, the link one argument of its own.
+    QProcess opener;
+    opener.start("xdg-open", {QString::fromUtf8(target.data(), static_cast<int>(target.size()))});
+    return opener.waitForFinished(15000) && opener.exitStatus() == QProcess::NormalExit &&
+           opener.exitCode() == 0;
+}
+
+void DrawingWindow::beep() {
+    QApplication::beep();
 }
 
 }  // namespace mvk::qt

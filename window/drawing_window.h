@@ -42,6 +42,11 @@ public:
     void showPreview() override;
     void clearPreview() override;
     void showHelp(std::string_view chmFile, std::string_view topic, std::string_view html) override;
+    // The plug-in's dialogs as widgets over the window (window/dialog_view); links through the
+    // desktop's opener.
+    void runDialog(CDialog& dialog) override;
+    bool openLink(std::string_view target) override;
+    void beep() override;
 
     // Input as the user gives it (and the tests through the widgets).
     void answer(Input input);

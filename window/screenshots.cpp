@@ -1,5 +1,6 @@
 // Pictures of the window for the documentation: a coupling being placed (preview and tip), the
-// drawing after three placements, the plug-in's pull-down menu and the help viewer. Run by
+// drawing after three placements, the plug-in's pull-down menu, the help viewer, and the
+// selection (one picture per coupling type), options and about dialogs. Run by
 // tools/screenshots.sh under a virtual display:
 //   morvek_screenshots OUTPUT_FOLDER
 #include <QApplication>
@@ -12,12 +13,14 @@
 #include <QTextBrowser>
 #include <QTimer>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 
 #include "app/shell.h"
 #include "platform/ap/documents.h"
 #include "platform/db/database.h"
 #include "platform/rx/application.h"
+#include "window/dialog_view.h"
 #include "window/drawing_window.h"
 
 namespace {
@@ -126,6 +129,74 @@ int main(int argc, char** argv) {
         QWidget* dialog = help->window();
         if (!dialog->grab().save(QString::fromStdString(out + "/help-viewer.png"))) {
             std::fprintf(stderr, "morvek_screenshots: can't write %s/help-viewer.png\n", out.c_str());
+            ok = false;
+        }
+    }
+    // The dialogs: "S" at the insertion prompt opens the selection dialog; each step acts on the
+    // dialog shown on top (a nested one while it is open).
+    {
+        std::vector<std::function<void(mvk::qt::DialogView&)>> dialogSteps;
+        std::size_t nextDialogStep = 0;
+        auto grab = [&](mvk::qt::DialogView& v, const std::string& name) {
+            QApplication::processEvents();
+            QTest::qWait(150);
+            if (!v.grab().save(QString::fromStdString(out + "/" + name))) {
+                std::fprintf(stderr, "morvek_screenshots: can't write %s/%s\n", out.c_str(), name.c_str());
+                ok = false;
+            }
+        };
+        const char* types[] = {"hc", "jc", "dc", "oc"};
+        for (int type = 0; type < 4; ++type)
+            dialogSteps.push_back([&, type](mvk::qt::DialogView& v) {
+                v.dialog().userSelect(202, type);
+                grab(v, std::string("dialog-selection-") + types[type] + ".png");
+            });
+        dialogSteps.push_back([&](mvk::qt::DialogView& v) {
+            v.dialog().userSelect(202, 1);
+            v.dialog().userClick(4);  // the options dialog, over the selection dialog
+        });
+        dialogSteps.push_back([&](mvk::qt::DialogView& v) {
+            grab(v, "dialog-options.png");
+            v.dialog().userCancel();
+        });
+        dialogSteps.push_back([&](mvk::qt::DialogView& v) { v.dialog().userClick(211); });  // the about box
+        dialogSteps.push_back([&](mvk::qt::DialogView& v) {
+            grab(v, "dialog-about.png");
+            v.dialog().userCancel();
+        });
+        dialogSteps.push_back([&](mvk::qt::DialogView& v) { v.dialog().userCancel(); });
+        QTimer dialogTimer;
+        dialogTimer.setInterval(50);
+        // A step that opens a nested dialog runs inside it; the timer is not re-entered, so each
+        // step runs from a single shot of its own, and never while a step on the same dialog is
+        // still running (a picture waits for the screen).
+        bool pending = false;
+        std::vector<mvk::qt::DialogView*> running;
+        QObject::connect(&dialogTimer, &QTimer::timeout, [&] {
+            mvk::qt::DialogView* v = mvk::qt::activeDialogView();
+            if (pending || !v || !v->isVisible() || v->dialog().ended() ||
+                nextDialogStep >= dialogSteps.size() || (!running.empty() && running.back() == v))
+                return;
+            pending = true;
+            QTimer::singleShot(0, [&, v] {
+                pending = false;
+                if (v != mvk::qt::activeDialogView() || v->dialog().ended())
+                    return;
+                if (std::getenv("MORVEK_SCREENSHOTS_TRACE"))
+                    std::fprintf(stderr, "step %zu on %s\n", nextDialogStep,
+                                 v->windowTitle().toUtf8().constData());
+                running.push_back(v);
+                dialogSteps[nextDialogStep++](*v);
+                running.pop_back();
+            });
+        });
+        dialogTimer.start();
+        run("MORVEK", {[&] {
+                           window.answer({mvk::EditorFrontEnd::InputStatus::Line, "S"});
+                       },
+                       [&] { QTest::keyClick(&view, Qt::Key_Escape); }});
+        if (nextDialogStep != dialogSteps.size()) {
+            std::fprintf(stderr, "morvek_screenshots: the dialogs stopped at step %zu\n", nextDialogStep);
             ok = false;
         }
     }

@@ -6,8 +6,13 @@
 #include "platform/ed/input.h"
 #include "platform/ui/help.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/text_form.h"
 
 namespace mvk {
+
+void EditorFrontEnd::runDialog(CDialog& dialog) {
+    runTextForm(dialog, *this);
+}
 
 void EditorFrontEnd::showHelp(std::string_view /*chmFile*/, std::string_view topic, std::string_view html) {
     print("\n[Help " + std::string(topic) + "]\n" + mvk::ui::htmlToText(html));

@@ -7,6 +7,7 @@
 #include <vector>
 
 class AcGiWorldDraw;
+class CDialog;
 
 namespace mvk {
 
@@ -41,9 +42,18 @@ public:
     // A modal message box; returns the id of the button that closed it (IDOK, IDCANCEL, ...).
     virtual int messageBox(std::string_view text, std::string_view caption, unsigned style) = 0;
 
-    // A modal dialog of the plug-in, by its name: the id of the button that ended it. A front
-    // end without windows cannot show one and answers Cancel (IDCANCEL, 2).
-    virtual int modalDialog(std::string_view /*name*/) { return 2; }
+    // Runs a modal dialog of the plug-in until it ends (CDialog::ended) or the user can give
+    // no more input: a window shows it with widgets, a terminal or a script as the text form
+    // (mvk::runTextForm over this front end's own prompts), which is what this one does.
+    virtual void runDialog(CDialog& dialog);
+    // Opens a link (http, https or mailto) with the desktop's opener; false when it could not.
+    // A front end without a desktop prints it for the user, which counts as opened.
+    virtual bool openLink(std::string_view target) {
+        print("\n  " + std::string(target));
+        return true;
+    }
+    // The warning sound (a terminal's bell).
+    virtual void beep() {}
     // The placement tip next to the cursor; a text front end shows it on its own line.
     virtual void showTip(std::string_view text) { print("\n  [" + std::string(text) + "]"); }
     // The tip window is gone.

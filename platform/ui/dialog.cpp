@@ -1,16 +1,643 @@
 #include "platform/ui/dialog.h"
 
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <set>
+
 #include "platform/ed/frontend.h"
 #include "platform/ui/message_box.h"
 
-INT_PTR CAcUiDialog::DoModal() {
-    const int result = mvk::editorFrontEnd().modalDialog(name_);
-    if (result == IDOK) {
-        OnOK();
-    } else if (result == IDCANCEL) {
-        OnCancel();
-    } else {
-        OnEndButton(result);
+namespace {
+
+std::set<const CWnd*>& liveWindows() {
+    static std::set<const CWnd*> windows;
+    return windows;
+}
+
+std::string lower(std::string text) {
+    for (char& c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+bool startsWithNoCase(const std::string& text, const std::string& prefix) {
+    return text.size() >= prefix.size() && lower(text.substr(0, prefix.size())) == lower(prefix);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- windows and controls
+
+CWnd::CWnd() {
+    liveWindows().insert(this);
+}
+
+CWnd::~CWnd() {
+    liveWindows().erase(this);
+}
+
+CWnd* CWnd::FromHandle(HWND hwnd) {
+    auto* window = reinterpret_cast<CWnd*>(hwnd);
+    return liveWindows().count(window) ? window : nullptr;
+}
+
+int CWnd::GetDlgCtrlID() const {
+    return item_ ? item_->id : 0;
+}
+
+CWnd* CWnd::GetParent() const {
+    return dialog_;
+}
+
+void CWnd::changed() {
+    // A control tells its dialog; a dialog's own title and visibility are its own to tell.
+    if (dialog_)
+        dialog_->notifyChanged();
+    else if (auto* self = dynamic_cast<CDialog*>(this))
+        self->notifyChanged();
+}
+
+void CWnd::SetWindowText(const std::string& text) {
+    if (text_ == text)
+        return;
+    text_ = text;
+    changed();
+}
+
+BOOL CWnd::EnableWindow(BOOL enable) {
+    const BOOL wasDisabled = enabled_ ? 0 : 1;
+    if (enabled_ != (enable != 0)) {
+        enabled_ = enable != 0;
+        changed();
     }
-    return result;
+    return wasDisabled;
+}
+
+BOOL CWnd::ShowWindow(int command) {
+    const BOOL wasVisible = visible_ ? 1 : 0;
+    const bool show = command != SW_HIDE;
+    if (visible_ != show) {
+        visible_ = show;
+        changed();
+    }
+    return wasVisible;
+}
+
+CWnd* CWnd::SetFocus() {
+    if (!dialog_)
+        return nullptr;
+    CWnd* previous = dialog_->GetDlgItem(dialog_->focusId());
+    dialog_->focus_ = this;
+    changed();
+    return previous;
+}
+
+void CWnd::Invalidate(BOOL) {
+    if (dialog_)
+        dialog_->notifyRepaint(GetDlgCtrlID());
+}
+
+void CWnd::UpdateWindow() {}
+
+void CButton::SetCheck(int check) {
+    if (check_ == check)
+        return;
+    check_ = check;
+    changed();
+}
+
+void CEdit::SetSel(int start, int end) {
+    const int length = static_cast<int>(GetWindowText().size());
+    selStart_ = std::clamp(start, 0, length);
+    selEnd_ = end < 0 ? length : std::clamp(end, selStart_, length);
+    changed();
+}
+
+bool CComboBox::hasEditField() const {
+    return item() && (item()->style & CBS_DROPDOWN) != 0;
+}
+
+bool CComboBox::sorted() const {
+    return item() && (item()->style & CBS_SORT) != 0;
+}
+
+int CComboBox::AddString(const std::string& text) {
+    if (!sorted())
+        return InsertString(-1, text);
+    // Windows compares the texts without regard to the case of letters.
+    const auto at = std::upper_bound(entries_.begin(), entries_.end(), lower(text),
+                                     [](const std::string& t, const Entry& e) { return t < lower(e.text); });
+    return InsertString(static_cast<int>(at - entries_.begin()), text);
+}
+
+int CComboBox::InsertString(int index, const std::string& text) {
+    if (index < 0 || index > GetCount())
+        index = GetCount();
+    entries_.insert(entries_.begin() + index, Entry{text, 0});
+    if (curSel_ >= index)
+        ++curSel_;
+    changed();
+    return index;
+}
+
+int CComboBox::DeleteString(int index) {
+    if (index < 0 || index >= GetCount())
+        return CB_ERR;
+    const DWORD_PTR data = entries_[static_cast<std::size_t>(index)].data;
+    OnDeleteItem(index, data);
+    entries_.erase(entries_.begin() + index);
+    if (curSel_ == index)
+        curSel_ = -1;
+    else if (curSel_ > index)
+        --curSel_;
+    changed();
+    return GetCount();
+}
+
+void CComboBox::ResetContent() {
+    while (GetCount() > 0)
+        DeleteString(GetCount() - 1);
+    curSel_ = -1;
+    edit_.clear();
+    changed();
+}
+
+int CComboBox::SetCurSel(int index) {
+    if (index < -1 || index >= GetCount()) {
+        curSel_ = -1;
+        changed();
+        return CB_ERR;
+    }
+    curSel_ = index;
+    if (index >= 0)
+        edit_ = entries_[static_cast<std::size_t>(index)].text;
+    else
+        edit_.clear();
+    changed();
+    return index;
+}
+
+std::string CComboBox::GetLBText(int index) const {
+    if (index < 0 || index >= GetCount())
+        return {};
+    return entries_[static_cast<std::size_t>(index)].text;
+}
+
+int CComboBox::SetItemData(int index, DWORD_PTR data) {
+    if (index < 0 || index >= GetCount())
+        return CB_ERR;
+    entries_[static_cast<std::size_t>(index)].data = data;
+    return 0;
+}
+
+DWORD_PTR CComboBox::GetItemData(int index) const {
+    if (index < 0 || index >= GetCount())
+        return static_cast<DWORD_PTR>(CB_ERR);
+    return entries_[static_cast<std::size_t>(index)].data;
+}
+
+int CComboBox::FindString(int start, const std::string& prefix) const {
+    const int count = GetCount();
+    for (int k = 1; k <= count; ++k) {
+        const int i = ((start < 0 ? -1 : start) + k) % count;
+        if (startsWithNoCase(entries_[static_cast<std::size_t>(i)].text, prefix))
+            return i;
+    }
+    return CB_ERR;
+}
+
+int CComboBox::FindStringExact(int start, const std::string& text) const {
+    const int count = GetCount();
+    for (int k = 1; k <= count; ++k) {
+        const int i = ((start < 0 ? -1 : start) + k) % count;
+        if (lower(entries_[static_cast<std::size_t>(i)].text) == lower(text))
+            return i;
+    }
+    return CB_ERR;
+}
+
+int CComboBox::SelectString(int start, const std::string& prefix) {
+    const int found = FindString(start, prefix);
+    if (found != CB_ERR)
+        SetCurSel(found);
+    return found;
+}
+
+void CComboBox::SetEditSel(int, int) {
+    changed();
+}
+
+std::string CComboBox::GetWindowText() const {
+    if (hasEditField())
+        return edit_;
+    return GetLBText(curSel_);
+}
+
+void CComboBox::SetWindowText(const std::string& text) {
+    if (!hasEditField())
+        return;
+    edit_ = text;
+    curSel_ = FindStringExact(-1, text);
+    changed();
+}
+
+void CAcUiNumericEdit::SetRange(double low, double high) {
+    low_ = low;
+    high_ = high;
+}
+
+bool CAcUiNumericEdit::Convert(double& value) const {
+    const std::string text = GetWindowText();
+    const char* begin = text.c_str();
+    while (*begin == ' ')
+        ++begin;
+    if (!*begin)
+        return false;
+    char* end = nullptr;
+    errno = 0;
+    const double v = std::strtod(begin, &end);
+    while (end && *end == ' ')
+        ++end;
+    if (errno != 0 || !end || *end != '\0' || v != v)
+        return false;
+    value = v;
+    return true;
+}
+
+bool CAcUiNumericEdit::Validate() {
+    const std::string text = GetWindowText();
+    if (text.find_first_not_of(' ') == std::string::npos)
+        return true;
+    double value = 0;
+    if (Convert(value) && value >= low_ && value <= high_)
+        return true;
+    char message[128];
+    std::snprintf(message, sizeof message, "Sorry, Range = %g to %g", low_, high_);
+    AfxMessageBox(message, MB_OK | MB_ICONEXCLAMATION);
+    SetFocus();
+    SetSel(0, -1);
+    return false;
+}
+
+HINSTANCE ShellExecuteA(HWND, const char*, const char* file, const char*, const char*, int) {
+    constexpr std::intptr_t kFileNotFound = 2;
+    constexpr std::intptr_t kAccessDenied = 5;
+    constexpr std::intptr_t kDone = 42;
+    const std::string target = file ? file : "";
+    // A link opens in the desktop's browser or mail program; a path or any other scheme could
+    // start a program, so it is refused.
+    const bool link = startsWithNoCase(target, "http://") || startsWithNoCase(target, "https://") ||
+                      startsWithNoCase(target, "mailto:");
+    bool clean = true;
+    for (unsigned char c : target)
+        clean = clean && c >= 0x20 && c != 0x7F;
+    if (!link || !clean)
+        return reinterpret_cast<HINSTANCE>(kAccessDenied);
+    return reinterpret_cast<HINSTANCE>(mvk::editorFrontEnd().openLink(target) ? kDone : kFileNotFound);
+}
+
+BOOL MessageBeep(UINT) {
+    mvk::editorFrontEnd().beep();
+    return 1;
+}
+
+// ---------------------------------------------------------------- templates and data exchange
+
+const DialogItem* DialogTemplate::find(int id) const {
+    for (const DialogItem& item : items)
+        if (item.id == id && id != -1)
+            return &item;
+    return nullptr;
+}
+
+void DDX_Control(CDataExchange* dx, int id, CWnd& control) {
+    if (control.isBound())
+        return;
+    if (const DialogItem* item = dx->m_pDlgWnd->dialogTemplate().find(id))
+        dx->m_pDlgWnd->bind(*item, control);
+}
+
+void DDX_Check(CDataExchange* dx, int id, int& value) {
+    auto* button = dynamic_cast<CButton*>(dx->m_pDlgWnd->GetDlgItem(id));
+    if (!button || dx->failed())
+        return;
+    if (dx->m_bSaveAndValidate)
+        value = button->GetCheck();
+    else
+        button->SetCheck(value);
+}
+
+void DDX_Radio(CDataExchange* dx, int firstId, int& value) {
+    CDialog& dialog = *dx->m_pDlgWnd;
+    const auto& items = dialog.dialogTemplate().items;
+    auto first =
+        std::find_if(items.begin(), items.end(), [&](const DialogItem& i) { return i.id == firstId; });
+    int index = 0;
+    for (auto it = first; it != items.end() && it->kind == ControlKind::RadioButton; ++it, ++index) {
+        if (it != first && (it->style & WS_GROUP))
+            break;
+        auto* button = dynamic_cast<CButton*>(dialog.GetDlgItem(it->id));
+        if (!button)
+            continue;
+        if (dx->m_bSaveAndValidate) {
+            if (button->GetCheck())
+                value = index;
+        } else {
+            button->SetCheck(index == value ? BST_CHECKED : BST_UNCHECKED);
+        }
+    }
+}
+
+void DDX_Text(CDataExchange* dx, int id, std::string& value) {
+    CWnd* control = dx->m_pDlgWnd->GetDlgItem(id);
+    if (!control || dx->failed())
+        return;
+    if (dx->m_bSaveAndValidate)
+        value = control->GetWindowText();
+    else
+        control->SetWindowText(value);
+}
+
+// ---------------------------------------------------------------- the dialog
+
+CDialog::CDialog(const DialogTemplate& dialogTemplate, CWnd* parent)
+    : template_(dialogTemplate), parent_(parent) {
+    owner_ = parent ? parent->GetSafeHwnd() : nullptr;
+}
+
+CDialog::CDialog(const DialogTemplate& dialogTemplate, HWND owner)
+    : template_(dialogTemplate), parent_(CWnd::FromHandle(owner)), owner_(owner) {}
+
+CDialog::~CDialog() {
+    unbindControls();
+}
+
+void CDialog::bind(const DialogItem& item, CWnd& control) {
+    control.dialog_ = this;
+    control.item_ = &item;
+    control.text_ = item.kind == ControlKind::ComboBox ? std::string() : item.caption;
+    control.enabled_ = (item.style & WS_DISABLED) == 0;
+    control.visible_ = true;
+    byId_[item.id] = &control;
+}
+
+void CDialog::createControls() {
+    CDataExchange dx(this, false);
+    DoDataExchange(&dx);
+    ordered_.clear();
+    for (const DialogItem& item : template_.items) {
+        CWnd* control = item.id != -1 ? GetDlgItem(item.id) : nullptr;
+        if (!control) {
+            std::unique_ptr<CWnd> made;
+            switch (item.kind) {
+                case ControlKind::PushButton:
+                case ControlKind::CheckBox:
+                case ControlKind::RadioButton:
+                case ControlKind::OwnerDrawButton:
+                case ControlKind::GroupBox:
+                    made = std::make_unique<CButton>();
+                    break;
+                case ControlKind::Edit:
+                    made = std::make_unique<CEdit>();
+                    break;
+                case ControlKind::NumericEdit:
+                    made = std::make_unique<CAcUiNumericEdit>();
+                    break;
+                case ControlKind::ComboBox:
+                    made = std::make_unique<CComboBox>();
+                    break;
+                case ControlKind::Static:
+                    made = std::make_unique<CStatic>();
+                    break;
+            }
+            control = made.get();
+            owned_.push_back(std::move(made));
+            bind(item, *control);
+            if (item.id == -1)
+                byId_.erase(-1);
+        }
+        ordered_.push_back(control);
+    }
+}
+
+void CDialog::unbindControls() {
+    for (CWnd* control : ordered_) {
+        control->dialog_ = nullptr;
+        control->item_ = nullptr;
+    }
+    ordered_.clear();
+    byId_.clear();
+    owned_.clear();
+    focus_ = nullptr;
+}
+
+CWnd* CDialog::control(int id) const {
+    auto it = byId_.find(id);
+    return it == byId_.end() ? nullptr : it->second;
+}
+
+CWnd* CDialog::GetDlgItem(int id) const {
+    return control(id);
+}
+
+std::vector<CWnd*> CDialog::controls() const {
+    return ordered_;
+}
+
+int CDialog::focusId() const {
+    return focus_ ? focus_->GetDlgCtrlID() : 0;
+}
+
+void CDialog::CheckRadioButton(int firstId, int lastId, int check) {
+    for (int id = firstId; id <= lastId; ++id)
+        if (auto* button = dynamic_cast<CButton*>(control(id)))
+            button->SetCheck(id == check ? BST_CHECKED : BST_UNCHECKED);
+}
+
+int CDialog::GetCheckedRadioButton(int firstId, int lastId) const {
+    for (int id = firstId; id <= lastId; ++id)
+        if (auto* button = dynamic_cast<CButton*>(control(id)); button && button->GetCheck())
+            return id;
+    return 0;
+}
+
+BOOL CDialog::UpdateData(BOOL save) {
+    CDataExchange dx(this, save != 0);
+    DoDataExchange(&dx);
+    return dx.failed() ? 0 : 1;
+}
+
+BOOL CDialog::OnInitDialog() {
+    UpdateData(FALSE);
+    return 1;
+}
+
+void CDialog::OnOK() {
+    if (!UpdateData(TRUE))
+        return;
+    EndDialog(IDOK);
+}
+
+void CDialog::OnCancel() {
+    EndDialog(IDCANCEL);
+}
+
+void CDialog::EndDialog(int result) {
+    ended_ = true;
+    result_ = result;
+    notifyChanged();
+}
+
+void CDialog::OnNotify(int id, int code, std::function<void()> handler) {
+    handlers_[{id, code}] = std::move(handler);
+}
+
+bool CDialog::dispatch(int id, int code) {
+    auto it = handlers_.find({id, code});
+    if (it == handlers_.end())
+        return false;
+    // Copied: a handler may register handlers (a nested dialog never does, but the map must
+    // stay valid while this one runs).
+    std::function<void()> handler = it->second;
+    handler();
+    return true;
+}
+
+void CDialog::notifyChanged() {
+    if (view_ && running_)
+        view_->dialogChanged();
+}
+
+void CDialog::notifyRepaint(int id) {
+    if (view_ && running_)
+        view_->repaint(id);
+}
+
+INT_PTR CDialog::DoModal() {
+    ended_ = false;
+    result_ = IDCANCEL;
+    createControls();
+    SetWindowText(template_.caption);
+    ShowWindow(SW_SHOW);
+    running_ = true;
+    OnInitDialog();
+    if (!focus_) {
+        for (CWnd* control : ordered_) {
+            const DialogItem& item = *control->item();
+            if (item.id != -1 && control->IsWindowEnabled() && item.kind != ControlKind::Static &&
+                item.kind != ControlKind::GroupBox) {
+                focus_ = control;
+                break;
+            }
+        }
+    }
+    if (!ended_) {
+        mvk::editorFrontEnd().runDialog(*this);
+        // A front end that stops without an answer (input ended, the window went) closes the
+        // box: that is Cancel, and a dialog that would not end is ended all the same.
+        if (!ended_)
+            userCancel();
+        if (!ended_)
+            EndDialog(IDCANCEL);
+    }
+    running_ = false;
+    view_ = nullptr;
+    unbindControls();
+    return result_;
+}
+
+bool CDialog::userFocus(int id) {
+    CWnd* to = id ? control(id) : nullptr;
+    if (focus_ == to)
+        return true;
+    CWnd* from = focus_;
+    focus_ = to;
+    if (from && from->item()) {
+        const DialogItem& item = *from->item();
+        if (item.kind == ControlKind::ComboBox)
+            dispatch(item.id, CBN_KILLFOCUS);
+        else if (item.kind == ControlKind::Edit || item.kind == ControlKind::NumericEdit)
+            dispatch(item.id, EN_KILLFOCUS);
+    }
+    notifyChanged();
+    return focus_ == to;
+}
+
+bool CDialog::userClick(int id) {
+    CWnd* target = control(id);
+    if (!target || ended_ || !target->IsWindowEnabled())
+        return false;
+    if (!userFocus(id))
+        return false;
+    const DialogItem& item = *target->item();
+    if (item.kind == ControlKind::CheckBox) {
+        auto& box = static_cast<CButton&>(*target);
+        box.SetCheck(box.GetCheck() ? BST_UNCHECKED : BST_CHECKED);
+    } else if (item.kind == ControlKind::RadioButton) {
+        // An automatic radio button: checked, the others of its group cleared.
+        auto self = std::find_if(template_.items.begin(), template_.items.end(),
+                                 [&](const DialogItem& i) { return &i == &item; });
+        auto first = self;
+        while (first != template_.items.begin() && !(first->style & WS_GROUP) &&
+               std::prev(first)->kind == ControlKind::RadioButton)
+            --first;
+        for (auto it = first; it != template_.items.end() && it->kind == ControlKind::RadioButton; ++it) {
+            if (it != first && (it->style & WS_GROUP))
+                break;
+            if (auto* button = dynamic_cast<CButton*>(control(it->id)))
+                button->SetCheck(it->id == id ? BST_CHECKED : BST_UNCHECKED);
+        }
+    }
+    if (target->OnReflectedClick())
+        return true;
+    if (dispatch(id, BN_CLICKED))
+        return true;
+    if (id == IDOK)
+        OnOK();
+    else if (id == IDCANCEL)
+        OnCancel();
+    return true;
+}
+
+bool CDialog::userSelect(int id, int index) {
+    auto* combo = dynamic_cast<CComboBox*>(control(id));
+    if (!combo || ended_ || !combo->IsWindowEnabled() || index < 0 || index >= combo->GetCount())
+        return false;
+    if (!userFocus(id))
+        return false;
+    combo->SetCurSel(index);
+    dispatch(id, CBN_SELCHANGE);
+    return true;
+}
+
+bool CDialog::userType(int id, const std::string& text) {
+    CWnd* target = control(id);
+    if (!target || ended_ || !target->IsWindowEnabled() || !target->item()->takesText() ||
+        (target->item()->style & ES_READONLY))
+        return false;
+    if (!userFocus(id))
+        return false;
+    target->SetWindowText(text);
+    dispatch(id, target->item()->kind == ControlKind::ComboBox ? CBN_EDITCHANGE : EN_CHANGE);
+    return true;
+}
+
+void CDialog::userCancel() {
+    if (ended_)
+        return;
+    if (!dispatch(IDCANCEL, BN_CLICKED))
+        OnCancel();
+}
+
+void CDialog::userDrawItem(int id, CDC& dc, const RECT& rect, UINT action, int itemId) {
+    DRAWITEMSTRUCT draw;
+    draw.CtlID = static_cast<UINT>(id);
+    draw.itemAction = action;
+    draw.itemID = itemId;
+    draw.hDC = &dc;
+    draw.rcItem = rect;
+    OnDrawItem(id, draw);
 }

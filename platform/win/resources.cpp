@@ -3,6 +3,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <utility>
 
 namespace {
 // Never destroyed: modules withdraw their tables from their own detach, which may run after
@@ -41,3 +42,40 @@ int LoadStringA(HINSTANCE module, UINT id, char* buffer, int size) {
 }
 
 void InitAcUiDLL() {}
+
+namespace {
+// Never destroyed, as the strings; an icon stays where it is while the module is loaded again.
+std::map<HINSTANCE, std::map<UINT, IconImage>>& icons() {
+    static auto* i = new std::map<HINSTANCE, std::map<UINT, IconImage>>();
+    return *i;
+}
+}  // namespace
+
+namespace mvk {
+void registerIconResource(HINSTANCE module, UINT id, IconImage image) {
+    icons()[module][id] = std::move(image);
+}
+}  // namespace mvk
+
+HICON LoadImageA(HINSTANCE module, UINT id, UINT type, int, int, UINT) {
+    if (type != IMAGE_ICON)
+        return nullptr;
+    auto m = icons().find(module);
+    if (m == icons().end())
+        return nullptr;
+    auto i = m->second.find(id);
+    return i == m->second.end() ? nullptr : &i->second;
+}
+
+BOOL GetIconInfo(HICON icon, ICONINFO* info) {
+    if (!icon || !info)
+        return 0;
+    info->fIcon = 1;
+    info->xHotspot = icon->width / 2;
+    info->yHotspot = icon->height / 2;
+    return 1;
+}
+
+BOOL DestroyIcon(HICON icon) {
+    return icon ? 1 : 0;
+}

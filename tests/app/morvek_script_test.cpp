@@ -1,10 +1,13 @@
 // The host application end to end: `morvek -s SCRIPT` as a user runs it, with the real plug-in.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "tests/support/dxf_audit.h"
 #include "tests/support/run_command.h"
@@ -400,4 +403,69 @@ TEST(MorvekDraw, LoadsNoLibraryTheBatchPathDoesNotUse) {
     ASSERT_NE(run.errors.find("ZTMorvek.so"), std::string::npos) << "the dynamic loader printed nothing";
     for (const char* library : {"libodbc", "libodbcinst", "libsqlite3", "libltdl"})
         EXPECT_EQ(run.errors.find(library), std::string::npos) << library << " was loaded";
+}
+
+namespace {
+
+// The entities of a DXF file as group code / value pairs, without the handles and the links
+// made of handles (two drawings made along different paths number their objects differently).
+std::vector<std::pair<std::string, std::string>> entitiesOf(const std::string& path) {
+    std::ifstream in(path);
+    std::vector<std::pair<std::string, std::string>> pairs;
+    std::string code, value;
+    bool inside = false;
+    while (std::getline(in, code) && std::getline(in, value)) {
+        auto trim = [](std::string s) {
+            s.erase(0, s.find_first_not_of(" \r"));
+            s.erase(s.find_last_not_of(" \r") + 1);
+            return s;
+        };
+        code = trim(code);
+        value = trim(value);
+        if (code == "2" && value == "ENTITIES")
+            inside = true;
+        else if (inside && code == "0" && value == "ENDSEC")
+            break;
+        else if (inside && code != "5" && code != "330" && code != "102" && code != "360" && code != "340" &&
+                 !(code == "50" && std::abs(std::atof(value.c_str())) < 1e-9))
+            pairs.emplace_back(code, value);  // a zero angle is the same as none
+    }
+    return pairs;
+}
+
+// The same pairs, numbers equal within a nanometre (a placement turns the drawing through a
+// matrix, which leaves rounding in the last digits).
+bool sameEntities(const std::vector<std::pair<std::string, std::string>>& a,
+                  const std::vector<std::pair<std::string, std::string>>& b) {
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (a[i].first != b[i].first)
+            return false;
+        const int code = std::atoi(a[i].first.c_str());
+        const bool real =
+            (code >= 10 && code <= 59) || (code >= 140 && code <= 147) || (code >= 1010 && code <= 1059);
+        if (real ? std::abs(std::atof(a[i].second.c_str()) - std::atof(b[i].second.c_str())) > 1e-9
+                 : a[i].second != b[i].second)
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+// Choosing a coupling in the selection dialog's text form and placing it gives the drawing the
+// batch command makes of the same spec code at the same point.
+TEST_F(Script, ACouplingChosenInTheDialogIsTheOneDrawnByItsSpecCode) {
+    RunResult chosen =
+        runScript("MORVEK\nS\nseries JC\nsize 25\nstyle CS\nleft 8\nright 10\nOK\n0,0\n\nSAVE " + dir +
+                  "/chosen.dxf\nQUIT\n");
+    ASSERT_EQ(chosen.exitCode, 0) << chosen.output;
+    EXPECT_NE(chosen.output.find("code: JC25CS8-10"), std::string::npos) << chosen.output;
+    RunResult drawn = morvek("draw JC25CS8-10 -o " + dir + "/drawn.dxf");
+    ASSERT_EQ(drawn.exitCode, 0) << drawn.output;
+    const auto a = entitiesOf(dir + "/chosen.dxf");
+    const auto b = entitiesOf(dir + "/drawn.dxf");
+    EXPECT_GT(a.size(), 100u);
+    EXPECT_TRUE(sameEntities(a, b)) << a.size() << " pairs against " << b.size();
 }

@@ -17,7 +17,7 @@
 namespace {
 
 constexpr int kIdOk = 1;
-constexpr int kIdDrawCancel = 1010;
+constexpr int kIdDrawCancel = 8;
 
 class MorvekCommand : public ::testing::Test {
 protected:

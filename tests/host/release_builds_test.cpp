@@ -172,12 +172,12 @@ mvk::test::PrivateOdbc* ReleaseBuilds::odbc_ = nullptr;
 class SwitchingFrontEnd : public mvk::test::ScriptedFrontEnd {
 public:
     using ScriptedFrontEnd::ScriptedFrontEnd;
-    int modalDialog(std::string_view name) override {
+    void runDialog(CDialog& dialog) override {
         if (!started_) {
             started_ = acDocManager->curDocument();
             acDocManager->newDocument();
         }
-        return ScriptedFrontEnd::modalDialog(name);
+        ScriptedFrontEnd::runDialog(dialog);
     }
     AcApDocument* started() const { return started_; }
 
@@ -290,6 +290,28 @@ TEST_F(ReleaseBuilds, TheDrawStateFollowsTheDocumentExceptInTheSingleDocumentBui
         ASSERT_EQ(acDocManager->setCurDocument(frontEnd.started()), Acad::eOk);
         acedRegCmds->lookupCmd("MORVEK")->function();
         EXPECT_EQ(frontEnd.dialogs().size(), column.drawStatePerDocument ? 2u : 1u) << frontEnd.output();
+        ASSERT_TRUE(acrxDynamicLinker->unloadApp(appName(column)));
+        acDocManager->closeAll();
+        acDocManager->newDocument();
+    }
+}
+
+// The angle pick of the selection dialog asks through the build's generation of names.
+TEST_F(ReleaseBuilds, TheDialogsAnglePickAsksThroughTheBuildsNames) {
+    for (const Column& column : columns()) {
+        SCOPED_TRACE(column.file);
+        const bool r14 = std::string(column.printName) == "ads_printf";
+        mvk::test::ScriptedFrontEnd frontEnd({"S", "fixed on", "pick", "30", "Cancel", "<CANCEL>"});
+        frontEnd.useTextForms();
+        ASSERT_TRUE(acrxDynamicLinker->loadApp(buildBeside(column, true))) << frontEnd.output();
+        mvk::setHostCallLogging(true);
+        acedRegCmds->lookupCmd("MORVEK")->function();
+        const std::vector<std::string> log = mvk::hostCallLog();
+        mvk::setHostCallLogging(false);
+        EXPECT_NE(frontEnd.output().find("angle: 30"), std::string::npos) << frontEnd.output();
+        EXPECT_TRUE(logged(log, r14 ? "ads_initget" : "acedInitGet"));
+        EXPECT_TRUE(logged(log, r14 ? "ads_getangle" : "acedGetAngle"));
+        EXPECT_FALSE(logged(log, r14 ? "acedGetAngle" : "ads_getangle")) << "one generation of names per build";
         ASSERT_TRUE(acrxDynamicLinker->unloadApp(appName(column)));
         acDocManager->closeAll();
         acDocManager->newDocument();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/ed/frontend.h"
+#include "platform/ui/dialog.h"
 
 namespace mvk::test {
 
@@ -36,18 +37,32 @@ public:
             return {InputStatus::Key, "SHIFT"};
         return {InputStatus::Line, a};
     }
-    // Dialogs end with the buttons of the list given to answerDialogsWith, in turn (Cancel after).
-    int modalDialog(std::string_view name) override {
-        dialogs_.emplace_back(name);
-        if (dialogAnswers_.empty())
-            return 2;
-        int a = dialogAnswers_.front();
-        dialogAnswers_.pop_front();
-        return a;
+    // Dialogs end with the buttons of the list given to answerDialogsWith, in turn, clicked
+    // through the dialog's own handlers; after the list they are cancelled, or with
+    // useTextForms() read as text forms from the answers.
+    void runDialog(CDialog& dialog) override {
+        dialogs_.emplace_back(dialog.dialogTemplate().caption);
+        if (!dialogAnswers_.empty()) {
+            const int button = dialogAnswers_.front();
+            dialogAnswers_.pop_front();
+            dialog.userClick(button);
+            return;
+        }
+        if (textForms_)
+            EditorFrontEnd::runDialog(dialog);
     }
     void answerDialogsWith(std::vector<int> buttons) {
         dialogAnswers_.assign(buttons.begin(), buttons.end());
     }
+    void useTextForms() { textForms_ = true; }
+    bool openLink(std::string_view target) override {
+        links_.emplace_back(target);
+        return linksOpen_;
+    }
+    void beep() override { ++beeps_; }
+    void failLinks() { linksOpen_ = false; }
+    const std::vector<std::string>& links() const { return links_; }
+    int beeps() const { return beeps_; }
     const std::vector<std::string>& dialogs() const { return dialogs_; }
     void showTip(std::string_view text) override { tips_.emplace_back(text); }
     struct HelpPage {
@@ -83,6 +98,10 @@ private:
     std::vector<Box> boxes_;
     int boxAnswer_ = 0;
     std::deque<int> dialogAnswers_;
+    bool textForms_ = false;
+    bool linksOpen_ = true;
+    int beeps_ = 0;
+    std::vector<std::string> links_;
     std::vector<std::string> dialogs_, tips_;
     std::vector<HelpPage> helpPages_;
     EditorFrontEnd* previous_ = nullptr;

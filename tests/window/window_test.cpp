@@ -4,11 +4,17 @@
 // part that loads Qt, and a PNG agrees with the SVG of the same drawing.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QImage>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
+#include <QPushButton>
+#include <QStyleOptionViewItem>
 #include <QTest>
 #include <QTextBrowser>
 #include <QTimer>
@@ -28,6 +34,7 @@
 #include "platform/rx/application.h"
 #include "tests/support/run_command.h"
 #include "tests/support/temp_folder.h"
+#include "window/dialog_view.h"
 #include "window/drawing_window.h"
 #include "window/qt_picture.h"
 
@@ -677,6 +684,150 @@ TEST(WindowLibrary, APngShowsWhatTheSvgsPrimitivesDraw) {
     EXPECT_LT(stray, dark / 50) << stray << " of " << dark << " dark pixels lie off the SVG's strokes";
     acrxDynamicLinker->unloadAll();
     acDocManager->closeAll();
+}
+
+// The plug-in's dialogs shown as widgets: each step acts on the dialog shown on top, whenever
+// one is shown and no step of it is running (a step that opens a nested dialog runs inside it).
+class DialogSteps {
+public:
+    explicit DialogSteps(std::vector<std::function<void(mvk::qt::DialogView&)>> steps)
+        : steps_(std::move(steps)) {
+        timer_.setInterval(10);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            mvk::qt::DialogView* v = mvk::qt::activeDialogView();
+            if (pending_ || !v || !v->isVisible() || v->dialog().ended() || next_ >= steps_.size() ||
+                (!running_.empty() && running_.back() == v))
+                return;
+            pending_ = true;
+            QTimer::singleShot(0, [this, v] {
+                pending_ = false;
+                if (v != mvk::qt::activeDialogView() || v->dialog().ended())
+                    return;
+                running_.push_back(v);
+                steps_[next_++](*v);
+                running_.pop_back();
+            });
+        });
+        timer_.start();
+    }
+    ~DialogSteps() { EXPECT_EQ(next_, steps_.size()) << "the dialogs ended before every step ran"; }
+
+private:
+    std::vector<std::function<void(mvk::qt::DialogView&)>> steps_;
+    std::size_t next_ = 0;
+    bool pending_ = false;
+    std::vector<mvk::qt::DialogView*> running_;
+    QTimer timer_;
+};
+
+std::vector<std::string> modelSpaceTexts() {
+    std::vector<std::string> texts;
+    AcDbDatabase* db = acDocManager->curDocument()->database();
+    AcDbBlockTable* bt = nullptr;
+    db->getBlockTable(bt, AcDb::kForRead);
+    AcDbBlockTableRecord* ms = nullptr;
+    bt->getAt(ACDB_MODEL_SPACE, ms, AcDb::kForRead);
+    bt->close();
+    for (AcDbObjectId id : ms->entityIds()) {
+        AcDbEntity* e = nullptr;
+        if (acdbOpenAcDbEntity(e, id, AcDb::kForRead) != Acad::eOk)
+            continue;
+        if (auto* t = AcDbText::cast(e); t && e->visibility() == AcDb::kVisible)
+            texts.push_back(t->textString());
+        e->close();
+    }
+    ms->close();
+    return texts;
+}
+
+template <typename W>
+W* control(mvk::qt::DialogView& v, int id) {
+    auto* w = dynamic_cast<W*>(v.widget(id));
+    EXPECT_NE(w, nullptr) << "control " << id;
+    return w;
+}
+
+TEST_F(WindowTest, TheSelectionDialogIsMadeOfWidgetsAndItsOkDrawsTheChoice) {
+    const auto pick = [](QComboBox* combo, const char* text) {
+        const int index = combo->findText(QString::fromUtf8(text));
+        ASSERT_GE(index, 0) << text;
+        emit combo->activated(index);
+    };
+    DialogSteps dialogs({[&](mvk::qt::DialogView& v) {
+        EXPECT_EQ(v.windowTitle().toStdString(), "카즈 커플링-HELIFLEXIBLE COUPLING");
+        auto* ok = control<QPushButton>(v, 1);
+        EXPECT_TRUE(ok->isDefault());
+        EXPECT_EQ(ok->text().toStdString(), "확   인");
+        EXPECT_EQ(control<QPushButton>(v, 8)->text().toStdString(), "작도취소");
+        EXPECT_TRUE(v.font().family().startsWith("Nanum")) << v.font().family().toStdString();
+        // The template's place in dialog units, in pixels of the dialog's font.
+        EXPECT_EQ(ok->geometry().topLeft(), v.toPixels(*v.dialog().dialogTemplate().find(1)).topLeft());
+        auto* series = control<QComboBox>(v, 202);
+        ASSERT_EQ(series->count(), 4);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_FALSE(series->itemIcon(i).isNull()) << i;
+        EXPECT_EQ(series->iconSize(), QSize(16, 16));
+        QStyleOptionViewItem option;
+        EXPECT_EQ(series->view()->itemDelegate()->sizeHint(option, series->model()->index(0, 0)).height(),
+                  18);
+        // The tab order follows the template: OK, Cancel, 작도취소, the preview.
+        EXPECT_EQ(ok->nextInFocusChain(), v.widget(2));
+
+        pick(series, "JC Series");
+        EXPECT_EQ(v.windowTitle().toStdString(), "카즈 커플링-JAW COUPLING");
+        pick(control<QComboBox>(v, 206), "25");
+        pick(control<QComboBox>(v, 203), "CS");
+        pick(control<QComboBox>(v, 204), "8");
+        pick(control<QComboBox>(v, 205), "10");
+        EXPECT_EQ(control<QLineEdit>(v, 207)->text().toStdString(), "JC25CS8-10");
+        QWidget* preview = v.widget(200);
+        QTest::mouseClick(preview, Qt::LeftButton);
+        EXPECT_EQ(control<QComboBox>(v, 201)->currentText().toStdString(), "좌측면도")
+            << "a click shows the next view";
+        QTest::mouseClick(preview, Qt::LeftButton);
+        QTest::mouseClick(preview, Qt::LeftButton);
+        EXPECT_EQ(control<QComboBox>(v, 201)->currentText().toStdString(), "정면도");
+        QTest::mouseClick(ok, Qt::LeftButton);
+    }});
+    run("MORVEK", {[&] {
+                       window->answer({mvk::EditorFrontEnd::InputStatus::Line, "S"});
+                   },
+                   [&] {
+                       window->answer({mvk::EditorFrontEnd::InputStatus::Line, "0,0"});
+                   },
+                   [&] {
+                       window->answer({mvk::EditorFrontEnd::InputStatus::Line, ""});
+                   }});
+    const auto texts = modelSpaceTexts();
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "JC25CS8-10"), texts.end());
+}
+
+TEST_F(WindowTest, TheAnglePickHidesTheDialogAndEscCancelsIt) {
+    DialogSteps dialogs({[&](mvk::qt::DialogView& v) {
+                             QTest::mouseClick(control<QCheckBox>(v, 208), Qt::LeftButton);
+                             EXPECT_TRUE(v.widget(226)->isEnabled());
+                             EXPECT_EQ(control<QLineEdit>(v, 210)->text().toStdString(), "0");
+                             QTest::mouseClick(control<QPushButton>(v, 226), Qt::LeftButton);
+                             EXPECT_TRUE(v.isVisible()) << "shown again after the pick";
+                             EXPECT_EQ(control<QLineEdit>(v, 210)->text().toStdString(), "30");
+                         },
+                         [&](mvk::qt::DialogView& v) { QTest::keyClick(&v, Qt::Key_Escape); }});
+    bool hiddenWhilePicking = false;
+    run("MORVEK", {[&] {
+                       window->answer({mvk::EditorFrontEnd::InputStatus::Line, "S"});
+                   },
+                   [&] {
+                       mvk::qt::DialogView* v = mvk::qt::activeDialogView();
+                       hiddenWhilePicking =
+                           v && !v->isVisible() && window->prompt().find("각도") != std::string::npos;
+                       window->answer({mvk::EditorFrontEnd::InputStatus::Line, "30"});
+                   },
+                   // Cancel in the dialog: the coupling drawn before is placed again.
+                   [&] {
+                       window->answer({mvk::EditorFrontEnd::InputStatus::Cancel, {}});
+                   }});
+    EXPECT_TRUE(hiddenWhilePicking);
+    EXPECT_EQ(modelSpaceCount(true), 0) << "Esc at the placement leaves nothing";
 }
 
 }  // namespace
