@@ -105,8 +105,11 @@ AcEdJig::DragStatus CMoveDrag::sampler() {
             }
             lastAngle_ = angle;
         } else if (status == kNull) {
+            // Enter places the coupling unturned. The angle stays a full turn, but the step is
+            // the identity: a rotation by 2 pi in floating point would leave traces of 1e-16 in
+            // every coordinate and a text rotation of a hair below a full turn.
             angle = 2 * M_PI;
-            step_ = AcGeMatrix3d::rotation(angle, AcGeVector3d::kZAxis, basePoint_);
+            step_ = AcGeMatrix3d::kIdentity;
             drawSet_.transformation() = step_ * total_;
             lastAngle_ = angle;
         }

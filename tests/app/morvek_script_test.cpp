@@ -469,3 +469,25 @@ TEST_F(Script, ACouplingChosenInTheDialogIsTheOneDrawnByItsSpecCode) {
     EXPECT_GT(a.size(), 100u);
     EXPECT_TRUE(sameEntities(a, b)) << a.size() << " pairs against " << b.size();
 }
+
+namespace {
+
+std::string readWhole(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+}  // namespace
+
+// Enter at the angle prompt places the coupling unturned: the very drawing an angle of 0 gives,
+// with no trace of a turn by 2 pi in the coordinates or the text rotations.
+TEST_F(Script, EnterAtTheAnglePlacesExactlyAsAnAngleOfZero) {
+    for (const char* answer : {"0", ""}) {
+        const std::string file = dir + (*answer ? "/zero.dxf" : "/enter.dxf");
+        RunResult r = runScript("MORVEK\n12.5,-7\n" + std::string(answer) + "\nSAVE " + file + "\nQUIT\n");
+        ASSERT_EQ(r.exitCode, 0) << r.output;
+    }
+    const std::string zero = readWhole(dir + "/zero.dxf");
+    ASSERT_FALSE(zero.empty());
+    EXPECT_TRUE(zero == readWhole(dir + "/enter.dxf"));
+}
