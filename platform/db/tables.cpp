@@ -135,6 +135,12 @@ double AcDbLinetypeTableRecord::patternLength() const {
     return total;
 }
 
+Acad::ErrorStatus AcDbLayerTableRecord::setIsOff(bool off) {
+    assertWriteEnabled();
+    off_ = off;
+    return Acad::eOk;
+}
+
 Acad::ErrorStatus AcDbLayerTableRecord::setColor(const AcCmColor& color) {
     assertWriteEnabled();
     color_ = color;

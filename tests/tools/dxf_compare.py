@@ -1,0 +1,131 @@
+#!/usr/bin/python3
+"""Compares DXF drawings with ezdxf, an independent reader: object for object by handle (table
+records, block and entity records, objects), each with its type, owner, every DXF attribute it
+has, its reactors, extension dictionary and extended data; and the header variables ($HANDSEED
+aside, which a save may raise). Prints each difference.
+
+Usage: dxf_compare.py ORIGINAL SAVED [ORIGINAL SAVED ...]
+  --added HANDLE_FILE  the saved drawing may hold more objects than the original (a placed
+                       coupling); their handles are listed in HANDLE_FILE, one a line, and
+                       must all lie above the original's $HANDSEED.
+Exit status: 0 equal, 1 different, 2 a file cannot be loaded."""
+import argparse
+import math
+import sys
+
+import ezdxf
+from ezdxf.entities import DXFGraphic
+
+R12_TABLES = ("LAYER", "LTYPE", "STYLE", "VIEW", "UCS", "APPID", "DIMSTYLE", "VPORT")
+
+
+def norm(value):
+    if isinstance(value, float):
+        return round(value, 9) if math.isfinite(value) else str(value)
+    if isinstance(value, (tuple, list)) or type(value).__name__ == "Vec3":
+        return tuple(norm(v) for v in value)
+    return value
+
+
+def describe(entity, r12=False):
+    attribs = {k: norm(v) for k, v in entity.dxf.all_existing_dxf_attribs().items()}
+    if r12:
+        # R12 has no owners and no table heads: the reader makes them up at each load.
+        for made_up in ("owner", "material_handle", "plotstyle_handle"):
+            attribs.pop(made_up, None)
+    xdata = {}
+    if entity.xdata:
+        for app in entity.xdata.data:
+            xdata[app] = [(t.code, norm(t.value)) for t in entity.xdata.get(app)]
+    reactors = sorted(entity.reactors.get()) if entity.reactors else []
+    xdict = entity.extension_dict.handle if entity.has_extension_dict else None
+    extra = None
+    if entity.dxftype() == "LWPOLYLINE":
+        extra = [norm(tuple(p)) for p in entity.get_points()]
+    elif entity.dxftype() == "HATCH":
+        extra = [(type(p).__name__, len(getattr(p, "vertices", getattr(p, "edges", []))))
+                 for p in entity.paths]
+    elif entity.dxftype() == "DICTIONARY":
+        extra = sorted((k, v if isinstance(v, str) else v.dxf.handle) for k, v in entity.items())
+    elif entity.dxftype() == "GROUP":
+        extra = [e.dxf.handle for e in entity]
+    return entity.dxftype(), attribs, xdata, reactors, xdict, extra
+
+
+def header_names(path):
+    """The header variables the file itself holds (the reader adds some of its own)."""
+    names = set()
+    with open(path, "rb") as f:
+        lines = [line.strip() for line in f.read().split(b"\n")]
+    for i in range(0, len(lines) - 1, 2):
+        if lines[i] == b"0" and lines[i + 1] == b"ENDSEC":
+            break
+        if lines[i] == b"9":
+            names.add(lines[i + 1].decode("latin-1"))
+    return names
+
+
+def compare(original_path, saved_path, added):
+    problems = []
+    try:
+        a = ezdxf.readfile(original_path)
+        b = ezdxf.readfile(saved_path)
+    except Exception as exc:  # a file the reader cannot take
+        print(f"{saved_path}: cannot load: {exc}")
+        return 2
+    seed = int(a.header.get("$HANDSEED", "0"), 16)
+    r12 = a.dxfversion <= "AC1009"
+    made_up = {"$HANDSEED", "$FINGERPRINTGUID", "$VERSIONGUID"} if r12 else {"$HANDSEED"}
+    for name in header_names(original_path):
+        if name not in made_up and norm(a.header.get(name)) != norm(b.header.get(name)):
+            problems.append(f"header {name}: {a.header.get(name)!r} became {b.header.get(name)!r}")
+    def objects(doc):
+        # R12 has no objects section: the reader makes up its objects; only the entities and
+        # the table records come from the file.
+        return {h: e for h, e in doc.entitydb.items()
+                if not e.is_virtual and (not r12 or isinstance(e, DXFGraphic) or e.dxftype() in R12_TABLES)}
+    ha, hb = objects(a), objects(b)
+    for h, e in ha.items():
+        if h not in hb:
+            problems.append(f"{e.dxftype()} {h} is missing")
+            continue
+        da, db = describe(e, r12), describe(hb[h], r12)
+        if da != db:
+            if da[0] == "DICTIONARY" and added is not None:
+                # A dictionary may gain the entries of the added objects.
+                old = dict(da[5])
+                if all(old.get(k) == v for k, v in old.items() if k in dict(db[5])) and \
+                        all(k in dict(db[5]) for k in old) and da[:5] == db[:5]:
+                    continue
+            if da[0] in ("TABLE",) and added is not None:
+                continue
+            problems.append(f"{e.dxftype()} {h} differs:\n    was {da}\n    now {db}")
+    for h, e in hb.items():
+        if h in ha:
+            continue
+        if added is None or int(h, 16) < seed or h not in added:
+            problems.append(f"{e.dxftype()} {h} was not in the original")
+    for p in problems[:40]:
+        print(f"{saved_path}: {p}")
+    return 1 if problems else 0
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    parser.add_argument("files", nargs="+")
+    parser.add_argument("--added")
+    args = parser.parse_args()
+    added = None
+    if args.added:
+        with open(args.added) as f:
+            added = {line.strip().upper() for line in f if line.strip()}
+    if len(args.files) % 2:
+        sys.exit("give the files in pairs: ORIGINAL SAVED")
+    rc = 0
+    for i in range(0, len(args.files), 2):
+        rc = max(rc, compare(args.files[i], args.files[i + 1], added))
+    sys.exit(rc)
+
+
+if __name__ == "__main__":
+    main()
