@@ -5,6 +5,7 @@ has, its reactors, extension dictionary and extended data; and the header variab
 aside, which a save may raise). Prints each difference.
 
 Usage: dxf_compare.py ORIGINAL SAVED [ORIGINAL SAVED ...]
+  --pairs FILE         the pairs from FILE instead, one path a line
   --added HANDLE_FILE  the saved drawing may hold more objects than the original (a placed
                        coupling); their handles are listed in HANDLE_FILE, one a line, and
                        must all lie above the original's $HANDSEED.
@@ -52,17 +53,22 @@ def describe(entity, r12=False):
     return entity.dxftype(), attribs, xdata, reactors, xdict, extra
 
 
-def header_names(path):
-    """The header variables the file itself holds (the reader adds some of its own)."""
-    names = set()
+def header_values(path):
+    """The header variables as the file itself holds them (the reader adds some of its own and
+    mends values it finds wrong): name -> [(code, value), ...]."""
+    values = {}
+    name = None
     with open(path, "rb") as f:
         lines = [line.strip() for line in f.read().split(b"\n")]
     for i in range(0, len(lines) - 1, 2):
         if lines[i] == b"0" and lines[i + 1] == b"ENDSEC":
             break
         if lines[i] == b"9":
-            names.add(lines[i + 1].decode("latin-1"))
-    return names
+            name = lines[i + 1].decode("latin-1")
+            values[name] = []
+        elif name:
+            values[name].append((int(lines[i]), lines[i + 1]))
+    return values
 
 
 def compare(original_path, saved_path, added):
@@ -75,15 +81,16 @@ def compare(original_path, saved_path, added):
         return 2
     seed = int(a.header.get("$HANDSEED", "0"), 16)
     r12 = a.dxfversion <= "AC1009"
-    made_up = {"$HANDSEED", "$FINGERPRINTGUID", "$VERSIONGUID"} if r12 else {"$HANDSEED"}
-    for name in header_names(original_path):
-        if name not in made_up and norm(a.header.get(name)) != norm(b.header.get(name)):
-            problems.append(f"header {name}: {a.header.get(name)!r} became {b.header.get(name)!r}")
+    va, vb = header_values(original_path), header_values(saved_path)
+    for name, value in va.items():
+        if name != "$HANDSEED" and vb.get(name) != value:
+            problems.append(f"header {name}: {value!r} became {vb.get(name)!r}")
     def objects(doc):
         # R12 has no objects section: the reader makes up its objects; only the entities and
         # the table records come from the file.
+        # The reader numbers the ends of attribute lists (SEQEND) itself when it loads.
         return {h: e for h, e in doc.entitydb.items()
-                if not e.is_virtual and (not r12 or isinstance(e, DXFGraphic) or e.dxftype() in R12_TABLES)}
+                if not e.is_virtual and e.dxftype() != "SEQEND" and (not r12 or isinstance(e, DXFGraphic) or e.dxftype() in R12_TABLES)}
     ha, hb = objects(a), objects(b)
     for h, e in ha.items():
         if h not in hb:
@@ -112,13 +119,17 @@ def compare(original_path, saved_path, added):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
-    parser.add_argument("files", nargs="+")
+    parser.add_argument("files", nargs="*")
+    parser.add_argument("--pairs")
     parser.add_argument("--added")
     args = parser.parse_args()
     added = None
     if args.added:
         with open(args.added) as f:
             added = {line.strip().upper() for line in f if line.strip()}
+    if args.pairs:
+        with open(args.pairs, encoding="utf-8") as f:
+            args.files += [line.rstrip("\n") for line in f if line.strip()]
     if len(args.files) % 2:
         sys.exit("give the files in pairs: ORIGINAL SAVED")
     rc = 0
