@@ -1,6 +1,10 @@
 #include "drawkit/model_space.h"
 
+#include <cstdint>
 #include <memory>
+#include <set>
+#include <string>
+#include <utility>
 
 #include "catalogue/kaz_global.h"
 #include "catalogue/release.h"
@@ -82,9 +86,23 @@ void MakeLayer(AcDbDatabase* db, const char* layerName, unsigned short colorInde
         return;
     mvk::db::Opened<AcDbLayerTableRecord> record;
     if (table->has(layerName)) {
-        if (table->getAt(layerName, record.receive(), AcDb::kForWrite) == Acad::eOk) {
-            record->setColor(color);
-            record->setLinetypeObjectId(linetypeId);
+        // A layer of that name is the drawing's own: it keeps its colour and linetype. The
+        // designer hears once per drawing where it differs from the layer settings.
+        if (table->getAt(layerName, record.receive(), AcDb::kForRead) == Acad::eOk &&
+            (record->color().colorIndex() != colorIndex || record->linetypeObjectId() != linetypeId)) {
+            // The drawing is known by its layer table's slot, which lives as long as the drawing
+            // (a later drawing at the same address may go untold: a message, not a change).
+            static std::set<std::pair<std::uintptr_t, std::string>> told;
+            const auto key = std::make_pair(reinterpret_cast<std::uintptr_t>(table->objectId().slot()),
+                                            std::string(layerName));
+            if (told.insert(key).second) {
+                std::string linetype = "?";
+                mvk::db::Opened<AcDbLinetypeTableRecord> lt;
+                if (acdbOpenObject(lt.receive(), record->linetypeObjectId(), AcDb::kForRead) == Acad::eOk)
+                    linetype = lt->getName();
+                ZTPrintf("\nLayer %s keeps the drawing's colour %d and linetype %s.", layerName,
+                         record->color().colorIndex(), linetype.c_str());
+            }
         }
     } else if (table->upgradeOpen() == Acad::eOk) {
         auto fresh = std::make_unique<AcDbLayerTableRecord>();

@@ -509,6 +509,7 @@ bool DxfLoader::loadObjects() {
         kept_->rootDictionary = root.handle;
         db_->namedObjects_.slot()->handle = root.handle;
         db_->namedObjects_.slot()->keptRecord = ObjectSlot::kInternal;
+        fromFile_.insert({root.handle, db_->namedObjects_});
         auto tags = keptTags(root.text);
         for (std::size_t t = 0; t + 1 < tags.size(); ++t) {
             unsigned long long h = 0;
@@ -520,6 +521,7 @@ bool DxfLoader::loadObjects() {
         if (kept_->groupDictionary) {
             db_->groupDictionary_.slot()->handle = kept_->groupDictionary;
             db_->groupDictionary_.slot()->keptRecord = ObjectSlot::kInternal;
+            fromFile_.insert({kept_->groupDictionary, db_->groupDictionary_});
         }
     }
     return true;
