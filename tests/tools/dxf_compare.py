@@ -9,6 +9,7 @@ Usage: dxf_compare.py ORIGINAL SAVED [ORIGINAL SAVED ...]
   --added HANDLE_FILE  the saved drawing may hold more objects than the original (a placed
                        coupling); their handles are listed in HANDLE_FILE, one a line, and
                        must all lie above the original's $HANDSEED.
+  --grown              the same, for whatever objects lie above the original's $HANDSEED.
 Exit status: 0 equal, 1 different, 2 a file cannot be loaded."""
 import argparse
 import math
@@ -20,6 +21,10 @@ from ezdxf.entities import DXFGraphic
 R12_TABLES = ("LAYER", "LTYPE", "STYLE", "VIEW", "UCS", "APPID", "DIMSTYLE", "VPORT")
 
 
+class AboveSeed(set):
+    """Any object above the original's $HANDSEED counts as added."""
+
+
 def norm(value):
     if isinstance(value, float):
         return round(value, 9) if math.isfinite(value) else str(value)
@@ -28,8 +33,32 @@ def norm(value):
     return value
 
 
+def raw_handles(path):
+    """The handles the file itself gives (the reader makes up objects a file lacks, with handles
+    from the file's $HANDSEED on)."""
+    handles = set()
+    with open(path, "rb") as f:
+        lines = [line.strip() for line in f.read().split(b"\n")]
+    in_header = False
+    for i in range(0, len(lines) - 1, 2):
+        if lines[i] == b"2" and lines[i + 1] == b"HEADER":
+            in_header = True  # $HANDSEED is written under code 5 too
+        elif lines[i] == b"0" and lines[i + 1] == b"ENDSEC":
+            in_header = False
+        elif lines[i] in (b"5", b"105") and not in_header:
+            handles.add(lines[i + 1].decode("latin-1").upper())
+    return handles
+
+
+MADE_UP = set()
+
+
+def unmade(value):
+    return "(made up by the reader)" if isinstance(value, str) and value in MADE_UP else value
+
+
 def describe(entity, r12=False):
-    attribs = {k: norm(v) for k, v in entity.dxf.all_existing_dxf_attribs().items()}
+    attribs = {k: unmade(norm(v)) for k, v in entity.dxf.all_existing_dxf_attribs().items()}
     if r12:
         # R12 has no owners and no table heads: the reader makes them up at each load.
         for made_up in ("owner", "material_handle", "plotstyle_handle"):
@@ -47,7 +76,7 @@ def describe(entity, r12=False):
         extra = [(type(p).__name__, len(getattr(p, "vertices", getattr(p, "edges", []))))
                  for p in entity.paths]
     elif entity.dxftype() == "DICTIONARY":
-        extra = sorted((k, v if isinstance(v, str) else v.dxf.handle) for k, v in entity.items())
+        extra = sorted((k, unmade(v if isinstance(v, str) else v.dxf.handle)) for k, v in entity.items())
     elif entity.dxftype() == "GROUP":
         extra = [e.dxf.handle for e in entity]
     return entity.dxftype(), attribs, xdata, reactors, xdict, extra
@@ -92,25 +121,30 @@ def compare(original_path, saved_path, added):
         return {h: e for h, e in doc.entitydb.items()
                 if not e.is_virtual and e.dxftype() != "SEQEND" and (not r12 or isinstance(e, DXFGraphic) or e.dxftype() in R12_TABLES)}
     ha, hb = objects(a), objects(b)
+    made_a = set(ha) - raw_handles(original_path)
+    made_b = set(hb) - raw_handles(saved_path)
+    MADE_UP.clear()
+    MADE_UP.update(made_a | made_b)
+    ha = {h: e for h, e in ha.items() if h not in made_a}
+    hb = {h: e for h, e in hb.items() if h not in made_b}
     for h, e in ha.items():
         if h not in hb:
             problems.append(f"{e.dxftype()} {h} is missing")
             continue
         da, db = describe(e, r12), describe(hb[h], r12)
         if da != db:
-            if da[0] == "DICTIONARY" and added is not None:
-                # A dictionary may gain the entries of the added objects.
-                old = dict(da[5])
-                if all(old.get(k) == v for k, v in old.items() if k in dict(db[5])) and \
-                        all(k in dict(db[5]) for k in old) and da[:5] == db[:5]:
+            if da[0] == "DICTIONARY" and added is not None and da[:5] == db[:5]:
+                # A dictionary may gain the entries of the added objects, and keeps the rest.
+                now = set(db[5] or [])
+                if all(entry in now for entry in da[5] or []):
                     continue
-            if da[0] in ("TABLE",) and added is not None:
+            if da[0] == "TABLE" and added is not None:
                 continue
             problems.append(f"{e.dxftype()} {h} differs:\n    was {da}\n    now {db}")
     for h, e in hb.items():
         if h in ha:
             continue
-        if added is None or int(h, 16) < seed or h not in added:
+        if added is None or int(h, 16) < seed or (h not in added and not isinstance(added, AboveSeed)):
             problems.append(f"{e.dxftype()} {h} was not in the original")
     for p in problems[:40]:
         print(f"{saved_path}: {p}")
@@ -121,12 +155,15 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("files", nargs="*")
     parser.add_argument("--pairs")
+    parser.add_argument("--grown", action="store_true")
     parser.add_argument("--added")
     args = parser.parse_args()
     added = None
     if args.added:
         with open(args.added) as f:
             added = {line.strip().upper() for line in f if line.strip()}
+    if args.grown:
+        added = AboveSeed()
     if args.pairs:
         with open(args.pairs, encoding="utf-8") as f:
             args.files += [line.rstrip("\n") for line in f if line.strip()]
