@@ -9,4 +9,4 @@ cmake --build "$build" --target morvek_screenshots >/dev/null
 export XDG_CONFIG_HOME=$(mktemp -d)
 trap 'rm -rf "$XDG_CONFIG_HOME"' EXIT
 xvfb-run -a -s "-screen 0 1400x900x24" "$build/bin/morvek_screenshots" "$here/docs"
-echo "Wrote $here/docs/window-placing.png, window-three-placed.png, window-menu.png and help-viewer.png"
+echo "Wrote $here/docs/window-placing.png, window-three-placed.png, window-menu.png, help-viewer.png and window-sheet-placed.png"
