@@ -882,7 +882,8 @@ bool AcDbDatabase::writeKept(mvk::dxf::Sink& sink, std::string& error) {
             newGroups.push_back(id);
 
     // An old format has no place for what the database writes: nothing new goes into it unseen.
-    if (!kept.holdsNewObjects() && (!newLayers.empty() || !newLinetypes.empty() || !newEntities.empty())) {
+    if (!kept.holdsNewObjects() &&
+        (!newLayers.empty() || !newLinetypes.empty() || !newEntities.empty() || !newGroups.empty())) {
         std::set<std::string> kinds;
         for (const auto& id : newEntities)
             kinds.insert(objectOf(id)->dxfName());
