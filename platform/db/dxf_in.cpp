@@ -322,11 +322,12 @@ std::string DxfLoader::decode(std::string_view bytes) const {
     // \U+XXXX escapes stand for characters the code page lacks.
     std::string out;
     for (std::size_t i = 0; i < utf8.size(); ++i) {
-        if (utf8[i] == '\\' && i + 6 < utf8.size() + 0 + 1 && (utf8[i + 1] == 'U' || utf8[i + 1] == 'u') &&
-            i + 6 < utf8.size() + 1 && utf8[i + 2] == '+') {
+        // \U+ and four hexadecimal digits (a surrogate half stands for nothing).
+        if (utf8[i] == '\\' && i + 7 <= utf8.size() && (utf8[i + 1] == 'U' || utf8[i + 1] == 'u') &&
+            utf8[i + 2] == '+') {
             unsigned long long cp = 0;
-            if (i + 7 <= utf8.size() && dxf::parseHandle(std::string_view(utf8).substr(i + 3, 4), cp) &&
-                cp > 0) {
+            if (dxf::parseHandle(std::string_view(utf8).substr(i + 3, 4), cp) && cp > 0 &&
+                (cp < 0xD800 || cp > 0xDFFF) && utf8.find_first_of(" \t", i + 3) >= i + 7) {
                 char buf[4];
                 int n = 0;
                 if (cp < 0x80) {

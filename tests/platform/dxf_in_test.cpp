@@ -250,6 +250,42 @@ TEST(DxfIn, AnR12DrawingTakesNothingNewAndSaysWhatWouldBeLost) {
         << why;
 }
 
+// Texts in the code page the header names, and the escapes of characters it lacks.
+TEST(DxfIn, TextsAreReadInTheFilesCodePage) {
+    struct Case {
+        const char* version;
+        const char* codePage;
+        std::string bytes;
+        const char* utf8;
+    };
+    const Case cases[] = {
+        {"AC1015", "ANSI_949", "\xC7\xD1\xB1\xDB", "한글"},
+        {"AC1015", "ANSI_1252",
+         "Gr\xF6\xDF"
+         "e",
+         "Größe"},
+        {"AC1015", "ANSI_1252", "\\U+D55C\\U+AE00 \\U+12", "한글 \\U+12"},
+        {"AC1018", "ANSI_1251", "\xC2\xE0\xEB", "Вал"},
+        {"AC1021", "ANSI_1252", "한글 Ø", "한글 Ø"},  // UTF-8 from 2007 on, whatever the header says
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.utf8);
+        const std::string text =
+            std::string("  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\n") + c.version +
+            "\n  9\n$DWGCODEPAGE\n  3\n" + c.codePage +
+            "\n  0\nENDSEC\n  0\nSECTION\n  2\nENTITIES\n  0\nTEXT\n  8\n0\n 10\n0.0\n 20\n0.0\n"
+            " 40\n2.5\n  1\n" +
+            c.bytes + "\n  0\nENDSEC\n  0\nEOF\n";
+        std::string error;
+        auto db = AcDbDatabase::readDxfText(text, error);
+        ASSERT_TRUE(db) << error;
+        mvk::db::Opened<AcDbBlockTableRecord> ms;
+        ASSERT_EQ(acdbOpenObject(ms.receive(), db->modelSpaceId(), AcDb::kForRead), Acad::eOk);
+        ASSERT_EQ(ms->entityIds().size(), 1u);
+        EXPECT_EQ(AcDbText::cast(ms->entityIds()[0].slot()->object)->textString(), c.utf8);
+    }
+}
+
 // A damaged file is refused with the line and the reason.
 TEST(DxfIn, DamagedFilesAreRefusedWithTheLineAndTheReason) {
     const std::string line =
