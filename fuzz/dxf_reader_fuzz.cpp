@@ -1,4 +1,5 @@
-// Drawings are read from files of any origin. The input is taken as a DXF file: reading it must
+// Drawings are read from files of any origin. The input is taken as a DXF file (ASCII, or binary
+// when it starts with the binary sentinel): reading it must
 // either refuse it with a line and a reason or give a drawing; a drawing read must save, the saved
 // text must read again, and saving that gives the same text (nothing is lost or gained on a
 // second round).
@@ -14,8 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string error;
     auto db = AcDbDatabase::readDxfText(text, error);
     if (!db) {
-        if (error.rfind("line ", 0) != 0)
-            std::abort();  // every refusal names the line
+        if (error.rfind("line ", 0) != 0 && error.rfind("binary DXF, byte ", 0) != 0)
+            std::abort();  // every refusal names the line (the byte of a binary file)
         return 0;
     }
     std::string why;

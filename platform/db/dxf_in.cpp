@@ -171,6 +171,7 @@ private:
     }
 
     std::string_view text_;
+    std::string binaryText_;  // a binary file's tags as text
     std::string& error_;
     std::unique_ptr<AcDbDatabase> db_;
     std::unique_ptr<KeptDrawing> kept_;
@@ -183,8 +184,13 @@ private:
 
 bool DxfLoader::cut() {
     if (dxf::TagReader::isBinary(text_)) {
-        error_ = "line 1: binary DXF is not read; save the drawing as ASCII DXF";
-        return false;
+        // The same tags as text; the drawing is saved back as ASCII DXF of the same version.
+        if (!dxf::binaryToText(text_, binaryText_, error_)) {
+            error_ = "binary DXF, " + error_;
+            return false;
+        }
+        text_ = binaryText_;
+        kept_->binary = true;
     }
     dxf::TagReader reader(text_);
     dxf::Tag tag;

@@ -31,6 +31,7 @@ struct KeptDrawing {
     std::string version;       // $ACADVER: "AC1009" (R12) ... "AC1032"
     int codePage = 1252;       // of the texts in the file; 65001 for UTF-8 (AC1021 and later)
     std::string codePageName;  // $DWGCODEPAGE as written
+    bool binary = false;       // read from binary DXF (saved back as ASCII DXF)
     std::vector<KeptRecord> records;
     std::vector<KeptSection> sections;
     std::uint64_t handseed = 0;         // $HANDSEED as the file had it

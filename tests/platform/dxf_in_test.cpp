@@ -105,7 +105,7 @@ TEST(DxfIn, DrawingsOfEveryVersionComeBackObjectForObject) {
         ASSERT_EQ(db->dxfOut(saved.c_str()), Acad::eOk);
         pairs.emplace_back(path, saved);
     }
-    ASSERT_EQ(pairs.size(), 7u);
+    ASSERT_EQ(pairs.size(), 10u);  // binary ones among them, saved back as ASCII DXF
     EXPECT_EQ(compare(pairs), "");
 }
 
@@ -313,8 +313,10 @@ TEST(DxfIn, DamagedFilesAreRefusedWithTheLineAndTheReason) {
          "line 7: LINE: \"XYZ\" is not a handle"},
         {"too long a line", "  0\nSECTION\n  2\n" + std::string(70000, 'A') + "\n",
          "line 4: a line of more than 65536 bytes"},
-        {"binary", std::string("AutoCAD Binary DXF\r\n\x1a\0", 22) + "junk",
-         "line 1: binary DXF is not read"},
+        {"binary cut in a text", std::string("AutoCAD Binary DXF\r\n\x1a\0", 22) + "junk",
+         "binary DXF, byte 23: the file ends inside a text"},
+        {"binary cut in a real", std::string("AutoCAD Binary DXF\r\n\x1a\0", 22) + "\x0a\x01\x02",
+         "binary DXF, byte 23: the file ends inside a value"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

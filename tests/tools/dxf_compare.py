@@ -33,20 +33,45 @@ def norm(value):
     return value
 
 
+BINARY_SENTINEL = b"AutoCAD Binary DXF\r\n\x1a\x00"
+
+
+def file_tags(path):
+    """The file's tags as it has them, (code, value text); binary DXF too (its numbers as
+    Python writes them: compare them with same_value)."""
+    with open(path, "rb") as f:
+        data = f.read()
+    if data.startswith(BINARY_SENTINEL):
+        from ezdxf.lldxf.tagger import binary_tags_loader
+        out = []
+        for t in binary_tags_loader(data):
+            v = t.value
+            out.append((t.code, v if isinstance(v, str) else v.hex().upper() if isinstance(v, bytes) else repr(v)))
+        return out
+    lines = [line.strip() for line in data.split(b"\n")]
+    return [(int(lines[i]), lines[i + 1].decode("latin-1")) for i in range(0, len(lines) - 1, 2)
+            if lines[i].lstrip(b"-").isdigit()]
+
+
+def same_value(a, b):
+    try:
+        return math.isclose(float(a), float(b), rel_tol=1e-12, abs_tol=1e-12)
+    except ValueError:
+        return a == b
+
+
 def raw_handles(path):
     """The handles the file itself gives (the reader makes up objects a file lacks, with handles
     from the file's $HANDSEED on)."""
     handles = set()
-    with open(path, "rb") as f:
-        lines = [line.strip() for line in f.read().split(b"\n")]
     in_header = False
-    for i in range(0, len(lines) - 1, 2):
-        if lines[i] == b"2" and lines[i + 1] == b"HEADER":
+    for code, value in file_tags(path):
+        if code == 2 and value == "HEADER":
             in_header = True  # $HANDSEED is written under code 5 too
-        elif lines[i] == b"0" and lines[i + 1] == b"ENDSEC":
+        elif code == 0 and value == "ENDSEC":
             in_header = False
-        elif lines[i] in (b"5", b"105") and not in_header:
-            handles.add(lines[i + 1].decode("latin-1").upper())
+        elif code in (5, 105) and not in_header:
+            handles.add(value.strip().upper())
     return handles
 
 
@@ -87,16 +112,14 @@ def header_values(path):
     mends values it finds wrong): name -> [(code, value), ...]."""
     values = {}
     name = None
-    with open(path, "rb") as f:
-        lines = [line.strip() for line in f.read().split(b"\n")]
-    for i in range(0, len(lines) - 1, 2):
-        if lines[i] == b"0" and lines[i + 1] == b"ENDSEC":
+    for code, value in file_tags(path):
+        if code == 0 and value == "ENDSEC":
             break
-        if lines[i] == b"9":
-            name = lines[i + 1].decode("latin-1")
+        if code == 9:
+            name = value
             values[name] = []
         elif name:
-            values[name].append((int(lines[i]), lines[i + 1]))
+            values[name].append((code, value))
     return values
 
 
@@ -112,7 +135,9 @@ def compare(original_path, saved_path, added):
     r12 = a.dxfversion <= "AC1009"
     va, vb = header_values(original_path), header_values(saved_path)
     for name, value in va.items():
-        if name != "$HANDSEED" and vb.get(name) != value:
+        other = vb.get(name) or []
+        if name != "$HANDSEED" and (len(other) != len(value) or not all(
+                ca == cb and same_value(x, y) for (ca, x), (cb, y) in zip(value, other))):
             problems.append(f"header {name}: {value!r} became {vb.get(name)!r}")
     def objects(doc):
         # R12 has no objects section: the reader makes up its objects; only the entities and

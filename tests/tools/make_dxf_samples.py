@@ -4,7 +4,7 @@ another program may carry: the entities the platform models (lines, lightweight 
 circles, arcs, ellipses, texts, hatches, groups) and those it keeps as they are (blocks and
 inserts with attributes, dimensions, multiline text, splines, leaders, paper-space layouts and
 viewports, extension dictionaries, extended data, unknown objects), with true colours,
-lineweights and texts in the file's code page.
+lineweights and texts in the file's code page; three of them again as binary DXF.
 
 Usage: make_dxf_samples.py FOLDER  (prints the paths written, one a line)"""
 import os
@@ -79,6 +79,12 @@ def main():
         populate(doc, version)
         path = os.path.join(folder, f"sample_{version}.dxf")
         doc.saveas(path)
+        print(path)
+    # Binary DXF of the oldest, a middle and the newest version.
+    for version in ("R12", "R2004", "R2018"):
+        doc = ezdxf.readfile(os.path.join(folder, f"sample_{version}.dxf"))
+        path = os.path.join(folder, f"sample_{version}_binary.dxf")
+        doc.saveas(path, fmt="bin")
         print(path)
 
 
