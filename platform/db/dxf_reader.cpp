@@ -47,7 +47,9 @@ bool TagReader::nextLine(std::string_view& out) {
     if (end - pos_ > kMaxLine)
         return fail(line_, "a line of more than " + std::to_string(kMaxLine) + " bytes");
     out = text_.substr(pos_, end - pos_);
-    if (!out.empty() && out.back() == '\r')
+    // Line ends of any platform: a carriage return belongs to the line break, never to a value
+    // (a file passed through two conversions may end its lines in several).
+    while (!out.empty() && out.back() == '\r')
         out.remove_suffix(1);
     pos_ = end + 1;
     return true;
