@@ -178,7 +178,7 @@ private:
     std::uint64_t handseed_ = 0;
     std::uint64_t modelSpaceHandle_ = 0;
     std::unordered_map<std::uint64_t, AcDbObjectId> fromFile_;
-    // Tags of each record, kept only while loading (they point into the file's text).
+    // The line of the file each record starts at, for the messages about its values.
     std::vector<std::size_t> recordLine_;
 };
 
@@ -451,21 +451,21 @@ bool DxfLoader::loadTables() {
                     lts->close();
                 }
                 AcCmColor c;
-                long long index = std::llabs(*color);
+                // A negative colour marks a layer that is off (any value: the sign of the most
+                // negative number has no positive counterpart).
+                const long long index = *color < 0 ? (*color < -255 ? 0 : -*color) : *color;
                 c.setColorIndex(static_cast<unsigned short>(index >= 1 && index <= 255 ? index : 7));
                 AcDbLayerTable* layers = nullptr;
                 if (db.getLayerTable(layers, AcDb::kForWrite) != Acad::eOk)
                     return false;
                 AcDbObjectId id;
                 AcDbLayerTableRecord* rec = nullptr;
-                bool fresh = false;
                 if (layers->getAt(name.c_str(), id) == Acad::eOk) {
                     if (id.slot()->keptRecord != ObjectSlot::kNew ||
                         acdbOpenObject(rec, id, AcDb::kForWrite) != Acad::eOk)
                         rec = nullptr;  // a second record of the same name stays as the file has it
                 } else {
                     rec = new AcDbLayerTableRecord();
-                    fresh = true;
                     if (rec->setName(name.c_str()) != Acad::eOk || layers->add(id, rec) != Acad::eOk) {
                         delete rec;
                         rec = nullptr;
@@ -483,7 +483,6 @@ bool DxfLoader::loadTables() {
                         id.slot()->keptRecord = static_cast<std::int64_t>(i),
                         id.slot()->changedSinceRead = false;
                 }
-                (void)fresh;
             } else if (r.type == "BLOCK_RECORD" && table == "BLOCK_RECORD") {
                 AcDbObjectId id;
                 if (!strcasecmp(name.c_str(), ACDB_MODEL_SPACE))
