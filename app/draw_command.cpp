@@ -7,8 +7,10 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -29,6 +31,7 @@ namespace {
 const char* kDrawUsage =
     "usage: morvek draw SPEC [--view front|left|right] [--base left|right] [--option [no-]NAME]...\n"
     "                        [--angle DEG] [-o FILE.dxf|.svg|.png|.pdf] [--size W[xH]] [--verbose]\n"
+    "                        [--into DRAWING.dxf [--at X,Y]]\n"
     "       morvek draw --all DIR [--format dxf|svg|png|pdf] [--base ...] [--option ...] [--angle ...]\n"
     "                        [--size W[xH]]\n"
     "\n"
@@ -42,14 +45,19 @@ const char* kDrawUsage =
     "  --option   turn a drawing option on, or off with no-: centre-lines, spec-code, mirror, group,\n"
     "             bolts, fixed-angle (the others keep the settings file's values)\n"
     "  --angle    the drawing angle in degrees; turns fixed-angle on\n"
-    "  -o FILE    the output: .dxf for the drawing, .svg, .png or .pdf for a picture (default SPEC.dxf)\n"
+    "  -o FILE    the output: .dxf for the drawing, .svg, .png or .pdf for a picture (default SPEC.dxf,\n"
+    "             with --into the drawing itself)\n"
+    "  --into     place the coupling into an existing DXF drawing; without -o the drawing is saved\n"
+    "             back in place (whole or not at all: a failed save leaves it as it was)\n"
+    "  --at X,Y   where the coupling's reference point goes (default 0,0)\n"
     "  --size     a PNG picture's size in pixels: W wide (the height follows the drawing), or WxH\n"
     "             (default 1600 wide)\n"
     "  --verbose  show what the plug-in prints (its banner, its messages); without it they are\n"
     "             shown only when the drawing fails\n"
     "  Long options take their value after a blank or after \"=\" (--view=left).\n"
     "\n"
-    "Example: morvek draw HC16C3-6 --view left -o hc16.dxf\n";
+    "Example: morvek draw HC16C3-6 --view left -o hc16.dxf\n"
+    "         morvek draw HC16C3-6 --into sheet.dxf --at 120,80 --angle 90 -o placed.dxf\n";
 
 struct OptionName {
     const char* name;
@@ -277,10 +285,40 @@ int drawAll(const ZTDrawRequest& base, const std::string& dir, const std::string
 
 }  // namespace
 
+namespace {
+std::size_t modelSpaceEntityCount(AcDbDatabase& db) {
+    AcDbBlockTableRecord* ms = nullptr;
+    if (acdbOpenObject(ms, db.modelSpaceId(), AcDb::kForRead) != Acad::eOk)
+        return 0;
+    std::size_t n = ms->entityIds().size();
+    ms->close();
+    return n;
+}
+
+// The coupling is drawn about the origin; --at moves what the drawing gained to the point.
+void moveDrawnEntities(AcDbDatabase& db, std::size_t from, const AcGeVector3d& offset) {
+    AcDbBlockTableRecord* ms = nullptr;
+    if (acdbOpenObject(ms, db.modelSpaceId(), AcDb::kForRead) != Acad::eOk)
+        return;
+    const std::vector<AcDbObjectId> ids(ms->entityIds().begin() + static_cast<std::ptrdiff_t>(from),
+                                        ms->entityIds().end());
+    ms->close();
+    AcGeMatrix3d move = AcGeMatrix3d::translation(offset);
+    for (const AcDbObjectId& id : ids) {
+        AcDbEntity* ent = nullptr;
+        if (acdbOpenAcDbEntity(ent, id, AcDb::kForWrite) != Acad::eOk)
+            continue;  // erased along the way (the placement's preview)
+        ent->transformBy(move);
+        ent->close();
+    }
+}
+}  // namespace
+
 int runDrawCommand(int argc, char** argv, const std::string& pluginPath) {
     ZTDrawRequest request{};
-    std::string spec, output;
-    bool verbose = false;
+    std::string spec, output, into;
+    bool verbose = false, atGiven = false;
+    double atX = 0, atY = 0;
     int width = 0, height = 0;
     std::string allDir, format;
     bool viewGiven = false;
@@ -362,6 +400,18 @@ int runDrawCommand(int argc, char** argv, const std::string& pluginPath) {
                 return usage("--size takes a width, or WIDTHxHEIGHT, of 1 to 20000 pixels");
             width = static_cast<int>(w);
             height = n == 3 ? static_cast<int>(h) : 0;
+        } else if (a == "--into") {
+            auto v = args.value();
+            if (!v || v->empty())
+                return usage("--into needs a drawing (.dxf)");
+            into = *v;
+        } else if (a == "--at") {
+            auto v = args.value();
+            char extra = 0;
+            if (!v || std::sscanf(v->c_str(), "%lf,%lf%c", &atX, &atY, &extra) != 2 || !std::isfinite(atX) ||
+                !std::isfinite(atY) || std::fabs(atX) > 1e9 || std::fabs(atY) > 1e9)
+                return usage("--at takes a point X,Y, e.g. --at 120,80");
+            atGiven = true;
         } else if (a == "-o" || a == "--output") {
             auto v = args.value();
             if (!v || v->empty())
@@ -384,6 +434,8 @@ int runDrawCommand(int argc, char** argv, const std::string& pluginPath) {
             return usage("--all draws the three views: --view does not go with it");
         if (verbose)
             return usage("--verbose goes with one drawing, not with --all");
+        if (!into.empty() || atGiven)
+            return usage("--into and --at place one coupling, not --all");
         return drawAll(request, allDir, format.empty() ? "dxf" : format, width, height, pluginPath);
     }
     if (!format.empty())
@@ -391,7 +443,7 @@ int runDrawCommand(int argc, char** argv, const std::string& pluginPath) {
     if (spec.empty())
         return usage("which coupling? give its spec code");
     if (output.empty())
-        output = spec + ".dxf";
+        output = into.empty() ? spec + ".dxf" : into;
     const bool raster = endsWith(output, ".png") || endsWith(output, ".pdf");
     if (!endsWith(output, ".dxf") && !endsWith(output, ".svg") && !raster)
         return usage("-o takes a .dxf, .svg, .png or .pdf file");
@@ -399,7 +451,19 @@ int runDrawCommand(int argc, char** argv, const std::string& pluginPath) {
 
     StderrFrontEnd frontEnd(verbose);
     EditorFrontEnd* previous = setEditorFrontEnd(&frontEnd);
-    AcApDocument* doc = acDocManager->newDocument();
+    std::unique_ptr<AcDbDatabase> drawing;
+    if (!into.empty()) {
+        std::string error;
+        drawing = AcDbDatabase::readDxf(into.c_str(), error);
+        if (!drawing) {
+            setEditorFrontEnd(previous);
+            std::fprintf(stderr, "morvek draw: error: can't open %s: %s\n", into.c_str(), error.c_str());
+            return 1;
+        }
+    }
+    AcApDocument* doc =
+        drawing ? acDocManager->openDocument(std::move(drawing), into) : acDocManager->newDocument();
+    const std::size_t entitiesBefore = modelSpaceEntityCount(*doc->database());
     int rc = 1;
     if (acrxDynamicLinker->loadApp(pluginPath)) {
         auto draw = reinterpret_cast<ZTDrawSpecFunction>(
@@ -407,6 +471,8 @@ int runDrawCommand(int argc, char** argv, const std::string& pluginPath) {
         if (!draw) {
             frontEnd.print("\nThe plug-in has no ztDrawSpec.");
         } else if ((rc = draw(&request)) == 0) {
+            if (atGiven)
+                moveDrawnEntities(*doc->database(), entitiesBefore, AcGeVector3d(atX, atY, 0));
             std::string error;
             bool saved = false;
             if (raster) {

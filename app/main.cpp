@@ -29,7 +29,7 @@ namespace {
 
 const char* kUsage =
     "usage: morvek [--window [--light] | --text] [-s SCRIPT.scr] [--plugin PATH|R14|R15|R16 | --no-plugin]\n"
-    "              [--support DIR]...\n"
+    "              [--support DIR]... [DRAWING.dxf]\n"
     "       morvek catalogue ...    list, show, check and convert catalogues (morvek catalogue help)\n"
     "       morvek draw SPEC ...    draw one coupling; save it as DXF, SVG, PNG or PDF (morvek draw --help)\n"
     "       morvek draw --all DIR   every record of the catalogue in its three views (morvek draw --help)\n"
@@ -48,6 +48,7 @@ const char* kUsage =
     "                   that name is given as ./R14)\n"
     "  --no-plugin      start without a plug-in (load one later with APPLOAD)\n"
     "  --support DIR    look for support files (acadiso.lin) in DIR first\n"
+    "  DRAWING.dxf      open the drawing at start (as OPEN does); SAVE writes it back\n"
     "  Long options take their value after a blank or after \"=\" (--plugin=PATH).\n"
     "\n"
     "Exit status: 0; 1 when a command of a script failed, an answer was refused or the start-up\n"
@@ -111,6 +112,7 @@ struct Session {
     std::string plugin;
     bool startFailed = false;
     mvk::ScriptFrontEnd* script = nullptr;  // run first, visibly, when given
+    std::string drawing;                    // opened at start when given
 };
 
 // The command loop in the window: the same shell as at the terminal, with the window's front end.
@@ -123,6 +125,8 @@ int runWindowSession(mvk::EditorFrontEnd& frontEnd, void* context) {
         scripted.emplace(*session.script, frontEnd);
     mvk::Shell shell(scripted ? static_cast<mvk::EditorFrontEnd&>(*scripted) : frontEnd, options);
     if (session.loadPlugin && !acrxDynamicLinker->loadApp(session.plugin))
+        session.startFailed = true;
+    if (!session.drawing.empty() && !shell.openDrawing(session.drawing))
         session.startFailed = true;
     int rc = shell.run();
     shell.shutdown();
@@ -161,6 +165,7 @@ int main(int argc, char** argv) {
         return mvk::runDrawCommand(argc - 1, argv + 1, plugin);
     }
     bool loadPlugin = true, window = false, text = false, light = false;
+    std::string drawing;
     std::vector<std::string> support;
     mvk::ArgumentReader args(argc, argv);
     while (args.next()) {
@@ -193,6 +198,9 @@ int main(int argc, char** argv) {
             if (!value(dir))
                 return 2;
             support.push_back(dir);
+        } else if (a.size() > 4 && a[0] != '-' && drawing.empty() &&
+                   strcasecmp(a.c_str() + a.size() - 4, ".dxf") == 0) {
+            drawing = a;
         } else if ((a == "-h" || a == "--help") && !args.hasInlineValue()) {
             std::fputs(kUsage, stdout);
             return 0;
@@ -239,7 +247,7 @@ int main(int argc, char** argv) {
                          mvk::visibleText(error).c_str());
     }
     if (api) {
-        Session session{loadPlugin, plugin};
+        Session session{loadPlugin, plugin, false, nullptr, drawing};
         // A script runs in the window, visibly, and the window stays open after it.
         std::unique_ptr<mvk::ScriptFrontEnd> scriptInWindow;
         if (!script.empty()) {
@@ -286,6 +294,8 @@ int main(int argc, char** argv) {
     mvk::Shell shell(*frontEnd, options);
     bool startFailed = false;
     if (loadPlugin && !acrxDynamicLinker->loadApp(plugin))
+        startFailed = true;
+    if (!drawing.empty() && !shell.openDrawing(drawing))
         startFailed = true;
     int rc = shell.run();
     shell.shutdown();

@@ -52,6 +52,7 @@ Styles Styles::of(AcDbDatabase& db) {
                 continue;
             LayerLook look;
             look.color = rec->color().colorIndex();
+            look.off = rec->isOff();
             AcDbLinetypeTableRecord* ltRec = nullptr;
             if (acdbOpenObject(ltRec, rec->linetypeObjectId(), AcDb::kForRead) == Acad::eOk) {
                 look.dashes = ltRec->dashes();
@@ -350,7 +351,8 @@ Picture drawingPicture(AcDbDatabase& db, unsigned background) {
         AcDbEntity* e = nullptr;
         if (acdbOpenAcDbEntity(e, id, AcDb::kForRead) != Acad::eOk)
             continue;
-        if (e->visibility() != AcDb::kVisible) {
+        const auto layer = styles.layers.find(e->layer());
+        if (e->visibility() != AcDb::kVisible || (layer != styles.layers.end() && layer->second.off)) {
             e->close();
             continue;
         }

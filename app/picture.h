@@ -63,6 +63,7 @@ struct Picture {
 struct LayerLook {
     unsigned short color = 7;
     std::vector<double> dashes;  // linetype units
+    bool off = false;            // a layer turned off: its entities are not drawn
 };
 
 // The layers and linetypes of a drawing, read once: what ByLayer and a named linetype mean.

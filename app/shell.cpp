@@ -48,6 +48,7 @@ struct HostCommand {
 };
 constexpr HostCommand kHostCommands[] = {
     {"NEW", "open a new, empty drawing and make it current"},
+    {"OPEN", "open a DXF drawing and make it current (OPEN file.dxf); SAVE writes it back"},
     {"SAVE", "save the drawing as DXF (SAVE file.dxf), or a picture of it (SAVE file.svg|png|pdf)"},
     {"CLOSE", "close the current drawing (at a terminal it asks before unsaved changes go)"},
     {"APPLOAD", "load a plug-in library by path (APPLOAD /path/ZTMorvek.so)"},
@@ -140,6 +141,8 @@ bool Shell::runHostCommand(const std::string& name, bool& handled) {
     handled = true;
     if (name == "NEW") {
         commandNew();
+    } else if (name == "OPEN") {
+        commandOpen();
     } else if (name == "SAVE") {
         commandSave();
     } else if (name == "CLOSE") {
@@ -161,6 +164,35 @@ bool Shell::runHostCommand(const std::string& name, bool& handled) {
 void Shell::commandNew() {
     AcApDocument* doc = acDocManager->newDocument();
     acutPrintf("\n%s is the current drawing.", doc->docTitle().c_str());
+}
+
+void Shell::commandOpen() {
+    char answer[4096];
+    if (acedGetString(1, "\nDrawing to open (.dxf): ", answer, sizeof answer) != RTNORM)
+        return;
+    std::string file(trim(answer));
+    if (file.size() >= 2 && file.front() == '"' && file.back() == '"')
+        file = std::string(trim(file.substr(1, file.size() - 2)));
+    if (file.empty())
+        return;
+    openDrawing(file);
+}
+
+bool Shell::openDrawing(const std::string& file) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(file, ec)) {
+        fail("\nCan't open " + file + ": it is a folder.");
+        return false;
+    }
+    std::string error;
+    std::unique_ptr<AcDbDatabase> db = AcDbDatabase::readDxf(file.c_str(), error);
+    if (!db) {
+        fail("\nCan't open " + file + ": " + error);
+        return false;
+    }
+    AcApDocument* doc = acDocManager->openDocument(std::move(db), file);
+    acutPrintf("\n%s is the current drawing.", doc->docTitle().c_str());
+    return true;
 }
 
 void Shell::fail(const std::string& message) {

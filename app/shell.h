@@ -80,10 +80,14 @@ public:
     // Ends the session: every plug-in is told to unload, every drawing is closed.
     void shutdown();
     int failures() const { return failures_; }
+    // Reads a DXF drawing and makes it the current one; a file that cannot be read is refused
+    // with why, and the current drawing stays.
+    bool openDrawing(const std::string& file);
 
 private:
     bool runHostCommand(const std::string& name, bool& handled);
     void commandNew();
+    void commandOpen();
     void commandSave();
     void commandClose();
     void commandAppLoad();

@@ -1,6 +1,10 @@
 #include "drawkit/model_space.h"
 
+#include <cstdint>
 #include <memory>
+#include <set>
+#include <string>
+#include <utility>
 
 #include "catalogue/kaz_global.h"
 #include "catalogue/release.h"
@@ -73,6 +77,21 @@ Acad::ErrorStatus LoadLinetype(AcDbDatabase* db, const char* linetypeName, const
     return es;
 }
 
+namespace {
+// The drawing is known by its layer table's slot, which lives as long as the drawing (a later
+// drawing at the same address could inherit an entry: at worst a message left out, or a layer
+// of the same name that follows the settings).
+using LayerKey = std::pair<std::uintptr_t, std::string>;
+LayerKey KeyOf(const AcDbLayerTable& table, const char* layerName) {
+    return {reinterpret_cast<std::uintptr_t>(table.objectId().slot()), layerName};
+}
+// The role layers this add-in made: they follow the layer settings at every run.
+std::set<LayerKey>& LayersMade() {
+    static std::set<LayerKey> made;
+    return made;
+}
+}  // namespace
+
 void MakeLayer(AcDbDatabase* db, const char* layerName, unsigned short colorIndex, AcDbObjectId linetypeId,
                AcDbObjectId& layerId) {
     AcCmColor color;
@@ -81,10 +100,26 @@ void MakeLayer(AcDbDatabase* db, const char* layerName, unsigned short colorInde
     if (db->getLayerTable(table.receive(), AcDb::kForRead) != Acad::eOk)
         return;
     mvk::db::Opened<AcDbLayerTableRecord> record;
-    if (table->has(layerName)) {
+    const LayerKey key = KeyOf(*table, layerName);
+    if (table->has(layerName) && LayersMade().count(key)) {
         if (table->getAt(layerName, record.receive(), AcDb::kForWrite) == Acad::eOk) {
             record->setColor(color);
             record->setLinetypeObjectId(linetypeId);
+        }
+    } else if (table->has(layerName)) {
+        // A layer of that name is the drawing's own: it keeps its colour and linetype, and the
+        // designer hears once per drawing where they differ from the layer settings.
+        if (table->getAt(layerName, record.receive(), AcDb::kForRead) == Acad::eOk &&
+            (record->color().colorIndex() != colorIndex || record->linetypeObjectId() != linetypeId)) {
+            static std::set<LayerKey> told;
+            if (told.insert(key).second) {
+                std::string linetype = "?";
+                mvk::db::Opened<AcDbLinetypeTableRecord> lt;
+                if (acdbOpenObject(lt.receive(), record->linetypeObjectId(), AcDb::kForRead) == Acad::eOk)
+                    linetype = lt->getName();
+                ZTPrintf("\nLayer %s keeps the drawing's colour %d and linetype %s.", layerName,
+                         record->color().colorIndex(), linetype.c_str());
+            }
         }
     } else if (table->upgradeOpen() == Acad::eOk) {
         auto fresh = std::make_unique<AcDbLayerTableRecord>();
@@ -92,8 +127,10 @@ void MakeLayer(AcDbDatabase* db, const char* layerName, unsigned short colorInde
         fresh->setColor(color);
         fresh->setLinetypeObjectId(linetypeId);
         // Once added the record belongs to the drawing and is open for write.
-        if (table->add(fresh.get()) == Acad::eOk)
+        if (table->add(fresh.get()) == Acad::eOk) {
             record = mvk::db::Opened<AcDbLayerTableRecord>(fresh.release());
+            LayersMade().insert(key);
+        }
     }
     if (record)
         layerId = record->objectId();

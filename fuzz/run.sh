@@ -17,11 +17,12 @@ declare -A corpus=(
     [fuzz_catalogue_cell]=catalogue_cell [fuzz_spec_code]=spec_code [fuzz_script_reader]=script
     [fuzz_catalogue_lookup]=catalogue_lookup [fuzz_settings_round_trip]=settings
     [fuzz_dxf_writer]=dxf_writer [fuzz_menu_source]=menu_source [fuzz_slide_reader]=slide
+    [fuzz_dxf_reader]=dxf_reader
 )
 targets=("$@")
 [ ${#targets[@]} -eq 0 ] && targets=(fuzz_spec_code fuzz_script_reader fuzz_catalogue_lookup
     fuzz_settings_round_trip fuzz_dxf_writer fuzz_catalogue_reader fuzz_settings_reader
-    fuzz_linetype_file fuzz_catalogue_cell fuzz_menu_source fuzz_slide_reader)
+    fuzz_linetype_file fuzz_catalogue_cell fuzz_menu_source fuzz_slide_reader fuzz_dxf_reader)
 
 if [ "${MORVEK_FUZZ_NO_BUILD:-}" = "" ]; then
     cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \

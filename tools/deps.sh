@@ -16,6 +16,8 @@ packages=(
     # the independent DXF reader that audits every drawing we write, and the plotting library
     # its drawing add-on renders them with
     python3 python3-ezdxf python3-matplotlib
+    # drawings of another program to open and save back: LibreCAD's sheets and part library
+    librecad
     # the Windows setup programs: cross compiler, and for their test Wine on a virtual display
     # with Korean fonts and the Korean locale's sources (the virtual display and the Korean font
     # also serve the window's screenshots, tools/screenshots.sh, and its Korean texts)

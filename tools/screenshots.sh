@@ -11,4 +11,4 @@ export XDG_CONFIG_HOME=$(mktemp -d)
 trap 'rm -rf "$XDG_CONFIG_HOME"' EXIT
 xvfb-run -a -s "-screen 0 1400x900x24" "$build/bin/morvek_screenshots" "$here/docs"
 echo "Wrote $here/docs/window-placing.png, window-three-placed.png, window-menu.png, help-viewer.png,"
-echo "dialog-selection-{hc,jc,dc,oc}.png, dialog-options.png and dialog-about.png"
+echo "window-sheet-placed.png, dialog-selection-{hc,jc,dc,oc}.png, dialog-options.png and dialog-about.png"

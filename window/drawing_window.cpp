@@ -349,6 +349,11 @@ DrawingWindow::~DrawingWindow() {
 void DrawingWindow::buildMenus() {
     QMenu* file = menuBar()->addMenu("&File");
     file->addAction("&New", [this] { runCommand("NEW"); });
+    file->addAction("&Open...", [this] {
+        const QString name = QFileDialog::getOpenFileName(this, "Open", QString(), "DXF drawing (*.dxf)");
+        if (!name.isEmpty())
+            runCommand("OPEN \"" + name.toStdString() + "\"");
+    });
     file->addAction("&Save", [this] { runCommand("SAVE"); });
     QMenu* saveAs = file->addMenu("Save &As");
     saveAs->addAction("DXF drawing...", [this] { this->saveAs("DXF drawing (*.dxf)", ".dxf"); });

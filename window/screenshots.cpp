@@ -1,6 +1,7 @@
 // Pictures of the window for the documentation: a coupling being placed (preview and tip), the
-// drawing after three placements, the plug-in's pull-down menu, the help viewer, and the
-// selection (one picture per coupling type), options and about dialogs. Run by
+// drawing after three placements, the plug-in's pull-down menu, the help viewer, the
+// selection (one picture per coupling type), options and about dialogs, and a LibreCAD drawing
+// sheet opened with two couplings placed on it. Run by
 // tools/screenshots.sh under a virtual display:
 //   morvek_screenshots OUTPUT_FOLDER
 #include <QApplication>
@@ -199,6 +200,22 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "morvek_screenshots: the dialogs stopped at step %zu\n", nextDialogStep);
             ok = false;
         }
+    }
+    // A drawing sheet of another program opened, two couplings placed on it by typed points.
+    if (QWidget* dialog = window.helpViewer() ? window.helpViewer()->window() : nullptr)
+        dialog->hide();
+    shell.execute("OPEN /usr/share/librecad/library/sheets/A3H.dxf");
+    shell.execute("ZOOM E");
+    auto typed = [&](const char* text) {
+        return [&window, text] { window.answer({mvk::EditorFrontEnd::InputStatus::Line, text}); };
+    };
+    run("MORVEK", {typed("150,170"), typed("")});
+    run("MORVEK", {typed("280,120"), typed("30")});
+    QApplication::processEvents();
+    QTest::qWait(250);
+    if (!window.grab().save(QString::fromStdString(out + "/window-sheet-placed.png"))) {
+        std::fprintf(stderr, "morvek_screenshots: can't write %s/window-sheet-placed.png\n", out.c_str());
+        ok = false;
     }
     window.sessionEnded();
     shell.shutdown();

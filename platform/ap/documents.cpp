@@ -6,6 +6,7 @@
 #include "platform/rx/call_log.h"
 
 AcApDocument::AcApDocument() : database_(std::make_unique<AcDbDatabase>()) {}
+AcApDocument::AcApDocument(std::unique_ptr<AcDbDatabase> database) : database_(std::move(database)) {}
 AcApDocument::~AcApDocument() = default;
 
 // At process exit nobody is left to notify: the drawings just go.
@@ -33,6 +34,19 @@ void AcApDocManager::makeCurrent(AcApDocument* document) {
 AcApDocument* AcApDocManager::newDocument() {
     auto doc = std::make_unique<AcApDocument>();
     doc->setDocTitle("Drawing" + std::to_string(++counter_));
+    return adopt(std::move(doc));
+}
+
+AcApDocument* AcApDocManager::openDocument(std::unique_ptr<AcDbDatabase> database,
+                                           const std::string& fileName) {
+    auto doc = std::make_unique<AcApDocument>(std::move(database));
+    doc->setFileName(fileName);
+    doc->setDocTitle(fileName.substr(fileName.find_last_of('/') + 1));
+    doc->markSaved();
+    return adopt(std::move(doc));
+}
+
+AcApDocument* AcApDocManager::adopt(std::unique_ptr<AcApDocument> doc) {
     AcApDocument* raw = doc.get();
     documents_.push_back(std::move(doc));
     makeCurrent(raw);

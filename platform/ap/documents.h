@@ -11,6 +11,8 @@
 class AcApDocument {
 public:
     AcApDocument();
+    // A drawing read from a file.
+    explicit AcApDocument(std::unique_ptr<AcDbDatabase> database);
     ~AcApDocument();
     AcApDocument(const AcApDocument&) = delete;
     AcApDocument& operator=(const AcApDocument&) = delete;
@@ -55,6 +57,9 @@ public:
 
     // Opens a new, empty drawing and makes it current (its database becomes the working one).
     AcApDocument* newDocument();
+    // Makes a drawing read from a file a document and the current one; its title is the file's
+    // name, and SAVE without a name writes back to the file.
+    AcApDocument* openDocument(std::unique_ptr<AcDbDatabase> database, const std::string& fileName);
     // Closes a drawing: reactors hear of it first; the next drawing (if any) becomes current.
     Acad::ErrorStatus closeDocument(AcApDocument* document);
     Acad::ErrorStatus setCurDocument(AcApDocument* document);
@@ -65,6 +70,7 @@ public:
 
 private:
     void makeCurrent(AcApDocument* document);
+    AcApDocument* adopt(std::unique_ptr<AcApDocument> document);
     std::vector<std::unique_ptr<AcApDocument>> documents_;
     std::vector<AcApDocManagerReactor*> reactors_;
     AcApDocument* current_ = nullptr;

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/db/dxf_kept.h"
 #include "platform/db/linetype_file.h"
 #include "platform/ed/editor.h"
 

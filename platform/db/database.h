@@ -7,6 +7,7 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/db/entities.h"
@@ -16,6 +17,10 @@
 namespace mvk::dxf {
 class Sink;
 }
+namespace mvk::db {
+struct KeptDrawing;
+class DxfLoader;
+}  // namespace mvk::db
 
 namespace mvk::db {
 // The records a DXF file carries that the drawing has no object for (the viewport, the text and
@@ -90,6 +95,15 @@ public:
     // The same text handed to a sink in blocks; false, and why, when it cannot be written.
     bool dxfOutTo(mvk::dxf::Sink& sink, std::string& error);
 
+    // Reads a DXF file (ASCII, R12 to the newest) into a new drawing: layers, linetypes, the
+    // model-space entities the database models and the groups become its objects with their
+    // handles; everything else is kept as the file has it and written back by dxfOut. Nothing,
+    // and why (with the line), when the file cannot be read.
+    static std::unique_ptr<AcDbDatabase> readDxf(const char* fileName, std::string& error);
+    static std::unique_ptr<AcDbDatabase> readDxfText(std::string_view text, std::string& error);
+    // What the drawing keeps of the file it was read from; null for a new drawing.
+    const mvk::db::KeptDrawing* keptDrawing() const { return kept_.get(); }
+
     // Bookkeeping the stand-in offers for tests: objects currently open, and modifications of
     // resident objects that were not open for write.
     int openObjectCount() const;
@@ -122,6 +136,8 @@ public:
     std::uint64_t fixedHandle(mvk::db::FixedRecord record);
 
 private:
+    friend class mvk::db::DxfLoader;
+    bool writeKept(mvk::dxf::Sink& sink, std::string& error);
     // Frees an erased entity nobody has open: it leaves its block and its groups, and an
     // anonymous group left with no member leaves the group dictionary.
     void dropErasedEntity(AcDbObjectId id);
@@ -134,6 +150,7 @@ private:
     std::uint64_t changes_ = 0;
     AcDbObjectId blockTable_, layerTable_, linetypeTable_, namedObjects_, groupDictionary_;
     AcDbObjectId modelSpace_, paperSpace_, byLayer_, byBlock_, continuous_, layerZero_, textStyle_;
+    std::unique_ptr<mvk::db::KeptDrawing> kept_;
 };
 
 // Services of the host application that the database relies on.

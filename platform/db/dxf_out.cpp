@@ -9,9 +9,14 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <map>
+#include <set>
 #include <string>
+#include <unordered_map>
 
 #include "platform/db/database.h"
+#include "platform/db/dxf_kept.h"
+#include "platform/db/dxf_reader.h"
 #include "platform/db/dxf_writer.h"
 #include "platform/ed/editor.h"
 #include "platform/win/whole_file.h"
@@ -195,7 +200,8 @@ void AcDbLayerTableRecord::dxfOutFields(Writer& out) const {
     out.str(100, "AcDbLayerTableRecord");
     out.name(2, getName());
     out.integer(70, 0);
-    out.integer(62, color_.colorIndex() >= 1 && color_.colorIndex() <= 255 ? color_.colorIndex() : 7);
+    const int color = color_.colorIndex() >= 1 && color_.colorIndex() <= 255 ? color_.colorIndex() : 7;
+    out.integer(62, off_ ? -color : color);
     std::string ltName = "Continuous";
     if (mvk::db::ObjectSlot* slot = linetype_.slot(); slot && slot->object)
         if (auto* lt = AcDbLinetypeTableRecord::cast(slot->object))
@@ -694,7 +700,115 @@ struct DocumentWriter {
 
 }  // namespace
 
+namespace {
+
+using KeptTags = std::vector<std::pair<int, std::string_view>>;
+
+// The codes of a subclass that the database's objects model: on a changed object they come
+// from the object, whether it writes them or leaves them at their defaults.
+const std::set<int>& modelledCodes(std::string_view subclass) {
+    static const std::set<int> none;
+    static const std::unordered_map<std::string_view, std::set<int>> kCodes = {
+        {"AcDbEntity", {8, 6, 62, 48, 60}},
+        {"AcDbLine", {10, 20, 30, 11, 21, 31}},
+        {"AcDbCircle", {10, 20, 30, 40}},
+        {"AcDbArc", {50, 51}},
+        {"AcDbEllipse", {10, 20, 30, 11, 21, 31, 40, 41, 42}},
+        {"AcDbText", {1, 10, 20, 30, 40, 41, 50, 71}},
+        {"AcDbPolyline", {90, 70, 10, 20, 40, 41, 42, 43, 91}},
+        {"AcDbLayerTableRecord", {2, 62, 6}},
+        {"AcDbLinetypeTableRecord", {2, 3, 72, 73, 40, 49, 74, 75, 340, 46, 50, 44, 45, 9}},
+        {"AcDbGroup", {300, 70, 71, 340}},
+    };
+    auto it = kCodes.find(subclass);
+    return it == kCodes.end() ? none : it->second;
+}
+
+struct Segment {
+    std::string_view marker;  // the subclass marker (100) that opens it; empty before the first
+    KeptTags tags;
+};
+
+// Cuts a record's tags at its subclass markers; extended data (codes 1000 and up) goes apart.
+std::vector<Segment> segments(const KeptTags& tags, KeptTags& xdata) {
+    std::vector<Segment> out(1);
+    std::size_t i = 0;
+    for (; i < tags.size() && tags[i].first < 1000; ++i) {
+        if (tags[i].first == 100)
+            out.push_back({tags[i].second, {}});
+        out.back().tags.push_back(tags[i]);
+    }
+    xdata.assign(tags.begin() + static_cast<std::ptrdiff_t>(i), tags.end());
+    return out;
+}
+
+}  // namespace
+
+// A changed object read from the file: what the database models comes from the object, the
+// rest of the record (its reactors and extension dictionary, codes the database does not model,
+// subclasses it does not know, extended data) stays as the file had it.
+static std::string mergedRecord(const std::string& keptText, const std::string& generatedText,
+                                const std::unordered_map<std::uint64_t, mvk::db::ObjectSlot*>& modelled) {
+    KeptTags keptTags = mvk::db::keptTags(keptText), generatedTags = mvk::db::keptTags(generatedText);
+    KeptTags keptX, generatedX;
+    std::vector<Segment> kept = segments(keptTags, keptX), generated = segments(generatedTags, generatedX);
+    std::string out;
+    auto put = [&](const std::pair<int, std::string_view>& t) {
+        mvk::db::appendKeptTag(out, t.first, t.second);
+    };
+    for (const auto& t : kept.front().tags)
+        put(t);
+    std::vector<bool> used(generated.size(), false);
+    std::map<std::string_view, int> seen;
+    for (std::size_t k = 1; k < kept.size(); ++k) {
+        const Segment& ks = kept[k];
+        // The n-th segment of a marker in the file pairs with the n-th of the object's.
+        int nth = seen[ks.marker]++;
+        std::size_t match = 0;
+        for (std::size_t g = 1, n = 0; g < generated.size() && !match; ++g)
+            if (generated[g].marker == ks.marker && n++ == static_cast<std::size_t>(nth))
+                match = g;
+        if (!match) {
+            for (const auto& t : ks.tags)
+                put(t);
+            continue;
+        }
+        used[match] = true;
+        std::set<int> replaced = modelledCodes(ks.marker);
+        std::set<int> keptCodes;
+        for (const auto& t : ks.tags)
+            keptCodes.insert(t.first);
+        for (const auto& t : generated[match].tags) {
+            replaced.insert(t.first);
+            if (ks.marker == "AcDbText" && t.first == 7 && keptCodes.count(7))
+                continue;  // the text keeps its own style
+            put(t);
+        }
+        for (const auto& t : ks.tags) {
+            bool keep = !replaced.count(t.first) || (ks.marker == "AcDbText" && t.first == 7);
+            if (ks.marker == "AcDbGroup" && t.first == 340) {
+                // Members the database does not model stay members.
+                unsigned long long h = 0;
+                keep = mvk::dxf::parseHandle(t.second, h) && !modelled.count(h);
+            }
+            if (t.first == 100 && t.second == ks.marker)
+                keep = false;
+            if (keep)
+                put(t);
+        }
+    }
+    for (std::size_t g = 1; g < generated.size(); ++g)
+        if (!used[g])
+            for (const auto& t : generated[g].tags)
+                put(t);
+    for (const auto& t : keptX)
+        put(t);
+    return out;
+}
+
 bool AcDbDatabase::dxfOutTo(mvk::dxf::Sink& sink, std::string& error) {
+    if (kept_)
+        return writeKept(sink, error);
     // Every handle the file needs exists before $HANDSEED is written.
     for (int record = 0; record < mvk::db::kFixedRecordCount; ++record)
         fixedHandle(static_cast<mvk::db::FixedRecord>(record));
@@ -722,6 +836,285 @@ bool AcDbDatabase::dxfOutTo(mvk::dxf::Sink& sink, std::string& error) {
     doc.out.str(0, "EOF");
     if (!doc.out.finish()) {
         error = doc.out.error();
+        return false;
+    }
+    return true;
+}
+
+bool AcDbDatabase::writeKept(mvk::dxf::Sink& sink, std::string& error) {
+    using mvk::db::KeptRecord;
+    using mvk::db::ObjectSlot;
+    const mvk::db::KeptDrawing& kept = *kept_;
+    auto objectOf = [](AcDbObjectId id) { return id.slot() ? id.slot()->object : nullptr; };
+    auto isNew = [](AcDbObjectId id) {
+        return id.slot() && id.slot()->keptRecord == ObjectSlot::kNew && mvk::db::writtenToFile(id);
+    };
+
+    // The records the database models, by their place in the file and by handle.
+    std::vector<ObjectSlot*> modelledAt(kept.records.size(), nullptr);
+    std::unordered_map<std::uint64_t, ObjectSlot*> modelled, fromFile;
+    for (ObjectSlot& slot : slots_) {
+        if (slot.keptRecord < 0)
+            continue;
+        modelledAt[static_cast<std::size_t>(slot.keptRecord)] = &slot;
+        fromFile.emplace(slot.handle, &slot);
+        if (slot.object && !slot.erased)
+            modelled.emplace(slot.handle, &slot);
+    }
+
+    // What is new since the drawing was read.
+    auto newRecords = [&](AcDbObjectId tableId) {
+        std::vector<AcDbObjectId> ids;
+        for (const AcDbObjectId& id : static_cast<const AcDbSymbolTable*>(objectOf(tableId))->recordIds())
+            if (isNew(id))
+                ids.push_back(id);
+        return ids;
+    };
+    const std::vector<AcDbObjectId> newLayers = newRecords(layerTable_),
+                                    newLinetypes = newRecords(linetypeTable_);
+    std::vector<AcDbObjectId> newEntities, newGroups;
+    for (const AcDbObjectId& id :
+         static_cast<const AcDbBlockTableRecord*>(objectOf(modelSpace_))->entityIds())
+        if (isNew(id))
+            newEntities.push_back(id);
+    for (const auto& [key, id] : static_cast<const AcDbDictionary*>(objectOf(groupDictionary_))->entries())
+        if (isNew(id))
+            newGroups.push_back(id);
+
+    // An old format has no place for what the database writes: nothing new goes into it unseen.
+    if (!kept.holdsNewObjects() &&
+        (!newLayers.empty() || !newLinetypes.empty() || !newEntities.empty() || !newGroups.empty())) {
+        std::set<std::string> kinds;
+        for (const auto& id : newEntities)
+            kinds.insert(objectOf(id)->dxfName());
+        if (!newGroups.empty())
+            kinds.insert("GROUP");
+        if (!newLayers.empty())
+            kinds.insert("LAYER");
+        if (!newLinetypes.empty())
+            kinds.insert("LTYPE");
+        std::string list;
+        for (const auto& k : kinds)
+            list += (list.empty() ? "" : ", ") + k;
+        error = "the drawing is DXF " + mvk::db::releaseOfVersion(kept.version) + " (" + kept.version +
+                "), which can't hold what was added to it (" + list +
+                "); nothing was written. Draw into a drawing saved as DXF R14 or later.";
+        return false;
+    }
+
+    // $HANDSEED stays as the file had it unless what is written now needs more.
+    std::uint64_t nextFreeHandle = kept.handseed;
+    for (const std::vector<AcDbObjectId>* list : std::initializer_list<const std::vector<AcDbObjectId>*>{
+             &newLayers, &newLinetypes, &newEntities, &newGroups})
+        for (const AcDbObjectId& id : *list)
+            nextFreeHandle = std::max(nextFreeHandle, id.handle() + 1);
+    if (!newGroups.empty())
+        nextFreeHandle = std::max(nextFreeHandle, groupDictionary_.handle() + 1);
+
+    DocumentWriter doc{*this, Writer(sink)};
+    Writer& out = doc.out;
+    out.setCodePage(kept.codePage);
+
+    // A changed record: generated from its object and merged with what the file had.
+    auto regenerate = [&](const KeptRecord& record, ObjectSlot& slot) {
+        std::string generated;
+        mvk::dxf::StringSink generatedSink(generated);
+        DocumentWriter gen{*this, Writer(generatedSink)};
+        gen.out.setCodePage(kept.codePage);
+        AcDbObject* obj = slot.object;
+        if (auto* ent = AcDbEntity::cast(obj)) {
+            gen.entity(*ent, ent->ownerId());
+        } else {
+            gen.recordHeader(obj->dxfName(), obj->objectId(), obj->ownerId());
+            obj->dxfOutFields(gen.out);
+        }
+        if (!gen.out.finish()) {
+            out.setContext(nullptr, 0);
+            error = gen.out.error();
+            return false;
+        }
+        out.raw(mergedRecord(record.text, generated, modelled));
+        return true;
+    };
+    // A dictionary of the file with the entries of objects made since, without those gone.
+    auto dictionary = [&](const KeptRecord& record, const AcDbDictionary* dict, bool addGroupDictionary) {
+        auto tags = mvk::db::keptTags(record.text);
+        for (std::size_t t = 0; t < tags.size(); ++t) {
+            if (tags[t].first == 3 && t + 1 < tags.size() &&
+                (tags[t + 1].first == 350 || tags[t + 1].first == 360)) {
+                unsigned long long h = 0;
+                mvk::dxf::parseHandle(tags[t + 1].second, h);
+                auto known = fromFile.find(h);
+                if (known != fromFile.end() && (known->second->erased || !known->second->object)) {
+                    ++t;
+                    continue;
+                }
+            }
+            out.rawTag(tags[t].first, tags[t].second);
+        }
+        if (dict)
+            for (const auto& [key, id] : dict->entries())
+                if (isNew(id)) {
+                    out.text(3, key);
+                    out.handle(350, id.handle());
+                }
+        if (addGroupDictionary) {
+            out.str(3, "ACAD_GROUP");
+            out.handle(350, groupDictionary_.handle());
+        }
+    };
+    const bool groupDictionaryNeeded = !kept.groupDictionary && !newGroups.empty();
+    bool objectsWritten = false, entitiesWritten = false;
+    std::set<std::string> tablesSeen;
+    auto newEntitySection = [&] {
+        doc.beginSection("ENTITIES");
+        for (const AcDbObjectId& id : newEntities)
+            doc.entity(*AcDbEntity::cast(objectOf(id)), modelSpace_);
+        doc.endSection();
+        entitiesWritten = true;
+    };
+
+    for (const mvk::db::KeptSection& section : kept.sections) {
+        if (section.name == "OBJECTS" && !entitiesWritten && !newEntities.empty())
+            newEntitySection();  // a drawing that had no entities at all
+        if (!section.name.empty()) {
+            out.str(0, "SECTION");
+            out.rawTag(2, section.name);
+        }
+        std::string table;
+        bool handseedWritten = false;
+        for (std::size_t i = section.begin; i < section.end; ++i) {
+            const KeptRecord& r = kept.records[i];
+            if (section.name == "HEADER" && r.type == "$HANDSEED") {
+                if (nextFreeHandle <= kept.handseed) {
+                    out.raw(r.text);
+                    handseedWritten = true;
+                    continue;
+                }
+                out.str(9, "$HANDSEED");
+                out.handle(5, nextFreeHandle);
+                handseedWritten = true;
+                continue;
+            }
+            if (section.name == "TABLES" && r.type == "TABLE") {
+                auto tags = mvk::db::keptTags(r.text);
+                table.clear();
+                for (const auto& [code, value] : tags)
+                    if (code == 2 && table.empty())
+                        table = std::string(value);
+                tablesSeen.insert(table);
+                const std::size_t added = table == "LAYER"   ? newLayers.size()
+                                          : table == "LTYPE" ? newLinetypes.size()
+                                                             : 0;
+                bool counted = false;
+                for (const auto& [code, value] : tags) {
+                    long long count = 0;
+                    if (code == 70 && !counted && added && mvk::dxf::parseInteger(value, count)) {
+                        out.integer(70, count + static_cast<long long>(added));
+                        counted = true;
+                    } else {
+                        out.rawTag(code, value);
+                    }
+                }
+                continue;
+            }
+            if (section.name == "TABLES" && r.type == "ENDTAB") {
+                const auto& added = table == "LAYER"   ? newLayers
+                                    : table == "LTYPE" ? newLinetypes
+                                                       : newEntities;
+                if (table == "LAYER" || table == "LTYPE") {
+                    AcDbObjectId tableId = table == "LAYER" ? layerTable_ : linetypeTable_;
+                    for (const AcDbObjectId& id : added) {
+                        doc.recordHeader(objectOf(id)->dxfName(), id, tableId);
+                        objectOf(id)->dxfOutFields(out);
+                    }
+                }
+                out.raw(r.text);
+                table.clear();
+                continue;
+            }
+            if (section.name == "OBJECTS" && r.type == "DICTIONARY" && r.handle &&
+                (r.handle == kept.rootDictionary || r.handle == kept.groupDictionary)) {
+                const bool root = r.handle == kept.rootDictionary;
+                dictionary(
+                    r, static_cast<const AcDbDictionary*>(objectOf(root ? namedObjects_ : groupDictionary_)),
+                    root && groupDictionaryNeeded);
+                if (!root || groupDictionaryNeeded)
+                    for (const AcDbObjectId& id : newGroups)
+                        doc.writeObjectTree(id, groupDictionary_);
+                if (root && groupDictionaryNeeded) {
+                    // The group dictionary itself, then its groups.
+                    doc.recordHeader("DICTIONARY", groupDictionary_, namedObjects_);
+                    out.str(100, "AcDbDictionary");
+                    out.integer(281, 1);
+                    for (const auto& [key, id] :
+                         static_cast<const AcDbDictionary*>(objectOf(groupDictionary_))->entries())
+                        if (mvk::db::writtenToFile(id)) {
+                            out.text(3, key);
+                            out.handle(350, id.handle());
+                        }
+                    for (const AcDbObjectId& id : newGroups)
+                        doc.writeObjectTree(id, groupDictionary_);
+                }
+                objectsWritten = objectsWritten || root;
+                continue;
+            }
+            ObjectSlot* slot = modelledAt[i];
+            if (!slot) {
+                out.raw(r.text);
+                continue;
+            }
+            if (slot->erased || !slot->object)
+                continue;  // erased since the drawing was read
+            if (!slot->changedSinceRead) {
+                out.raw(r.text);
+            } else if (!regenerate(r, *slot)) {
+                return false;
+            }
+        }
+        if (section.name == "HEADER" && !handseedWritten && nextFreeHandle > kept.handseed) {
+            out.str(9, "$HANDSEED");
+            out.handle(5, nextFreeHandle);
+        }
+        if (section.name == "TABLES") {
+            // A file without a layer or linetype table gets one for the new records.
+            for (const char* name : {"LTYPE", "LAYER"}) {
+                const bool layers = std::strcmp(name, "LAYER") == 0;
+                const auto& added = layers ? newLayers : newLinetypes;
+                if (tablesSeen.count(name) || added.empty())
+                    continue;
+                AcDbObjectId tableId = layers ? layerTable_ : linetypeTable_;
+                doc.table(name, tableId.handle(), static_cast<int>(added.size()), [&] {
+                    for (const AcDbObjectId& id : added) {
+                        doc.recordHeader(objectOf(id)->dxfName(), id, tableId);
+                        objectOf(id)->dxfOutFields(out);
+                    }
+                });
+            }
+        }
+        if (section.name == "ENTITIES") {
+            for (const AcDbObjectId& id : newEntities)
+                doc.entity(*AcDbEntity::cast(objectOf(id)), modelSpace_);
+            entitiesWritten = true;
+        }
+        if (!section.name.empty())
+            out.str(0, "ENDSEC");
+    }
+    if (!entitiesWritten && !newEntities.empty())
+        newEntitySection();
+    if (!objectsWritten && !newGroups.empty()) {
+        // A file without an object section gets one for the groups.
+        doc.beginSection("OBJECTS");
+        doc.dictionaryHeader(namedObjects_.handle(), 0);
+        out.str(3, "ACAD_GROUP");
+        out.handle(350, groupDictionary_.handle());
+        doc.writeObjectTree(groupDictionary_, namedObjects_);
+        doc.endSection();
+    }
+    out.setContext(nullptr, 0);
+    out.str(0, "EOF");
+    if (!out.finish()) {
+        error = out.error();
         return false;
     }
     return true;

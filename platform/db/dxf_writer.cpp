@@ -254,7 +254,7 @@ void Writer::encodedText(std::string_view utf8) {
         append(utf8.data(), utf8.size());
         return;
     }
-    if (auto converted = utf8ToCodePage(utf8)) {
+    if (auto converted = utf8ToCodePage(utf8, codePage_)) {
         bool clean = true;
         for (unsigned char ch : *converted)
             if (ch < 0x20 || ch == 0x7F)
@@ -274,7 +274,7 @@ void Writer::encodedText(std::string_view utf8) {
             len = 1;
         std::string_view ch = utf8.substr(i, len);
         std::optional<std::string> single =
-            c0 >= 0x20 && c0 != 0x7F ? utf8ToCodePage(ch) : std::optional<std::string>();
+            c0 >= 0x20 && c0 != 0x7F ? utf8ToCodePage(ch, codePage_) : std::optional<std::string>();
         if (single && !single->empty() && static_cast<unsigned char>((*single)[0]) >= 0x20) {
             append(single->data(), single->size());
         } else {
@@ -296,6 +296,12 @@ void Writer::encodedText(std::string_view utf8) {
         }
         i += len;
     }
+}
+
+void Writer::rawTag(int c, std::string_view value) {
+    code(c);
+    append(value.data(), value.size());
+    put('\n');
 }
 
 void Writer::integer(int c, long long value) {

@@ -46,6 +46,15 @@ public:
     Writer(const Writer&) = delete;
     Writer& operator=(const Writer&) = delete;
 
+    // The code page texts and names are written in (949 unless set; 65001 for UTF-8).
+    void setCodePage(int codePage) { codePage_ = codePage; }
+    int codePage() const { return codePage_; }
+
+    // Tags already in the file's form (kept records of a drawing that was read), as they are.
+    void raw(std::string_view lines) { append(lines.data(), lines.size()); }
+    // One tag whose value is already in the file's encoding (a kept value).
+    void rawTag(int code, std::string_view value);
+
     // Fixed keywords and class names of the format (printable ASCII only).
     void str(int code, std::string_view value);
     // The name of a symbol-table record (layer, linetype, block) or a reference to one: written
@@ -111,6 +120,7 @@ private:
     char* pos_;
     char* end_;
     std::string error_;
+    int codePage_ = 949;
     const char* contextType_ = nullptr;
     std::uint64_t contextHandle_ = 0;
 };

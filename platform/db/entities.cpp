@@ -507,6 +507,13 @@ Acad::ErrorStatus AcDbText::setRotation(double r) {
     rotation_ = r;
     return Acad::eOk;
 }
+Acad::ErrorStatus AcDbText::setWidthFactor(double factor) {
+    if (!(factor > 0) || !std::isfinite(factor))
+        return Acad::eInvalidInput;
+    assertWriteEnabled();
+    widthFactor_ = factor;
+    return Acad::eOk;
+}
 Acad::ErrorStatus AcDbText::mirrorInX(bool mirror) {
     assertWriteEnabled();
     mirroredX_ = mirror;
@@ -747,6 +754,21 @@ Acad::ErrorStatus AcDbHatch::appendLoop(int loopType, const AcDbObjectIdArray& b
         if (!ok)
             return Acad::eWrongObjectType;
     }
+    if (!loopCloses(edges))
+        return Acad::eNotClosedLoop;
+    assertWriteEnabled();
+    loops_.push_back(Loop{loopType, std::move(edges)});
+    evaluated_ = false;
+    return Acad::eOk;
+}
+
+bool AcDbHatch::polylineEdges(const AcDbPolyline& polyline, std::vector<Edge>& edges) {
+    return appendEdges(&polyline, edges);
+}
+
+Acad::ErrorStatus AcDbHatch::appendLoopEdges(int loopType, std::vector<Edge> edges) {
+    if (edges.empty())
+        return Acad::eInvalidInput;
     if (!loopCloses(edges))
         return Acad::eNotClosedLoop;
     assertWriteEnabled();

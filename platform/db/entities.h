@@ -244,6 +244,7 @@ public:
     double rotation() const { return rotation_; }
     Acad::ErrorStatus setRotation(double r);
     double widthFactor() const { return widthFactor_; }
+    Acad::ErrorStatus setWidthFactor(double factor);
     bool isMirroredInX() const { return mirroredX_; }
     Acad::ErrorStatus mirrorInX(bool mirror);
     bool isMirroredInY() const { return mirroredY_; }
@@ -297,6 +298,11 @@ public:
     // One loop from boundary entities (closed polyline, circle, full ellipse, or a chain of
     // lines, arcs and open polylines that closes).
     Acad::ErrorStatus appendLoop(int loopType, const AcDbObjectIdArray& boundaryIds);
+    struct Edge;
+    // One loop from its edges (as a drawing file gives them); refused when they do not close.
+    Acad::ErrorStatus appendLoopEdges(int loopType, std::vector<Edge> edges);
+    // The edges of a polyline's segments (a closed one's closing segment included).
+    static bool polylineEdges(const AcDbPolyline& polyline, std::vector<Edge>& edges);
     int numLoops() const { return static_cast<int>(loops_.size()); }
     Acad::ErrorStatus evaluateHatch(bool underEstimateNumLines = false);
     bool isEvaluated() const { return evaluated_; }

@@ -42,6 +42,8 @@ Acad::ErrorStatus AcDbObject::close() {
         writer_ = false;
         if (AcDbDatabase* db = database()) {
             db->noteChange();
+            if (id_.slot()->keptRecord >= 0)
+                id_.slot()->changedSinceRead = true;
             if (id_.isErased())
                 db->noteClosedErased(id_);
         }

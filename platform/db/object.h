@@ -57,6 +57,13 @@ struct ObjectSlot {
     // The groups the object belongs to (its persistent reactors), kept with the object so
     // that finding them does not search a map that grows with every placement.
     std::vector<AcDbObjectId> reactors;
+    // For a drawing read from a file: the index of the object's record among the kept records
+    // (kNew: made since the drawing was read; kInternal: the database's own, never written),
+    // and whether it was changed since.
+    static constexpr std::int64_t kNew = -1;
+    static constexpr std::int64_t kInternal = -2;
+    std::int64_t keptRecord = kNew;
+    bool changedSinceRead = false;
 };
 }  // namespace mvk::db
 

@@ -135,6 +135,12 @@ double AcDbLinetypeTableRecord::patternLength() const {
     return total;
 }
 
+Acad::ErrorStatus AcDbLayerTableRecord::setIsOff(bool off) {
+    assertWriteEnabled();
+    off_ = off;
+    return Acad::eOk;
+}
+
 Acad::ErrorStatus AcDbLayerTableRecord::setColor(const AcCmColor& color) {
     assertWriteEnabled();
     color_ = color;
@@ -162,8 +168,11 @@ Acad::ErrorStatus AcDbDictionary::setAt(const char* key, AcDbObject* object, AcD
     if (!object->isNewObject() && object->database() != database())
         return Acad::eWrongDatabase;
     std::string name = key;
-    if (name == "*")
-        name = "*A" + std::to_string(++anonymousCounter_);
+    if (name == "*") {
+        do {  // a drawing read from a file may hold "*A<n>" keys already
+            name = "*A" + std::to_string(++anonymousCounter_);
+        } while (entries_.count(name));
+    }
     auto existing = entries_.find(name);
     if (existing != entries_.end()) {
         // The key now names the new object; the one it named before is erased.

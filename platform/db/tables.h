@@ -152,6 +152,9 @@ public:
     Acad::ErrorStatus setColor(const AcCmColor& color);
     AcDbObjectId linetypeObjectId() const { return linetype_; }
     Acad::ErrorStatus setLinetypeObjectId(AcDbObjectId id);
+    // A layer turned off keeps its colour; the file marks it with a negative colour number.
+    bool isOff() const { return off_; }
+    Acad::ErrorStatus setIsOff(bool off);
 
     AcDbObject* clone() const override { return new AcDbLayerTableRecord(*this); }
     const char* dxfName() const override { return "LAYER"; }
@@ -160,6 +163,7 @@ public:
 private:
     AcCmColor color_;
     AcDbObjectId linetype_;
+    bool off_ = false;
 };
 
 class AcDbLayerTable : public AcDbSymbolTable {

@@ -10,23 +10,19 @@
 namespace mvk {
 namespace {
 
-const char* iconvName(int codePage) {
-    switch (codePage) {
-        case 949:
-            return "CP949";
-        case 1252:
-            return "CP1252";
-        case 65001:
-            return "UTF-8";
-        default:
-            return nullptr;
-    }
+// glibc's iconv knows the Windows and DOS code pages by "CP" and the number.
+std::string iconvName(int codePage) {
+    if (codePage == kCodePageUtf8)
+        return "UTF-8";
+    if (codePage <= 0 || codePage > 65535)
+        return {};
+    return "CP" + std::to_string(codePage);
 }
 
-std::optional<std::string> convert(std::string_view in, const char* from, const char* to) {
-    if (!from || !to)
+std::optional<std::string> convert(std::string_view in, const std::string& from, const std::string& to) {
+    if (from.empty() || to.empty())
         return std::nullopt;
-    iconv_t cd = iconv_open(to, from);
+    iconv_t cd = iconv_open(to.c_str(), from.c_str());
     if (cd == reinterpret_cast<iconv_t>(-1))
         return std::nullopt;
     std::string out;
@@ -57,6 +53,17 @@ std::optional<std::string> convert(std::string_view in, const char* from, const 
 }
 
 }  // namespace
+
+bool codePageKnown(int codePage) {
+    const std::string name = iconvName(codePage);
+    if (name.empty())
+        return false;
+    iconv_t cd = iconv_open("UTF-8", name.c_str());
+    if (cd == reinterpret_cast<iconv_t>(-1))
+        return false;
+    iconv_close(cd);
+    return true;
+}
 
 std::optional<std::string> utf8ToCodePage(std::string_view utf8, int codePage) {
     return convert(utf8, "UTF-8", iconvName(codePage));

@@ -12,6 +12,13 @@ namespace mvk {
 // modern Korean syllable in two bytes and ASCII unchanged in one.
 constexpr int kCodePageKorean = 949;
 
+// UTF-8, as a code page number (the texts of DXF files from AC1021 on).
+constexpr int kCodePageUtf8 = 65001;
+
+// Whether the conversion knows the code page: the Windows ANSI and DOS code pages that drawing
+// files name (874, 932, 936, 949, 950, 1250 to 1258, 437, 850, ...) and UTF-8.
+bool codePageKnown(int codePage);
+
 // Nothing when the text cannot be represented (or is not valid in the source encoding).
 std::optional<std::string> utf8ToCodePage(std::string_view utf8, int codePage = kCodePageKorean);
 std::optional<std::string> codePageToUtf8(std::string_view bytes, int codePage = kCodePageKorean);

@@ -161,6 +161,26 @@ TEST_F(PictureOfDrawing, HiddenEntitiesAreLeftOutOfPictureAndExtents) {
     EXPECT_DOUBLE_EQ(pic.max.x, 5);
 }
 
+TEST_F(PictureOfDrawing, EntitiesOnALayerTurnedOffAreLeftOutOfPictureAndExtents) {
+    {
+        AcDbLayerTable* layers = nullptr;
+        ASSERT_EQ(db.getLayerTable(layers, AcDb::kForWrite), Acad::eOk);
+        auto* off = new AcDbLayerTableRecord();
+        off->setName("PARKED");
+        off->setIsOff(true);
+        ASSERT_EQ(layers->add(off), Acad::eOk);
+        off->close();
+        layers->close();
+    }
+    append(new AcDbCircle({0, 0, 0}, {0, 0, 1}, 5));
+    auto* parked = new AcDbCircle({500, 500, 0}, {0, 0, 1}, 5);
+    parked->setLayer("PARKED");
+    append(parked);
+    Picture pic = picture();
+    ASSERT_EQ(pic.items.size(), 1u);
+    EXPECT_DOUBLE_EQ(pic.max.x, 5);
+}
+
 TEST_F(PictureOfDrawing, ModelSpaceOpenForWriteGivesAnIncompletePicture) {
     append(new AcDbCircle({0, 0, 0}, {0, 0, 1}, 5));
     Picture whileWritten = mvk::picture::drawingPicture(db, mvk::gi::kBlackBackground);

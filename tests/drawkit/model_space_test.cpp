@@ -54,8 +54,8 @@ protected:
     AcApDocument* doc = nullptr;
 };
 
-TEST_F(ModelSpace, RoleLayersTakeTheConfiguredColourAndLinetypeEveryTime) {
-    // A drawing that already has CENTER in another colour and linetype.
+TEST_F(ModelSpace, RoleLayersAreMadeWhenMissingAndTheDrawingsOwnKeepTheirColourAndLinetype) {
+    // A drawing that already has CENTER in another colour and linetype: it stays as it is.
     {
         AcDbLayerTable* table = nullptr;
         ASSERT_EQ(doc->database()->getLayerTable(table, AcDb::kForWrite), Acad::eOk);
@@ -80,7 +80,7 @@ TEST_F(ModelSpace, RoleLayersTakeTheConfiguredColourAndLinetypeEveryTime) {
         const char* linetype;
     } expected[] = {{"0", 7, "Continuous"},
                     {"THIN", 3, "Continuous"},
-                    {"CENTER", 1, "CENTER"},
+                    {"CENTER", 5, "Continuous"},
                     {"HIDDEN", 2, "HIDDEN"},
                     {"PHANTOM", 6, "PHANTOM"}};
     for (const auto& e : expected) {
@@ -88,7 +88,11 @@ TEST_F(ModelSpace, RoleLayersTakeTheConfiguredColourAndLinetypeEveryTime) {
         EXPECT_EQ(l.color, e.color) << e.layer;
         EXPECT_EQ(l.linetype, e.linetype) << e.layer;
     }
-    EXPECT_EQ(frontEnd.output(), "");
+    EXPECT_EQ(frontEnd.output(), "\nLayer CENTER keeps the drawing's colour 5 and linetype Continuous.");
+    // Said once per drawing, not at every run.
+    ASSERT_EQ(OpenModelSpace(ms), 1);
+    ms->close();
+    EXPECT_EQ(frontEnd.output(), "\nLayer CENTER keeps the drawing's colour 5 and linetype Continuous.");
     EXPECT_STREQ(RoleLayer(kLayerCenter), "CENTER");
 }
 

@@ -1,0 +1,988 @@
+// DXF input: the file is cut into records and kept whole (dxf_kept.h); the records the database
+// models become its objects, with the handles the file gave them. Everything the database does
+// not model stays a kept record and goes back into the file as it came.
+//
+// Modelled: the layer and linetype tables' records, the model-space entities of the kinds the
+// platform has (line, lightweight polyline, circle, arc, ellipse, text, hatch) and the groups of
+// the group dictionary. A modelled record whose values are not what the format says (a point
+// that is no number, a handle that is no handle) makes the file damaged: it is refused with the
+// line. A record the database cannot represent faithfully (an arc in another plane, a hatch
+// with spline edges, an entity on a layer the table does not have) is kept instead of modelled.
+#include <strings.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <optional>
+#include <unordered_map>
+
+#include "platform/db/database.h"
+#include "platform/db/dxf_kept.h"
+#include "platform/db/dxf_reader.h"
+#include "platform/win/codepage.h"
+#include "platform/win/whole_file.h"
+
+namespace mvk::db {
+
+std::vector<std::pair<int, std::string_view>> keptTags(std::string_view text) {
+    std::vector<std::pair<int, std::string_view>> tags;
+    dxf::TagReader reader(text);
+    dxf::Tag tag;
+    while (reader.next(tag))
+        tags.emplace_back(tag.code, tag.value);
+    return tags;
+}
+
+void appendKeptTag(std::string& text, int code, std::string_view value) {
+    char buf[8];
+    int n = std::snprintf(buf, sizeof buf, "%3d\n", code);
+    text.append(buf, static_cast<std::size_t>(n));
+    text.append(value);
+    text.push_back('\n');
+}
+
+std::string releaseOfVersion(const std::string& version) {
+    static const std::map<std::string, std::string> kReleases = {
+        {"AC1006", "R10"},  {"AC1009", "R12"},  {"AC1012", "R13"},  {"AC1014", "R14"},  {"AC1015", "2000"},
+        {"AC1018", "2004"}, {"AC1021", "2007"}, {"AC1024", "2010"}, {"AC1027", "2013"}, {"AC1032", "2018"},
+    };
+    auto it = kReleases.find(version);
+    return it == kReleases.end() ? version : it->second;
+}
+
+namespace {
+
+using Tags = std::vector<dxf::Tag>;
+
+// A modelled record's tags with checked access to its values.
+class Fields {
+public:
+    Fields(const Tags& tags, std::string type, std::string& error)
+        : tags_(tags), type_(std::move(type)), error_(error) {}
+    const Tags& tags() const { return tags_; }
+    const dxf::Tag* find(int code, std::size_t from = 0) const {
+        for (std::size_t i = from; i < tags_.size(); ++i)
+            if (tags_[i].code == code)
+                return &tags_[i];
+        return nullptr;
+    }
+    bool has(int code) const { return find(code) != nullptr; }
+    // The first value of the code as a number; the default when absent; nothing (and the file
+    // refused) when present and no number.
+    std::optional<double> real(int code, double fallback) const {
+        const dxf::Tag* t = find(code);
+        return t ? real(*t) : fallback;
+    }
+    std::optional<double> real(const dxf::Tag& t) const {
+        double v = 0;
+        if (dxf::parseReal(t.value, v))
+            return v;
+        bad(t, "a number");
+        return std::nullopt;
+    }
+    std::optional<long long> integer(int code, long long fallback) const {
+        const dxf::Tag* t = find(code);
+        return t ? integer(*t) : fallback;
+    }
+    std::optional<long long> integer(const dxf::Tag& t) const {
+        long long v = 0;
+        if (dxf::parseInteger(t.value, v))
+            return v;
+        // Some writers put integers as reals ("1.0").
+        double d = 0;
+        if (dxf::parseReal(t.value, d) && d == std::floor(d) && std::fabs(d) < 9e15)
+            return static_cast<long long>(d);
+        bad(t, "a whole number");
+        return std::nullopt;
+    }
+    std::optional<AcGePoint3d> point(int code, bool required = true) const {
+        const dxf::Tag* x = find(code);
+        if (!x) {
+            if (required)
+                missing(code);
+            return required ? std::nullopt : std::optional<AcGePoint3d>(AcGePoint3d());
+        }
+        auto px = real(*x);
+        auto py = real(code + 10, 0.0);
+        auto pz = real(code + 20, 0.0);
+        if (!px || !py || !pz)
+            return std::nullopt;
+        return AcGePoint3d(*px, *py, *pz);
+    }
+    void missing(int code) const {
+        if (error_.empty())
+            error_ = where(tags_.empty() ? 0 : tags_.front().line) + type_ + " has no group code " +
+                     std::to_string(code);
+    }
+    void bad(const dxf::Tag& t, const char* what) const {
+        if (error_.empty()) {
+            std::string shown;
+            for (unsigned char c : t.value.substr(0, 40))
+                shown += c >= 0x20 && c < 0x7F ? static_cast<char>(c) : '?';
+            error_ = where(t.line) + type_ + ": group code " + std::to_string(t.code) + " needs " + what +
+                     ", not \"" + shown + "\"";
+        }
+    }
+    static std::string where(std::size_t line) { return "line " + std::to_string(line) + ": "; }
+    bool ok() const { return error_.empty(); }
+
+private:
+    const Tags& tags_;
+    std::string type_;
+    std::string& error_;
+};
+
+// Whether an extrusion direction is the +Z of the drawing plane (what the database draws in).
+bool planar(const Fields& f) {
+    auto z = f.real(230, 1.0);
+    auto x = f.real(210, 0.0);
+    auto y = f.real(220, 0.0);
+    return z && x && y && std::fabs(*x) < 1e-12 && std::fabs(*y) < 1e-12 && std::fabs(*z - 1.0) < 1e-12;
+}
+
+}  // namespace
+
+class DxfLoader {
+public:
+    DxfLoader(std::string_view text, std::string& error) : text_(text), error_(error) {}
+
+    std::unique_ptr<AcDbDatabase> load();
+
+private:
+    bool cut();
+    void readHeader();
+    std::string decode(std::string_view bytes) const;
+    Tags tagsOf(std::size_t record) const;
+    bool loadTables();
+    bool loadObjects();
+    bool loadEntities();
+    bool loadGroups();
+    void finishHandles();
+    AcDbEntity* makeEntity(const std::string& type, const Fields& f);
+    AcDbEntity* makeHatch(const Fields& f);
+    bool setCommon(AcDbEntity& ent, const Fields& f);
+    // Gives an object the handle of its record and ties the two.
+    void tie(AcDbObjectId id, std::size_t record) {
+        id.slot()->handle = kept_->records[record].handle;
+        id.slot()->keptRecord = static_cast<std::int64_t>(record);
+        id.slot()->changedSinceRead = false;
+        fromFile_.insert({id.slot()->handle, id});
+    }
+
+    std::string_view text_;
+    std::string binaryText_;  // a binary file's tags as text
+    std::string& error_;
+    std::unique_ptr<AcDbDatabase> db_;
+    std::unique_ptr<KeptDrawing> kept_;
+    std::uint64_t handseed_ = 0;
+    std::uint64_t modelSpaceHandle_ = 0;
+    std::unordered_map<std::uint64_t, AcDbObjectId> fromFile_;
+    // The line of the file each record starts at, for the messages about its values.
+    std::vector<std::size_t> recordLine_;
+};
+
+bool DxfLoader::cut() {
+    if (dxf::TagReader::isBinary(text_)) {
+        // The same tags as text; the drawing is saved back as ASCII DXF of the same version.
+        if (!dxf::binaryToText(text_, binaryText_, error_)) {
+            error_ = "binary DXF, " + error_;
+            return false;
+        }
+        text_ = binaryText_;
+        kept_->binary = true;
+    }
+    dxf::TagReader reader(text_);
+    dxf::Tag tag;
+    kept_->sections.push_back({"", 0, 0});
+    bool inSection = false, awaitingName = false, ended = false;
+    std::size_t sectionLine = 0;
+    auto startRecord = [&](std::string_view type, std::size_t line) {
+        KeptRecord r;
+        r.type = std::string(type);
+        kept_->records.push_back(std::move(r));
+        recordLine_.push_back(line);
+    };
+    while (reader.next(tag)) {
+        if (ended)
+            break;  // what follows EOF is not part of the drawing
+        if (awaitingName) {
+            if (tag.code != 2)
+                return (error_ = Fields::where(tag.line) + "a SECTION without its name (group code 2)"),
+                       false;
+            kept_->sections.back().end = kept_->records.size();
+            kept_->sections.push_back({std::string(tag.value), kept_->records.size(), 0});
+            awaitingName = false;
+            continue;
+        }
+        if (tag.code == 0 && tag.value == "SECTION") {
+            if (inSection)
+                return (error_ = Fields::where(tag.line) + "a SECTION inside the section " +
+                                 kept_->sections.back().name + " (its ENDSEC is missing)"),
+                       false;
+            inSection = awaitingName = true;
+            sectionLine = tag.line;
+            continue;
+        }
+        if (tag.code == 0 && tag.value == "ENDSEC") {
+            if (!inSection)
+                return (error_ = Fields::where(tag.line) + "an ENDSEC outside any section"), false;
+            kept_->sections.back().end = kept_->records.size();
+            kept_->sections.push_back({"", kept_->records.size(), 0});
+            inSection = false;
+            continue;
+        }
+        if (tag.code == 0 && tag.value == "EOF") {
+            if (inSection)
+                break;  // reported below
+            ended = true;
+            continue;
+        }
+        const bool header = inSection && kept_->sections.back().name == "HEADER";
+        if (tag.code == 0 || (header && tag.code == 9) ||
+            kept_->records.size() == kept_->sections.back().begin)
+            startRecord(tag.code == 0 || (header && tag.code == 9) ? tag.value : std::string_view(),
+                        tag.line);
+        KeptRecord& r = kept_->records.back();
+        appendKeptTag(r.text, tag.code, tag.value);
+        if ((tag.code == 5 || (tag.code == 105 && r.type == "DIMSTYLE")) && r.handle == 0) {
+            unsigned long long h = 0;
+            if (!dxf::parseHandle(tag.value, h))
+                return (error_ = Fields::where(tag.line) + r.type + ": \"" +
+                                 std::string(tag.value.substr(0, 40)) + "\" is not a handle"),
+                       false;
+            r.handle = h;
+        }
+    }
+    if (reader.failed()) {
+        error_ = reader.error();
+        return false;
+    }
+    if (inSection) {
+        error_ = "line " + std::to_string(reader.line()) + ": the file ends inside the section " +
+                 kept_->sections.back().name + " that begins at line " + std::to_string(sectionLine);
+        return false;
+    }
+    kept_->sections.back().end = kept_->records.size();
+    std::erase_if(kept_->sections, [](const KeptSection& s) { return s.name.empty() && s.begin == s.end; });
+    bool any = std::any_of(kept_->sections.begin(), kept_->sections.end(),
+                           [](const KeptSection& s) { return !s.name.empty(); });
+    if (!any) {
+        error_ = "line 1: no SECTION: this is not a DXF drawing";
+        return false;
+    }
+    return true;
+}
+
+void DxfLoader::readHeader() {
+    kept_->version = "AC1009";  // a file without a header is of the oldest kind
+    for (const KeptSection& s : kept_->sections) {
+        if (s.name != "HEADER")
+            continue;
+        for (std::size_t i = s.begin; i < s.end; ++i) {
+            const KeptRecord& r = kept_->records[i];
+            auto tags = keptTags(r.text);
+            if (tags.size() < 2)
+                continue;
+            std::string_view value = tags[1].second;
+            while (!value.empty() && value.back() == ' ')
+                value.remove_suffix(1);
+            if (r.type == "$ACADVER") {
+                kept_->version = std::string(value);
+            } else if (r.type == "$DWGCODEPAGE") {
+                kept_->codePageName = std::string(value);
+            } else if (r.type == "$HANDSEED") {
+                unsigned long long h = 0;
+                if (dxf::parseHandle(value, h))
+                    handseed_ = h;
+            }
+        }
+    }
+    if (kept_->version >= "AC1021") {
+        kept_->codePage = 65001;
+    } else {
+        // "ANSI_1252", "ANSI_949", "DOS850": the number names the code page.
+        std::string digits;
+        for (char c : kept_->codePageName)
+            if (c >= '0' && c <= '9')
+                digits += c;
+        int cp = digits.empty() || digits.size() > 5 ? 1252 : std::stoi(digits);
+        kept_->codePage = codePageKnown(cp) ? cp : 1252;
+    }
+}
+
+std::string DxfLoader::decode(std::string_view bytes) const {
+    bool ascii =
+        std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    std::string utf8;
+    if (ascii) {
+        utf8 = std::string(bytes);
+    } else if (auto text = codePageToUtf8(bytes, kept_->codePage)) {
+        utf8 = std::move(*text);
+    } else {
+        // Bytes the code page does not hold are shown as the replacement character; the record
+        // itself keeps them as they are.
+        for (unsigned char c : bytes)
+            utf8 += c < 0x80 ? std::string(1, static_cast<char>(c)) : std::string("\xEF\xBF\xBD");
+    }
+    // \U+XXXX escapes stand for characters the code page lacks.
+    std::string out;
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        // \U+ and four hexadecimal digits (a surrogate half stands for nothing).
+        if (utf8[i] == '\\' && i + 7 <= utf8.size() && (utf8[i + 1] == 'U' || utf8[i + 1] == 'u') &&
+            utf8[i + 2] == '+') {
+            unsigned long long cp = 0;
+            if (dxf::parseHandle(std::string_view(utf8).substr(i + 3, 4), cp) && cp > 0 &&
+                (cp < 0xD800 || cp > 0xDFFF) && utf8.find_first_of(" \t", i + 3) >= i + 7) {
+                char buf[4];
+                int n = 0;
+                if (cp < 0x80) {
+                    buf[n++] = static_cast<char>(cp);
+                } else if (cp < 0x800) {
+                    buf[n++] = static_cast<char>(0xC0 | (cp >> 6));
+                    buf[n++] = static_cast<char>(0x80 | (cp & 0x3F));
+                } else {
+                    buf[n++] = static_cast<char>(0xE0 | (cp >> 12));
+                    buf[n++] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+                    buf[n++] = static_cast<char>(0x80 | (cp & 0x3F));
+                }
+                out.append(buf, static_cast<std::size_t>(n));
+                i += 6;
+                continue;
+            }
+        }
+        out += utf8[i];
+    }
+    return out;
+}
+
+Tags DxfLoader::tagsOf(std::size_t record) const {
+    Tags tags;
+    dxf::TagReader reader(kept_->records[record].text);
+    dxf::Tag tag;
+    while (reader.next(tag)) {
+        tag.line = recordLine_[record] + tag.line - 1;
+        tags.push_back(tag);
+    }
+    return tags;
+}
+
+bool DxfLoader::loadTables() {
+    AcDbDatabase& db = *db_;
+    for (const KeptSection& s : kept_->sections) {
+        if (s.name != "TABLES")
+            continue;
+        std::string table;
+        for (std::size_t i = s.begin; i < s.end; ++i) {
+            const KeptRecord& r = kept_->records[i];
+            Tags tags = tagsOf(i);
+            Fields f(tags, r.type, error_);
+            if (r.type == "TABLE") {
+                const dxf::Tag* name = f.find(2);
+                table = name ? std::string(name->value) : "";
+                AcDbObjectId tableId = table == "LAYER"          ? db.layerTable_
+                                       : table == "LTYPE"        ? db.linetypeTable_
+                                       : table == "BLOCK_RECORD" ? db.blockTable_
+                                                                 : AcDbObjectId();
+                if (!tableId.isNull() && r.handle) {
+                    tableId.slot()->handle = r.handle;
+                    tableId.slot()->keptRecord = ObjectSlot::kInternal;
+                    fromFile_.insert({r.handle, tableId});
+                }
+                continue;
+            }
+            if (r.type == "ENDTAB") {
+                table.clear();
+                continue;
+            }
+            const dxf::Tag* nameTag = f.find(2);
+            if (!nameTag)
+                continue;
+            std::string name = decode(nameTag->value);
+            if (r.type == "LTYPE" && table == "LTYPE") {
+                AcDbLinetypeTable* lts = nullptr;
+                if (db.getLinetypeTable(lts, AcDb::kForWrite) != Acad::eOk)
+                    return false;
+                AcDbObjectId id;
+                if (lts->getAt(name.c_str(), id) == Acad::eOk) {
+                    // ByBlock, ByLayer and Continuous: the drawing's own records take the file's.
+                    if (id.slot()->keptRecord == ObjectSlot::kNew && r.handle)
+                        tie(id, i);
+                } else {
+                    auto* rec = new AcDbLinetypeTableRecord();
+                    std::vector<double> dashes;
+                    for (const dxf::Tag& t : tags)
+                        if (t.code == 49)
+                            if (auto d = f.real(t))
+                                dashes.push_back(*d);
+                    if (!f.ok()) {
+                        delete rec;
+                        lts->close();
+                        return false;
+                    }
+                    const dxf::Tag* comments = f.find(3);
+                    if (rec->setName(name.c_str()) == Acad::eOk && lts->add(id, rec) == Acad::eOk) {
+                        rec->setComments(comments ? decode(comments->value).c_str() : "");
+                        rec->setDashes(dashes);
+                        rec->close();
+                        if (r.handle)
+                            tie(id, i);
+                        else
+                            id.slot()->keptRecord = static_cast<std::int64_t>(i),
+                            id.slot()->changedSinceRead = false;
+                    } else {
+                        delete rec;  // a name the database cannot hold: kept as the file has it
+                    }
+                }
+                lts->close();
+            } else if (r.type == "LAYER" && table == "LAYER") {
+                auto color = f.integer(62, 7);
+                if (!color)
+                    return false;
+                const dxf::Tag* lt = f.find(6);
+                std::string ltName = lt ? decode(lt->value) : "Continuous";
+                AcDbObjectId ltId;
+                {
+                    AcDbLinetypeTable* lts = nullptr;
+                    if (db.getLinetypeTable(lts, AcDb::kForRead) != Acad::eOk)
+                        return false;
+                    if (lts->getAt(ltName.c_str(), ltId) != Acad::eOk)
+                        ltId = db.continuousLinetype();
+                    lts->close();
+                }
+                AcCmColor c;
+                // A negative colour marks a layer that is off (any value: the sign of the most
+                // negative number has no positive counterpart).
+                const long long index = *color < 0 ? (*color < -255 ? 0 : -*color) : *color;
+                c.setColorIndex(static_cast<unsigned short>(index >= 1 && index <= 255 ? index : 7));
+                AcDbLayerTable* layers = nullptr;
+                if (db.getLayerTable(layers, AcDb::kForWrite) != Acad::eOk)
+                    return false;
+                AcDbObjectId id;
+                AcDbLayerTableRecord* rec = nullptr;
+                if (layers->getAt(name.c_str(), id) == Acad::eOk) {
+                    if (id.slot()->keptRecord != ObjectSlot::kNew ||
+                        acdbOpenObject(rec, id, AcDb::kForWrite) != Acad::eOk)
+                        rec = nullptr;  // a second record of the same name stays as the file has it
+                } else {
+                    rec = new AcDbLayerTableRecord();
+                    if (rec->setName(name.c_str()) != Acad::eOk || layers->add(id, rec) != Acad::eOk) {
+                        delete rec;
+                        rec = nullptr;
+                    }
+                }
+                layers->close();
+                if (rec) {
+                    rec->setColor(c);
+                    rec->setIsOff(*color < 0);
+                    rec->setLinetypeObjectId(ltId);
+                    rec->close();
+                    if (r.handle)
+                        tie(id, i);
+                    else
+                        id.slot()->keptRecord = static_cast<std::int64_t>(i),
+                        id.slot()->changedSinceRead = false;
+                }
+            } else if (r.type == "BLOCK_RECORD" && table == "BLOCK_RECORD") {
+                AcDbObjectId id;
+                if (!strcasecmp(name.c_str(), ACDB_MODEL_SPACE))
+                    id = db.modelSpace_;
+                else if (!strcasecmp(name.c_str(), ACDB_PAPER_SPACE))
+                    id = db.paperSpace_;
+                if (!id.isNull() && r.handle && id.slot()->keptRecord == ObjectSlot::kNew) {
+                    // Block records are written as the file has them; the database uses its
+                    // model space to hold the entities.
+                    id.slot()->handle = r.handle;
+                    id.slot()->keptRecord = ObjectSlot::kInternal;
+                    fromFile_.insert({r.handle, id});
+                    if (id == db.modelSpace_)
+                        modelSpaceHandle_ = r.handle;
+                }
+            }
+        }
+    }
+    return error_.empty();
+}
+
+bool DxfLoader::loadObjects() {
+    // The root dictionary is the first object; its ACAD_GROUP entry is the group dictionary.
+    for (const KeptSection& s : kept_->sections) {
+        if (s.name != "OBJECTS" || s.begin == s.end)
+            continue;
+        const KeptRecord& root = kept_->records[s.begin];
+        if (root.type != "DICTIONARY" || !root.handle)
+            return true;
+        kept_->rootDictionary = root.handle;
+        db_->namedObjects_.slot()->handle = root.handle;
+        db_->namedObjects_.slot()->keptRecord = ObjectSlot::kInternal;
+        fromFile_.insert({root.handle, db_->namedObjects_});
+        auto tags = keptTags(root.text);
+        for (std::size_t t = 0; t + 1 < tags.size(); ++t) {
+            unsigned long long h = 0;
+            if (tags[t].first == 3 && tags[t].second == "ACAD_GROUP" &&
+                (tags[t + 1].first == 350 || tags[t + 1].first == 360) &&
+                dxf::parseHandle(tags[t + 1].second, h))
+                kept_->groupDictionary = h;
+        }
+        if (kept_->groupDictionary) {
+            db_->groupDictionary_.slot()->handle = kept_->groupDictionary;
+            db_->groupDictionary_.slot()->keptRecord = ObjectSlot::kInternal;
+            fromFile_.insert({kept_->groupDictionary, db_->groupDictionary_});
+        }
+    }
+    return true;
+}
+
+bool DxfLoader::setCommon(AcDbEntity& ent, const Fields& f) {
+    if (const dxf::Tag* layer = f.find(8))
+        if (ent.setLayer(decode(layer->value).c_str()) != Acad::eOk)
+            return false;
+    if (const dxf::Tag* lt = f.find(6))
+        if (ent.setLinetype(decode(lt->value).c_str()) != Acad::eOk)
+            return false;
+    auto color = f.integer(62, 256);
+    auto scale = f.real(48, 1.0);
+    auto hidden = f.integer(60, 0);
+    if (!color || !scale || !hidden)
+        return false;
+    if (*color >= 0 && *color <= 256)
+        ent.setColorIndex(static_cast<unsigned short>(*color));
+    if (*scale > 0)
+        ent.setLinetypeScale(*scale);
+    ent.setVisibility(*hidden ? AcDb::kInvisible : AcDb::kVisible);
+    return true;
+}
+
+AcDbEntity* DxfLoader::makeEntity(const std::string& type, const Fields& f) {
+    if (!planar(f))
+        return nullptr;
+    if (type == "LINE") {
+        auto a = f.point(10), b = f.point(11);
+        if (!a || !b)
+            return nullptr;
+        return new AcDbLine(*a, *b);
+    }
+    if (type == "CIRCLE" || type == "ARC") {
+        auto c = f.point(10);
+        auto r = f.real(40, 0.0);
+        if (!c || !r)
+            return nullptr;
+        if (!f.has(40))
+            return f.missing(40), nullptr;
+        if (type == "CIRCLE")
+            return new AcDbCircle(*c, AcGeVector3d(0, 0, 1), *r);
+        auto a0 = f.real(50, 0.0), a1 = f.real(51, 360.0);
+        if (!a0 || !a1)
+            return nullptr;
+        return new AcDbArc(*c, *r, *a0 * M_PI / 180.0, *a1 * M_PI / 180.0);
+    }
+    if (type == "ELLIPSE") {
+        auto c = f.point(10), major = f.point(11);
+        auto ratio = f.real(40, 1.0), p0 = f.real(41, 0.0), p1 = f.real(42, kTwoPi);
+        if (!c || !major || !ratio || !p0 || !p1)
+            return nullptr;
+        auto* e = new AcDbEllipse();
+        AcGeVector3d axis(major->x, major->y, major->z);
+        if (e->set(*c, AcGeVector3d(0, 0, 1), axis, *ratio, *p0, *p1) != Acad::eOk) {
+            delete e;
+            return nullptr;
+        }
+        return e;
+    }
+    if (type == "TEXT") {
+        auto p = f.point(10);
+        auto h = f.real(40, 2.5), rot = f.real(50, 0.0), width = f.real(41, 1.0);
+        auto flags = f.integer(71, 0);
+        if (!p || !h || !rot || !width || !flags)
+            return nullptr;
+        const dxf::Tag* s = f.find(1);
+        auto* t =
+            new AcDbText(*p, s ? decode(s->value).c_str() : "", AcDbObjectId::kNull, *h, *rot * M_PI / 180.0);
+        t->setWidthFactor(*width);
+        t->mirrorInX((*flags & 2) != 0);
+        t->mirrorInY((*flags & 4) != 0);
+        return t;
+    }
+    if (type == "LWPOLYLINE") {
+        auto flags = f.integer(70, 0);
+        auto constant = f.real(43, -1.0);
+        if (!flags || !constant)
+            return nullptr;
+        auto* pl = new AcDbPolyline();
+        struct V {
+            double x = 0, y = 0, bulge = 0, w0 = -1, w1 = -1;
+        };
+        std::vector<V> vs;
+        for (const dxf::Tag& t : f.tags()) {
+            if (t.code != 10 && t.code != 20 && t.code != 40 && t.code != 41 && t.code != 42)
+                continue;
+            auto v = f.real(t);
+            if (!v) {
+                delete pl;
+                return nullptr;
+            }
+            if (t.code == 10) {
+                vs.push_back({*v, 0, 0, *constant, *constant});
+            } else if (!vs.empty()) {
+                if (t.code == 20)
+                    vs.back().y = *v;
+                else if (t.code == 40)
+                    vs.back().w0 = *v;
+                else if (t.code == 41)
+                    vs.back().w1 = *v;
+                else
+                    vs.back().bulge = *v;
+            }
+        }
+        for (std::size_t i = 0; i < vs.size(); ++i)
+            pl->addVertexAt(static_cast<unsigned>(i), AcGePoint2d(vs[i].x, vs[i].y), vs[i].bulge, vs[i].w0,
+                            vs[i].w1);
+        pl->setClosed((*flags & 1) != 0);
+        return pl;
+    }
+    if (type == "HATCH")
+        return makeHatch(f);
+    return nullptr;
+}
+
+AcDbEntity* DxfLoader::makeHatch(const Fields& f) {
+    const Tags& t = f.tags();
+    std::size_t j = 0;
+    while (j < t.size() && !(t[j].code == 100 && t[j].value == "AcDbHatch"))
+        ++j;
+    if (j == t.size())
+        return nullptr;
+    // The loops come in a fixed order of tags; a hatch that does not follow it is kept as the
+    // file has it rather than guessed at.
+    auto take = [&](int code) -> const dxf::Tag* {
+        if (j < t.size() && t[j].code == code)
+            return &t[j++];
+        return nullptr;
+    };
+    auto num = [&](int code) -> std::optional<double> {
+        const dxf::Tag* tag = take(code);
+        return tag ? f.real(*tag) : std::nullopt;
+    };
+    auto whole = [&](int code) -> std::optional<long long> {
+        const dxf::Tag* tag = take(code);
+        return tag ? f.integer(*tag) : std::nullopt;
+    };
+    while (j < t.size() && t[j].code != 91)
+        ++j;
+    auto loops = whole(91);
+    if (!loops || *loops < 1 || *loops > 1000)
+        return nullptr;
+    constexpr std::size_t kMaxEdges = 4096;  // beyond this the hatch is kept, not modelled
+    std::size_t edgeCount = 0;
+    std::vector<std::pair<int, std::vector<AcDbHatch::Edge>>> parsed;
+    for (long long l = 0; l < *loops; ++l) {
+        auto type = whole(92);
+        if (!type)
+            return nullptr;
+        std::vector<AcDbHatch::Edge> edges;
+        if (*type & AcDbHatch::kPolyline) {
+            auto bulges = whole(72), closed = whole(73), n = whole(93);
+            if (!bulges || !closed || !n || *n < 2 || static_cast<std::size_t>(*n) > kMaxEdges)
+                return nullptr;
+            AcDbPolyline pl;
+            for (long long v = 0; v < *n; ++v) {
+                auto x = num(10), y = num(20);
+                if (!x || !y)
+                    return nullptr;
+                double bulge = 0;
+                if (j < t.size() && t[j].code == 42) {
+                    auto b = num(42);
+                    if (!b)
+                        return nullptr;
+                    bulge = *b;
+                }
+                pl.addVertexAt(static_cast<unsigned>(v), AcGePoint2d(*x, *y), bulge);
+            }
+            pl.setClosed(true);
+            if (!AcDbHatch::polylineEdges(pl, edges))
+                return nullptr;
+        } else {
+            auto n = whole(93);
+            if (!n || *n < 1 || static_cast<std::size_t>(*n) > kMaxEdges)
+                return nullptr;
+            for (long long k = 0; k < *n; ++k) {
+                auto kind = whole(72);
+                if (!kind)
+                    return nullptr;
+                AcDbHatch::Edge e;
+                if (*kind == 1) {
+                    auto x0 = num(10), y0 = num(20), x1 = num(11), y1 = num(21);
+                    if (!x0 || !y0 || !x1 || !y1)
+                        return nullptr;
+                    e.kind = AcDbHatch::Edge::kLine;
+                    e.start = AcGePoint2d(*x0, *y0);
+                    e.end = AcGePoint2d(*x1, *y1);
+                } else if (*kind == 2 || *kind == 3) {
+                    auto cx = num(10), cy = num(20);
+                    std::optional<double> mx = 0.0, my = 0.0;
+                    if (*kind == 3) {
+                        mx = num(11);
+                        my = num(21);
+                    }
+                    auto r = num(40), a0 = num(50), a1 = num(51);
+                    auto ccw = whole(73);
+                    // Clockwise edges store their angles mirrored; they are kept, not modelled.
+                    if (!cx || !cy || !mx || !my || !r || !a0 || !a1 || !ccw || *ccw == 0)
+                        return nullptr;
+                    e.center = AcGePoint2d(*cx, *cy);
+                    if (*kind == 2) {
+                        e.kind = AcDbHatch::Edge::kArc;
+                        e.radius = *r;
+                        e.startAngle = *a0 * M_PI / 180.0;
+                        e.endAngle = *a1 * M_PI / 180.0;
+                    } else {
+                        e.kind = AcDbHatch::Edge::kEllipse;
+                        e.majorAxis = AcGeVector2d(*mx, *my);
+                        e.ratio = *r;
+                        // Ellipse edges give angles; the database keeps parameters.
+                        double ratio = *r > 0 ? *r : 1.0;
+                        e.startAngle =
+                            std::atan2(std::sin(*a0 * M_PI / 180.0) / ratio, std::cos(*a0 * M_PI / 180.0));
+                        e.endAngle =
+                            std::atan2(std::sin(*a1 * M_PI / 180.0) / ratio, std::cos(*a1 * M_PI / 180.0));
+                        if (std::fabs(*a1 - *a0 - 360.0) < 1e-9)
+                            e.endAngle = e.startAngle + kTwoPi;
+                    }
+                } else {
+                    return nullptr;  // spline edges: the database has none
+                }
+                edges.push_back(e);
+            }
+        }
+        edgeCount += edges.size();
+        if (edgeCount > kMaxEdges)
+            return nullptr;
+        auto sources = whole(97);
+        if (!sources || *sources < 0)
+            return nullptr;
+        for (long long k = 0; k < *sources; ++k)
+            if (!take(330))
+                return nullptr;
+        parsed.emplace_back(static_cast<int>(*type), std::move(edges));
+    }
+    auto style = whole(75);
+    auto patternType = whole(76);
+    if (!style || !patternType)
+        return nullptr;
+    auto angle = f.real(52, 0.0), scale = f.real(41, 1.0);
+    if (!angle || !scale)
+        return nullptr;
+    const dxf::Tag* nameTag = f.find(2);
+    std::string name = nameTag ? decode(nameTag->value) : "SOLID";
+    auto* hatch = new AcDbHatch();
+    bool known = mvk::db::findHatchPattern(name) != nullptr;
+    hatch->setPattern(known && *patternType == 1 ? AcDbHatch::kPreDefined : AcDbHatch::kCustomDefined,
+                      name.c_str());
+    hatch->setPatternAngle(*angle * M_PI / 180.0);
+    if (*scale > 0)
+        hatch->setPatternScale(*scale);
+    if (*style >= 0 && *style <= 2)
+        hatch->setHatchStyle(static_cast<AcDbHatch::HatchStyle>(*style));
+    for (auto& [type, edges] : parsed) {
+        if (hatch->appendLoopEdges(type & ~AcDbHatch::kPolyline, std::move(edges)) != Acad::eOk) {
+            delete hatch;
+            return nullptr;
+        }
+    }
+    hatch->evaluateHatch();
+    return hatch;
+}
+
+bool DxfLoader::loadEntities() {
+    static const char* const kModelled[] = {"LINE",    "LWPOLYLINE", "CIRCLE", "ARC",
+                                            "ELLIPSE", "TEXT",       "HATCH"};
+    AcDbBlockTableRecord* ms = nullptr;
+    if (acdbOpenObject(ms, db_->modelSpace_, AcDb::kForWrite) != Acad::eOk)
+        return false;
+    for (const KeptSection& s : kept_->sections) {
+        if (s.name != "ENTITIES")
+            continue;
+        for (std::size_t i = s.begin; i < s.end; ++i) {
+            const KeptRecord& r = kept_->records[i];
+            if (std::none_of(std::begin(kModelled), std::end(kModelled),
+                             [&](const char* k) { return r.type == k; }))
+                continue;
+            Tags tags = tagsOf(i);
+            Fields f(tags, r.type, error_);
+            // Paper-space entities, and those of another owner, stay in the file as they are.
+            auto paper = f.integer(67, 0);
+            if (!paper)
+                break;
+            if (*paper != 0)
+                continue;
+            std::size_t ownerAt = 0;
+            for (std::size_t k = 0; k < tags.size(); ++k) {
+                if (tags[k].code == 102 && tags[k].value.substr(0, 1) == "{") {
+                    while (k < tags.size() && !(tags[k].code == 102 && tags[k].value == "}"))
+                        ++k;
+                } else if (tags[k].code == 330 && !ownerAt) {
+                    ownerAt = k;
+                }
+            }
+            if (ownerAt) {
+                unsigned long long owner = 0;
+                if (!dxf::parseHandle(tags[ownerAt].value, owner)) {
+                    f.bad(tags[ownerAt], "a handle");
+                    break;
+                }
+                if (modelSpaceHandle_ && owner != modelSpaceHandle_)
+                    continue;
+            }
+            AcDbEntity* ent = makeEntity(r.type, f);
+            if (!error_.empty()) {
+                delete ent;
+                break;
+            }
+            if (!ent)
+                continue;
+            if (!setCommon(*ent, f)) {
+                delete ent;
+                if (!error_.empty())
+                    break;
+                continue;
+            }
+            AcDbObjectId id;
+            if (ms->appendAcDbEntity(id, ent) != Acad::eOk) {
+                delete ent;  // on a layer or with a linetype the tables do not have: kept as it is
+                continue;
+            }
+            ent->close();
+            if (r.handle) {
+                tie(id, i);
+            } else {
+                id.slot()->keptRecord = static_cast<std::int64_t>(i);
+                id.slot()->changedSinceRead = false;
+            }
+        }
+    }
+    ms->close();
+    return error_.empty();
+}
+
+bool DxfLoader::loadGroups() {
+    if (!kept_->groupDictionary)
+        return true;
+    std::unordered_map<std::uint64_t, std::size_t> groups;
+    std::optional<std::size_t> dictionary;
+    for (const KeptSection& s : kept_->sections) {
+        if (s.name != "OBJECTS")
+            continue;
+        for (std::size_t i = s.begin; i < s.end; ++i) {
+            const KeptRecord& r = kept_->records[i];
+            if (r.type == "GROUP" && r.handle)
+                groups.emplace(r.handle, i);
+            else if (r.type == "DICTIONARY" && r.handle == kept_->groupDictionary)
+                dictionary = i;
+        }
+    }
+    if (!dictionary)
+        return true;
+    auto entries = keptTags(kept_->records[*dictionary].text);
+    AcDbDictionary* dict = nullptr;
+    if (acdbOpenObject(dict, db_->groupDictionary_, AcDb::kForWrite) != Acad::eOk)
+        return false;
+    for (std::size_t e = 0; e + 1 < entries.size(); ++e) {
+        unsigned long long h = 0;
+        if (entries[e].first != 3 || (entries[e + 1].first != 350 && entries[e + 1].first != 360) ||
+            !dxf::parseHandle(entries[e + 1].second, h))
+            continue;
+        auto found = groups.find(h);
+        if (found == groups.end())
+            continue;
+        Tags tags = tagsOf(found->second);
+        Fields f(tags, "GROUP", error_);
+        auto anonymous = f.integer(70, 0), selectable = f.integer(71, 1);
+        if (!anonymous || !selectable)
+            break;
+        const dxf::Tag* description = f.find(300);
+        auto* group = new AcDbGroup(description ? decode(description->value).c_str() : "", *selectable != 0);
+        AcDbObjectId id;
+        std::string key = decode(entries[e].second);
+        if (dict->has(key.c_str()) || dict->setAt(key.c_str(), group, id) != Acad::eOk) {
+            delete group;
+            continue;
+        }
+        if (*anonymous & 1)
+            group->setAnonymous();
+        for (const dxf::Tag& t : tags) {
+            unsigned long long member = 0;
+            if (t.code != 340 || !dxf::parseHandle(t.value, member))
+                continue;
+            auto m = fromFile_.find(member);
+            if (m != fromFile_.end() && AcDbEntity::cast(m->second.slot()->object))
+                group->append(m->second);
+        }
+        group->close();
+        tie(id, found->second);
+    }
+    dict->close();
+    return error_.empty();
+}
+
+void DxfLoader::finishHandles() {
+    std::uint64_t next = handseed_;
+    for (const KeptRecord& r : kept_->records)
+        next = std::max(next, r.handle + 1);
+    std::unordered_map<const ObjectSlot*, bool> tied;
+    for (const auto& [handle, id] : fromFile_)
+        tied[id.slot()] = true;
+    for (ObjectSlot& slot : db_->slots_) {
+        if (tied.count(&slot))
+            continue;
+        // The drawing's own objects that the file did not have, and records that came without a
+        // handle: fresh handles above every handle of the file.
+        slot.handle = next++;
+        if (slot.keptRecord == ObjectSlot::kNew)
+            slot.keptRecord = ObjectSlot::kInternal;
+    }
+    db_->nextHandle_ = next;
+    db_->changes_ = 0;
+}
+
+std::unique_ptr<AcDbDatabase> DxfLoader::load() {
+    db_ = std::make_unique<AcDbDatabase>();
+    kept_ = std::make_unique<KeptDrawing>();
+    if (!cut())
+        return nullptr;
+    readHeader();
+    if (!loadTables() || !loadObjects() || !loadEntities() || !loadGroups()) {
+        if (error_.empty())
+            error_ = "the drawing's tables cannot be read";
+        return nullptr;
+    }
+    finishHandles();
+    kept_->handseed = handseed_;
+    db_->kept_ = std::move(kept_);
+    return std::move(db_);
+}
+
+}  // namespace mvk::db
+
+std::unique_ptr<AcDbDatabase> AcDbDatabase::readDxfText(std::string_view text, std::string& error) {
+    error.clear();
+    mvk::db::DxfLoader loader(text, error);
+    auto db = loader.load();
+    if (!db && error.empty())
+        error = "the file cannot be read";
+    return db;
+}
+
+std::unique_ptr<AcDbDatabase> AcDbDatabase::readDxf(const char* fileName, std::string& error) {
+    // Drawings of a million entities are some 100 MB; a file far beyond that is not one to read
+    // into memory whole.
+    constexpr std::size_t kMaxFileSize = std::size_t{1} << 30;
+    mvk::WholeFile file = mvk::readWholeFile(fileName ? fileName : "", kMaxFileSize);
+    if (file.status != mvk::WholeFile::Status::Read) {
+        error =
+            file.status == mvk::WholeFile::Status::TooLarge ? "the file is larger than 1 GiB" : file.error;
+        if (error.empty())
+            error = "the file cannot be read";
+        return nullptr;
+    }
+    return readDxfText(file.bytes, error);
+}

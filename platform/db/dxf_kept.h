@@ -1,0 +1,54 @@
+// What a drawing read from a DXF file keeps of the file: every record as its tags, in file
+// order, so that saving writes back everything the database does not model (blocks, inserts,
+// dimensions, layouts, classes, objects, extended data, header variables...) unchanged, with
+// its handles and owners.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace mvk::db {
+
+// One record of the file: from a group code 0 to the next (in the header: one variable, from
+// its group code 9 to the next).
+struct KeptRecord {
+    std::string type;  // the value of its first tag: "LINE", "TABLE", "$ACADVER", ...
+    std::string text;  // its tags as the writer writes them: code line and value line, each ending in '\n'
+    std::uint64_t handle = 0;  // its own handle (group code 5, or 105 for a dimension style); 0: none
+};
+
+// A section of the file: its name and its records [begin, end). Tags outside any section (the
+// comments some writers put first) form a section without a name.
+struct KeptSection {
+    std::string name;
+    std::size_t begin = 0, end = 0;
+};
+
+struct KeptDrawing {
+    std::string version;       // $ACADVER: "AC1009" (R12) ... "AC1032"
+    int codePage = 1252;       // of the texts in the file; 65001 for UTF-8 (AC1021 and later)
+    std::string codePageName;  // $DWGCODEPAGE as written
+    bool binary = false;       // read from binary DXF (saved back as ASCII DXF)
+    std::vector<KeptRecord> records;
+    std::vector<KeptSection> sections;
+    std::uint64_t handseed = 0;         // $HANDSEED as the file had it
+    std::uint64_t rootDictionary = 0;   // the file's root dictionary; 0: the file has none
+    std::uint64_t groupDictionary = 0;  // its ACAD_GROUP dictionary; 0: none
+
+    // Whether the version holds what the database writes of new objects: lightweight polylines,
+    // hatches, ellipses, groups (R14, AC1014, and later).
+    bool holdsNewObjects() const { return version >= "AC1014" && version.size() == 6; }
+};
+
+// The tags of a kept record's text.
+std::vector<std::pair<int, std::string_view>> keptTags(std::string_view text);
+// Appends one tag in the form kept records hold.
+void appendKeptTag(std::string& text, int code, std::string_view value);
+
+// A release name for a version: "R12", "2000", ... ("AC1015" itself when unknown).
+std::string releaseOfVersion(const std::string& version);
+
+}  // namespace mvk::db

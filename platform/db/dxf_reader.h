@@ -1,0 +1,59 @@
+// The tag level of DXF input, the counterpart of dxf_writer: an ASCII DXF text cut into group
+// codes and values, bounded and checked line by line. It knows nothing of sections or objects;
+// the drawing reader (dxf_in) builds on it.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace mvk::dxf {
+
+struct Tag {
+    int code = 0;
+    std::string_view value;  // the value line as the file has it, without its line break
+    std::size_t line = 0;    // the line of the group code, counted from 1
+};
+
+class TagReader {
+public:
+    // The longest line taken: values of the format stay far below it (strings are at most a
+    // few thousand bytes); a longer line means the file is not DXF or is damaged.
+    static constexpr std::size_t kMaxLine = 64 * 1024;
+
+    explicit TagReader(std::string_view text);
+
+    // The next tag; false at the end of the text or when the text breaks the format (error()
+    // then says where and why).
+    bool next(Tag& tag);
+    const std::string& error() const { return error_; }
+    bool failed() const { return !error_.empty(); }
+    // The line the reader stopped at (for messages of the caller).
+    std::size_t line() const { return line_; }
+
+    // Whether the text is binary DXF (its sentinel opens the file).
+    static bool isBinary(std::string_view text);
+
+private:
+    bool nextLine(std::string_view& out);
+    bool fail(std::size_t line, const std::string& why);
+
+    std::string_view text_;
+    std::size_t pos_ = 0;
+    std::size_t line_ = 0;
+    std::string error_;
+};
+
+// A binary DXF file as the ASCII DXF text of the same tags (reals in their shortest round-trip
+// form, binary chunks in hexadecimal, texts as their bytes): nothing, and why with the byte
+// offset, when the data breaks the format.
+bool binaryToText(std::string_view data, std::string& text, std::string& error);
+
+// A group code's value as a number; false when the text is not one (blanks around it allowed,
+// as writers pad them).
+bool parseInteger(std::string_view text, long long& value);
+bool parseReal(std::string_view text, double& value);
+// A handle (hexadecimal, 1 to 16 digits); false otherwise.
+bool parseHandle(std::string_view text, unsigned long long& value);
+
+}  // namespace mvk::dxf

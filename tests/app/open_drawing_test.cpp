@@ -1,0 +1,147 @@
+// Couplings placed into drawings of other programs: `morvek draw --into`, OPEN at the command
+// line and `morvek DRAWING.dxf`. Judged by ezdxf (audit, object-for-object comparison, the
+// placed entities against those `morvek draw` makes alone) and by LibreCAD rendering the result.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "tests/support/dxf_audit.h"
+#include "tests/support/run_command.h"
+#include "tests/support/temp_folder.h"
+
+namespace {
+
+using mvk::test::runCommand;
+using mvk::test::TempFolder;
+
+const std::string kTools = MORVEK_SOURCE_DIR "/tests/tools/";
+
+std::string bin() {
+    const char* b = std::getenv("MORVEK_BIN");
+    return b ? std::string(b) : std::string(".");
+}
+
+std::string quoted(const std::string& s) {
+    return "'" + s + "'";
+}
+
+// What the audit finds, without the file's name: a drawing of another program may bring
+// findings of its own, and placing a coupling must add none.
+std::set<std::string> findings(const std::string& path) {
+    auto audit = mvk::test::auditDxf(path);
+    std::set<std::string> lines;
+    std::istringstream in(audit.output);
+    for (std::string line; std::getline(in, line);)
+        lines.insert(line.substr(line.find(": ") == std::string::npos ? 0 : line.find(": ") + 2));
+    return lines;
+}
+
+std::set<std::string> added(const std::set<std::string>& before, const std::set<std::string>& after) {
+    std::set<std::string> out;
+    for (const auto& f : after)
+        if (!before.count(f))
+            out.insert(f);
+    return out;
+}
+
+// The drawings: LibreCAD's sheets (AC1015 from its own library) and ezdxf's of newer versions.
+TEST(PlaceInto, ACouplingPlacedIntoADrawingIsTheCouplingDrawnAloneAndTheRestStays) {
+    TempFolder folder;
+    auto made =
+        runCommand("/usr/bin/python3 " + kTools + "make_dxf_samples.py " + quoted(folder.file("samples")));
+    ASSERT_EQ(made.exitCode, 0) << made.output;
+    const std::string sheets = "/usr/share/librecad/library/sheets/";
+    const std::vector<std::string> drawings = {sheets + "A4.dxf",
+                                               sheets + "A3H.dxf",
+                                               sheets + "A1_2_draw.dxf",
+                                               folder.file("samples/sample_R2000.dxf"),
+                                               folder.file("samples/sample_R2013.dxf"),
+                                               folder.file("samples/sample_R2018.dxf")};
+    const std::string alone = folder.file("alone.dxf");
+    auto r = runCommand(bin() + "/morvek draw HC16C3-6 --at 100,120 --angle 30 -o " + quoted(alone));
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    int n = 0;
+    for (const std::string& original : drawings) {
+        SCOPED_TRACE(original);
+        ASSERT_TRUE(std::filesystem::exists(original)) << "install librecad (tools/deps.sh)";
+        // Without -o the drawing itself takes the coupling.
+        const std::string placed = folder.file("placed" + std::to_string(++n) + ".dxf");
+        std::filesystem::copy_file(original, placed);
+        r = runCommand(bin() + "/morvek draw HC16C3-6 --into " + quoted(placed) + " --at 100,120 --angle 30");
+        ASSERT_EQ(r.exitCode, 0) << r.output;
+        EXPECT_EQ(r.output, "Saved " + placed + ".\n");
+        r = runCommand("/usr/bin/python3 " + kTools + "dxf_compare.py --grown " + quoted(original) + " " +
+                       quoted(placed));
+        EXPECT_EQ(r.exitCode, 0) << r.output;
+        r = runCommand("/usr/bin/python3 " + kTools + "dxf_placed_entities.py " + quoted(original) + " " +
+                       quoted(placed) + " " + quoted(alone));
+        EXPECT_EQ(r.exitCode, 0) << r.output;
+        EXPECT_EQ(added(findings(original), findings(placed)), std::set<std::string>{});
+        // LibreCAD renders it: its PDF export reads the whole drawing.
+        const std::string pdf = placed.substr(0, placed.size() - 4) + ".pdf";
+        r = runCommand("cd " + quoted(folder.folder()) + " && xvfb-run -a librecad dxf2pdf " +
+                       quoted(placed) + " >/dev/null 2>&1; test -s " + quoted(pdf));
+        EXPECT_EQ(r.exitCode, 0) << "no PDF from LibreCAD";
+    }
+}
+
+TEST(PlaceInto, ADrawingThatCannotBeReadIsRefusedAndLeftAsItWas) {
+    TempFolder folder;
+    folder.write("cut.dxf", "  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n 10\nx\n  0\nENDSEC\n");
+    auto r = runCommand(bin() + "/morvek draw HC16C3-6 --into " + quoted(folder.file("cut.dxf")));
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.output.find("can't open " + folder.file("cut.dxf") +
+                            ": line 7: LINE: group code 10 needs a number"),
+              std::string::npos)
+        << r.output;
+    EXPECT_EQ(folder.read("cut.dxf"), "  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n 10\nx\n  0\nENDSEC\n");
+    r = runCommand(bin() + "/morvek draw HC16C3-6 --into " + quoted(folder.file("cut.dxf")) + " --at 1");
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.output.find("--at takes a point X,Y"), std::string::npos) << r.output;
+}
+
+// OPEN at the command line, a placement with MORVEK, SAVE without a name back into the file; a
+// damaged file refused while the open drawing stays current; a drawing's own layer of a role's
+// name keeps its colour and says so.
+TEST(PlaceInto, OpenPlaceAndSaveBackAtTheCommandLine) {
+    TempFolder folder;
+    auto made = runCommand(
+        "/usr/bin/python3 -c \"import ezdxf; d = ezdxf.new('R2010');"
+        " d.layers.add('THIN', color=5); d.modelspace().add_line((0, 0), (50, 0), "
+        "dxfattribs={'layer': 'THIN'}); d.saveas('" +
+        folder.file("mine.dxf") + "')\"");
+    ASSERT_EQ(made.exitCode, 0) << made.output;
+    std::filesystem::copy_file(folder.file("mine.dxf"), folder.file("original.dxf"));
+    folder.write("damaged.dxf", "  0\nSECTION\n  2\nHEADER\n");
+    folder.write("s.scr", "OPEN " + folder.file("mine.dxf") + "\nMORVEK\n100,100\n\nX\nOPEN " +
+                              folder.file("damaged.dxf") + "\nSAVE\n\n");
+    auto r = runCommand(bin() + "/morvek -s " + quoted(folder.file("s.scr")) + " </dev/null");
+    EXPECT_EQ(r.exitCode, 1) << r.output;  // the damaged file fails the script
+    EXPECT_NE(r.output.find("mine.dxf is the current drawing."), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("Can't open " + folder.file("damaged.dxf") +
+                            ": line 4: the file ends inside the section HEADER that begins at line 1"),
+              std::string::npos)
+        << r.output;
+    EXPECT_NE(r.output.find("Layer THIN keeps the drawing's colour 5 and linetype Continuous."),
+              std::string::npos)
+        << r.output;
+    EXPECT_NE(r.output.find("Saved " + folder.file("mine.dxf") + "."), std::string::npos) << r.output;
+    r = runCommand("/usr/bin/python3 " + kTools + "dxf_compare.py --grown " +
+                   quoted(folder.file("original.dxf")) + " " + quoted(folder.file("mine.dxf")));
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    r = runCommand("/usr/bin/python3 -c \"import ezdxf; d = ezdxf.readfile('" + folder.file("mine.dxf") +
+                   "'); print(len(d.modelspace()) > 20, d.layers.get('THIN').dxf.color)\"");
+    EXPECT_EQ(r.output, "True 5\n");
+    // morvek DRAWING.dxf opens it at start.
+    folder.write("q.scr", "QUIT\n");
+    r = runCommand(bin() + "/morvek --text -s " + quoted(folder.file("q.scr")) + " " +
+                   quoted(folder.file("mine.dxf")) + " </dev/null");
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_NE(r.output.find("mine.dxf is the current drawing."), std::string::npos) << r.output;
+}
+
+}  // namespace

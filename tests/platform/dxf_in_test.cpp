@@ -1,0 +1,337 @@
+// Reading DXF drawings written by other programs, and saving them back: the round trips are
+// judged by ezdxf, an independent reader (tests/tools/dxf_compare.py), object for object.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <sstream>
+
+#include "platform/db/database.h"
+#include "platform/db/dxf_kept.h"
+#include "platform/db/opened.h"
+#include "tests/support/run_command.h"
+#include "tests/support/temp_folder.h"
+
+namespace {
+
+using mvk::test::runCommand;
+using mvk::test::TempFolder;
+
+const std::string kTools = MORVEK_SOURCE_DIR "/tests/tools/";
+
+// The drawings of the samples script, written now by ezdxf, one per DXF version.
+std::vector<std::string> makeSamples(const TempFolder& folder) {
+    auto r =
+        runCommand("/usr/bin/python3 " + kTools + "make_dxf_samples.py '" + folder.file("samples") + "'");
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    std::vector<std::string> paths;
+    std::istringstream lines(r.output);
+    for (std::string line; std::getline(lines, line);)
+        if (line.size() > 4 && line.substr(line.size() - 4) == ".dxf")
+            paths.push_back(line);
+    return paths;
+}
+
+// The entities of model space by kind (the erased left out).
+std::map<std::string, int> modelSpaceKinds(AcDbDatabase& db) {
+    std::map<std::string, int> kinds;
+    mvk::db::Opened<AcDbBlockTableRecord> ms;
+    EXPECT_EQ(acdbOpenObject(ms.receive(), db.modelSpaceId(), AcDb::kForRead), Acad::eOk);
+    for (const AcDbObjectId& id : ms->entityIds())
+        if (!id.isErased())
+            ++kinds[id.slot()->object->dxfName()];
+    return kinds;
+}
+
+std::string compare(const std::vector<std::pair<std::string, std::string>>& pairs,
+                    const std::string& added = "") {
+    std::string cmd = "/usr/bin/python3 " + kTools + "dxf_compare.py";
+    if (!added.empty())
+        cmd += " --added '" + added + "'";
+    // The pairs go in a file: a thousand of them would overflow a command line.
+    TempFolder folder;
+    std::string list;
+    for (const auto& [a, b] : pairs)
+        list += a + "\n" + b + "\n";
+    folder.write("pairs.txt", list);
+    auto r = runCommand(cmd + " --pairs '" + folder.file("pairs.txt") + "'");
+    return r.exitCode == 0 ? "" : "exit " + std::to_string(r.exitCode) + "\n" + r.output;
+}
+
+TEST(DxfIn, DrawingsOfEveryVersionComeBackObjectForObject) {
+    TempFolder folder;
+    std::vector<std::pair<std::string, std::string>> pairs;
+    for (const std::string& path : makeSamples(folder)) {
+        SCOPED_TRACE(path);
+        std::string error;
+        auto db = AcDbDatabase::readDxf(path.c_str(), error);
+        ASSERT_TRUE(db) << error;
+        // What the platform models became objects; the rest stays in the file.
+        auto kinds = modelSpaceKinds(*db);
+        const bool r12 = path.find("R12") != std::string::npos;
+        std::map<std::string, int> expected = {{"LINE", 1}, {"CIRCLE", 1}, {"ARC", 1}, {"TEXT", 1}};
+        if (!r12)
+            expected = {{"LINE", 2},       {"CIRCLE", 1},  {"ARC", 1},  {"TEXT", 1},
+                        {"LWPOLYLINE", 1}, {"ELLIPSE", 2}, {"HATCH", 2}};
+        EXPECT_EQ(kinds, expected);
+        mvk::db::Opened<AcDbLayerTable> layers;
+        ASSERT_EQ(db->getLayerTable(layers.receive(), AcDb::kForRead), Acad::eOk);
+        mvk::db::Opened<AcDbLayerTableRecord> notes;
+        ASSERT_EQ(layers->getAt("Notes Ü", notes.receive(), AcDb::kForRead), Acad::eOk);
+        EXPECT_TRUE(notes->isOff());
+        EXPECT_EQ(notes->color().colorIndex(), 5);
+        if (!r12) {
+            mvk::db::Opened<AcDbDictionary> groups;
+            ASSERT_EQ(db->getGroupDictionary(groups.receive(), AcDb::kForRead), Acad::eOk);
+            EXPECT_EQ(groups->numEntries(), 2u);
+            mvk::db::Opened<AcDbGroup> outline;
+            AcDbObjectId outlineId;
+            ASSERT_EQ(groups->getAt("OUTLINE", outlineId), Acad::eOk);
+            ASSERT_EQ(acdbOpenObject(outline.receive(), outlineId, AcDb::kForRead), Acad::eOk);
+            EXPECT_EQ(outline->numEntities(), 2u);
+            EXPECT_EQ(outline->description(), "the outline");
+        }
+        // The text in the file's code page (ANSI_1252 up to 2004, UTF-8 from 2007) reads as written.
+        mvk::db::Opened<AcDbBlockTableRecord> ms;
+        ASSERT_EQ(acdbOpenObject(ms.receive(), db->modelSpaceId(), AcDb::kForRead), Acad::eOk);
+        for (const AcDbObjectId& id : ms->entityIds()) {
+            if (auto* text = AcDbText::cast(id.slot()->object)) {
+                EXPECT_EQ(text->textString(), "Größe 16 Ø");
+            }
+        }
+        ms.close();
+        std::string saved = path.substr(0, path.size() - 4) + ".saved.dxf";
+        ASSERT_EQ(db->dxfOut(saved.c_str()), Acad::eOk);
+        pairs.emplace_back(path, saved);
+    }
+    ASSERT_EQ(pairs.size(), 10u);  // binary ones among them, saved back as ASCII DXF
+    EXPECT_EQ(compare(pairs), "");
+}
+
+// Every drawing LibreCAD installs: its sheets, its part library, its hatch patterns. The few
+// whose sections are broken are refused, as the independent reader refuses them too.
+TEST(DxfIn, LibreCadsSheetsAndPartLibraryComeBackObjectForObject) {
+    const std::filesystem::path root = "/usr/share/librecad";
+    ASSERT_TRUE(std::filesystem::is_directory(root / "library" / "sheets"))
+        << "install librecad (tools/deps.sh)";
+    TempFolder folder;
+    std::vector<std::pair<std::string, std::string>> pairs;
+    int refused = 0, n = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+        if (entry.path().extension() != ".dxf")
+            continue;
+        std::string error;
+        auto db = AcDbDatabase::readDxf(entry.path().c_str(), error);
+        if (!db) {
+            EXPECT_EQ(error.rfind("line ", 0), 0u) << entry.path() << ": " << error;
+            EXPECT_NE(error.find("an ENDSEC outside any section"), std::string::npos)
+                << entry.path() << ": " << error;
+            ++refused;
+            continue;
+        }
+        std::string saved = folder.file(std::to_string(++n) + ".dxf");
+        ASSERT_EQ(db->dxfOut(saved.c_str()), Acad::eOk) << entry.path();
+        pairs.emplace_back(entry.path().string(), saved);
+    }
+    EXPECT_GT(pairs.size(), 1000u);
+    EXPECT_LE(refused, 6);
+    EXPECT_EQ(compare(pairs), "");
+}
+
+TEST(DxfIn, AddedObjectsGetHandlesAboveTheSeedAndTheRestStaysAsItWas) {
+    TempFolder folder;
+    const std::string path = makeSamples(folder).at(1);  // R2000
+    std::string error;
+    auto db = AcDbDatabase::readDxf(path.c_str(), error);
+    ASSERT_TRUE(db) << error;
+    const std::uint64_t seed = db->keptDrawing()->handseed;
+    std::vector<std::uint64_t> added;
+    {
+        mvk::db::Opened<AcDbLayerTable> layers;
+        ASSERT_EQ(db->getLayerTable(layers.receive(), AcDb::kForWrite), Acad::eOk);
+        auto* layer = new AcDbLayerTableRecord();
+        layer->setName("COUPLING");
+        AcDbObjectId layerId;
+        ASSERT_EQ(layers->add(layerId, layer), Acad::eOk);
+        layer->close();
+        layers.close();
+        added.push_back(layerId.handle());
+        mvk::db::Opened<AcDbBlockTableRecord> ms;
+        ASSERT_EQ(acdbOpenObject(ms.receive(), db->modelSpaceId(), AcDb::kForWrite), Acad::eOk);
+        auto* line = new AcDbLine(AcGePoint3d(1, 2, 0), AcGePoint3d(3, 4, 0));
+        line->setLayer("COUPLING");
+        AcDbObjectId lineId;
+        ASSERT_EQ(ms->appendAcDbEntity(lineId, line), Acad::eOk);
+        line->close();
+        added.push_back(lineId.handle());
+        mvk::db::Opened<AcDbDictionary> groups;
+        ASSERT_EQ(db->getGroupDictionary(groups.receive(), AcDb::kForWrite), Acad::eOk);
+        auto* group = new AcDbGroup("placed");
+        AcDbObjectId groupId;
+        ASSERT_EQ(groups->setAt("*", group, groupId), Acad::eOk);
+        group->setAnonymous();
+        group->append(lineId);
+        group->close();
+        added.push_back(groupId.handle());
+    }
+    std::ostringstream list, spaced;
+    for (std::uint64_t h : added) {
+        EXPECT_GE(h, seed);
+        list << std::hex << std::uppercase << h << "\n";
+        spaced << std::hex << std::uppercase << h << " ";
+    }
+    folder.write("added.txt", list.str());
+    const std::string saved = folder.file("placed.dxf");
+    ASSERT_EQ(db->dxfOut(saved.c_str()), Acad::eOk);
+    EXPECT_EQ(compare({{path, saved}}, folder.file("added.txt")), "");
+    // The new objects are there, the line in its group, and the seed lies above them all.
+    auto r = runCommand(
+        "/usr/bin/python3 -c \"import ezdxf; d = ezdxf.readfile('" + saved +
+        "'); l = [e for e in d.modelspace() if e.dxf.layer == 'COUPLING'];"
+        " g = [g for n, g in d.groups if g.dxf.description == 'placed'];"
+        " print(len(l), len(g), len(g[0]), int(d.header['\\$HANDSEED'], 16) > max(int(h, 16) for h in '" +
+        spaced.str() + "'.split()))\" 2>&1");
+    EXPECT_EQ(r.output, "1 1 1 True\n");
+}
+
+TEST(DxfIn, AChangedEntityKeepsWhatTheDatabaseDoesNotModel) {
+    TempFolder folder;
+    const std::string path = makeSamples(folder).at(6);  // R2018
+    std::string error;
+    auto db = AcDbDatabase::readDxf(path.c_str(), error);
+    ASSERT_TRUE(db) << error;
+    {
+        // The line with extended data, an extension dictionary, a true colour and a lineweight.
+        mvk::db::Opened<AcDbBlockTableRecord> ms;
+        ASSERT_EQ(acdbOpenObject(ms.receive(), db->modelSpaceId(), AcDb::kForRead), Acad::eOk);
+        AcDbObjectId target;
+        for (const AcDbObjectId& id : ms->entityIds())
+            if (auto* line = AcDbLine::cast(id.slot()->object); line && line->startPoint().y == 100)
+                target = id;
+        ASSERT_FALSE(target.isNull());
+        mvk::db::Opened<AcDbLine> line;
+        ASSERT_EQ(acdbOpenObject(line.receive(), target, AcDb::kForWrite), Acad::eOk);
+        line->setStartPoint(AcGePoint3d(5, 105, 0));
+        line->setColorIndex(3);
+    }
+    const std::string saved = folder.file("changed.dxf");
+    ASSERT_EQ(db->dxfOut(saved.c_str()), Acad::eOk);
+    auto r =
+        runCommand("/usr/bin/python3 -c \"import ezdxf; d = ezdxf.readfile('" + saved +
+                   "'); e = [e for e in d.modelspace() if e.dxftype() == 'LINE' and e.dxf.end.y == 120][0];"
+                   " print(tuple(e.dxf.start), e.dxf.color, e.dxf.true_color, e.dxf.lineweight,"
+                   " [tuple(t) for t in e.get_xdata('MORVEK_TEST')], e.has_extension_dict)\" 2>&1");
+    EXPECT_EQ(r.output, "(5.0, 105.0, 0.0) 3 3368652 50 [(1000, 'kept'), (1040, 2.5), (1070, 7)] True\n");
+}
+
+TEST(DxfIn, AnR12DrawingTakesNothingNewAndSaysWhatWouldBeLost) {
+    TempFolder folder;
+    const std::string path = makeSamples(folder).at(0);
+    ASSERT_NE(path.find("R12"), std::string::npos);
+    std::string error;
+    auto db = AcDbDatabase::readDxf(path.c_str(), error);
+    ASSERT_TRUE(db) << error;
+    {
+        mvk::db::Opened<AcDbBlockTableRecord> ms;
+        ASSERT_EQ(acdbOpenObject(ms.receive(), db->modelSpaceId(), AcDb::kForWrite), Acad::eOk);
+        auto* e = new AcDbEllipse();
+        e->set(AcGePoint3d(0, 0, 0), AcGeVector3d(0, 0, 1), AcGeVector3d(5, 0, 0), 0.5);
+        ASSERT_EQ(ms->appendAcDbEntity(e), Acad::eOk);
+        e->close();
+    }
+    const std::string before = TempFolder::readFile(path);
+    ASSERT_EQ(db->dxfOut(path.c_str()), Acad::eFileWriteError);
+    EXPECT_EQ(TempFolder::readFile(path), before);
+    std::string why;
+    EXPECT_EQ(db->dxfOutToString(&why), "");
+    EXPECT_NE(why.find("DXF R12 (AC1009), which can't hold what was added to it (ELLIPSE)"),
+              std::string::npos)
+        << why;
+}
+
+// Texts in the code page the header names, and the escapes of characters it lacks.
+TEST(DxfIn, TextsAreReadInTheFilesCodePage) {
+    struct Case {
+        const char* version;
+        const char* codePage;
+        std::string bytes;
+        const char* utf8;
+    };
+    const Case cases[] = {
+        {"AC1015", "ANSI_949", "\xC7\xD1\xB1\xDB", "한글"},
+        {"AC1015", "ANSI_1252",
+         "Gr\xF6\xDF"
+         "e",
+         "Größe"},
+        {"AC1015", "ANSI_1252", "\\U+D55C\\U+AE00 \\U+12", "한글 \\U+12"},
+        {"AC1018", "ANSI_1251", "\xC2\xE0\xEB", "Вал"},
+        {"AC1021", "ANSI_1252", "한글 Ø", "한글 Ø"},  // UTF-8 from 2007 on, whatever the header says
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.utf8);
+        const std::string text =
+            std::string("  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\n") + c.version +
+            "\n  9\n$DWGCODEPAGE\n  3\n" + c.codePage +
+            "\n  0\nENDSEC\n  0\nSECTION\n  2\nENTITIES\n  0\nTEXT\n  8\n0\n 10\n0.0\n 20\n0.0\n"
+            " 40\n2.5\n  1\n" +
+            c.bytes + "\n  0\nENDSEC\n  0\nEOF\n";
+        std::string error;
+        auto db = AcDbDatabase::readDxfText(text, error);
+        ASSERT_TRUE(db) << error;
+        mvk::db::Opened<AcDbBlockTableRecord> ms;
+        ASSERT_EQ(acdbOpenObject(ms.receive(), db->modelSpaceId(), AcDb::kForRead), Acad::eOk);
+        ASSERT_EQ(ms->entityIds().size(), 1u);
+        EXPECT_EQ(AcDbText::cast(ms->entityIds()[0].slot()->object)->textString(), c.utf8);
+    }
+}
+
+// A damaged file is refused with the line and the reason.
+TEST(DxfIn, DamagedFilesAreRefusedWithTheLineAndTheReason) {
+    const std::string line =
+        "  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n  5\n2A\n  8\n0\n 10\n1.0\n 20\n2.0\n 11\n3.0\n 21\n4.0\n";
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"no sections", "  0\nEOF\n", "line 1: no SECTION: this is not a DXF drawing"},
+        {"empty", "", "line 1: no SECTION"},
+        {"cut inside a section", line,
+         "line 18: the file ends inside the section ENTITIES that begins at line 1"},
+        {"section without a name", "  0\nSECTION\n  0\nENDSEC\n", "line 3: a SECTION without its name"},
+        {"section in a section", "  0\nSECTION\n  2\nHEADER\n  0\nSECTION\n  2\nTABLES\n",
+         "line 5: a SECTION inside the section HEADER"},
+        {"stray ENDSEC", "  0\nENDSEC\n", "line 1: an ENDSEC outside any section"},
+        {"not a group code", "  0\nSECTION\n  x\nHEADER\n", "line 3: \"x\" is not a group code"},
+        {"group code out of range", "  0\nSECTION\n1999\nHEADER\n", "line 3: \"1999\" is not a group code"},
+        {"cut after a group code", "  0\nSECTION\n  2\n", "line 3: the file ends after group code 2"},
+        {"no number", line + " 30\nabc\n  0\nENDSEC\n  0\nEOF\n",
+         "line 19: LINE: group code 30 needs a number, not \"abc\""},
+        {"not a handle", "  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n  5\nXYZ\n  0\nENDSEC\n",
+         "line 7: LINE: \"XYZ\" is not a handle"},
+        {"too long a line", "  0\nSECTION\n  2\n" + std::string(70000, 'A') + "\n",
+         "line 4: a line of more than 65536 bytes"},
+        {"binary cut in a text", std::string("AutoCAD Binary DXF\r\n\x1a\0", 22) + "junk",
+         "binary DXF, byte 23: the file ends inside a text"},
+        {"binary cut in a real", std::string("AutoCAD Binary DXF\r\n\x1a\0", 22) + "\x0a\x01\x02",
+         "binary DXF, byte 23: the file ends inside a value"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string error;
+        EXPECT_FALSE(AcDbDatabase::readDxfText(c.text, error));
+        EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
+    }
+    // Line breaks of Windows and a missing EOF are no damage.
+    std::string crlf;
+    for (char ch : line + "  0\nENDSEC\n")
+        crlf += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
+    std::string error;
+    auto db = AcDbDatabase::readDxfText(crlf, error);
+    ASSERT_TRUE(db) << error;
+    EXPECT_EQ(modelSpaceKinds(*db), (std::map<std::string, int>{{"LINE", 1}}));
+}
+
+}  // namespace
