@@ -104,23 +104,32 @@ Fixture& fixture() {
     return f;
 }
 
-void BM_Frame(benchmark::State& state) {
+// The view's frames over the drawing of 100 couplings: the drawing's picture, the view that
+// shows it whole, and one frame painted as the view paints it (the drawing from its image, the
+// preview over it).
+struct Frames {
     Fixture& f = fixture();
     mvk::picture::Picture pic =
         mvk::picture::drawingPicture(*f.drawing->database(), mvk::gi::kBlackBackground);
-    auto view = mvk::qt::ViewTransform::fit(pic, f.image.width(), f.image.height());
-    int i = 0;
-    mvk::qt::FrameRenderer frames;
-    for (auto _ : state) {
-        // The cursor moves: the preview is drawn anew and the frame painted as the view paints
-        // it (the drawing from its image, the preview over it).
-        mvk::picture::Picture preview = f.preview({900.0 + (i++ % 50), 900.0});
+    mvk::qt::ViewTransform view = mvk::qt::ViewTransform::fit(pic, f.image.width(), f.image.height());
+    mvk::qt::FrameRenderer renderer;
+
+    void paint(const mvk::qt::ViewTransform& at, const mvk::picture::Picture& preview) {
         QPainter painter(&f.image);
-        frames.render(painter, f.image.size(), pic, 1, view, &preview);
+        renderer.render(painter, f.image.size(), pic, 1, at, &preview);
         painter.end();
         benchmark::DoNotOptimize(f.image.constBits());
     }
-    state.counters["primitives"] = static_cast<double>(pic.items.size());
+};
+
+void BM_Frame(benchmark::State& state) {
+    Frames frames;
+    int i = 0;
+    for (auto _ : state) {
+        // The cursor moves: the preview is drawn anew.
+        frames.paint(frames.view, frames.f.preview({900.0 + (i++ % 50), 900.0}));
+    }
+    state.counters["primitives"] = static_cast<double>(frames.pic.items.size());
     state.counters["frames/s"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
@@ -129,18 +138,11 @@ BENCHMARK(BM_Frame)->Unit(benchmark::kMillisecond);
 // A frame after the drawing changed (or a zoom beyond a factor of two): the drawing's
 // primitives are cut into strokes again and painted anew.
 void BM_FrameAfterRedraw(benchmark::State& state) {
-    Fixture& f = fixture();
-    mvk::picture::Picture pic =
-        mvk::picture::drawingPicture(*f.drawing->database(), mvk::gi::kBlackBackground);
-    auto view = mvk::qt::ViewTransform::fit(pic, f.image.width(), f.image.height());
-    mvk::qt::FrameRenderer frames;
-    mvk::picture::Picture preview = f.preview({900.0, 900.0});
+    Frames frames;
+    const mvk::picture::Picture preview = frames.f.preview({900.0, 900.0});
     for (auto _ : state) {
-        frames.invalidate();
-        QPainter painter(&f.image);
-        frames.render(painter, f.image.size(), pic, 1, view, &preview);
-        painter.end();
-        benchmark::DoNotOptimize(f.image.constBits());
+        frames.renderer.invalidate();
+        frames.paint(frames.view, preview);
     }
 }
 BENCHMARK(BM_FrameAfterRedraw)->Unit(benchmark::kMillisecond);
@@ -148,44 +150,32 @@ BENCHMARK(BM_FrameAfterRedraw)->Unit(benchmark::kMillisecond);
 // A frame of a zoom by one wheel step (1.25), in and out again: the strokes stand, the drawing
 // is painted anew.
 void BM_FrameAfterZoom(benchmark::State& state) {
-    Fixture& f = fixture();
-    mvk::picture::Picture pic =
-        mvk::picture::drawingPicture(*f.drawing->database(), mvk::gi::kBlackBackground);
-    auto view = mvk::qt::ViewTransform::fit(pic, f.image.width(), f.image.height());
-    mvk::qt::FrameRenderer frames;
-    mvk::picture::Picture preview = f.preview({900.0, 900.0});
+    Frames frames;
+    const mvk::picture::Picture preview = frames.f.preview({900.0, 900.0});
     // A scale in the middle of its factor-of-two band, so that both steps keep the strokes.
+    auto view = frames.view;
     view.scale = 0.5 / std::exp2(std::floor(std::log2(0.5 / view.scale)) + 0.6);
     int i = 0;
     for (auto _ : state) {
         auto v = view;
         if (i++ % 2)
             v.scale *= 1.25;
-        QPainter painter(&f.image);
-        frames.render(painter, f.image.size(), pic, 1, v, &preview);
-        painter.end();
-        benchmark::DoNotOptimize(f.image.constBits());
+        frames.paint(v, preview);
     }
 }
 BENCHMARK(BM_FrameAfterZoom)->Unit(benchmark::kMillisecond);
 
 // A frame of a pan by the mouse: 7 pixels right and 3 down at each move, back and forth.
 void BM_FrameAfterPan(benchmark::State& state) {
-    Fixture& f = fixture();
-    mvk::picture::Picture pic =
-        mvk::picture::drawingPicture(*f.drawing->database(), mvk::gi::kBlackBackground);
-    auto view = mvk::qt::ViewTransform::fit(pic, f.image.width(), f.image.height());
-    mvk::qt::FrameRenderer frames;
-    mvk::picture::Picture preview = f.preview({900.0, 900.0});
+    Frames frames;
+    const mvk::picture::Picture preview = frames.f.preview({900.0, 900.0});
+    auto view = frames.view;
     int i = 0;
     for (auto _ : state) {
         const int step = (i++ / 40) % 2 ? -1 : 1;
         view.left -= step * 7 / view.scale;
         view.top += step * 3 / view.scale;
-        QPainter painter(&f.image);
-        frames.render(painter, f.image.size(), pic, 1, view, &preview);
-        painter.end();
-        benchmark::DoNotOptimize(f.image.constBits());
+        frames.paint(view, preview);
     }
 }
 BENCHMARK(BM_FrameAfterPan)->Unit(benchmark::kMillisecond);
@@ -201,16 +191,13 @@ void BM_PreviewSample(benchmark::State& state) {
 BENCHMARK(BM_PreviewSample)->Unit(benchmark::kMicrosecond);
 
 void BM_PaintPreviewOnly(benchmark::State& state) {
-    Fixture& f = fixture();
-    mvk::picture::Picture pic =
-        mvk::picture::drawingPicture(*f.drawing->database(), mvk::gi::kBlackBackground);
-    auto view = mvk::qt::ViewTransform::fit(pic, f.image.width(), f.image.height());
-    mvk::picture::Picture preview = f.preview({900.0, 900.0});
+    Frames frames;
+    const mvk::picture::Picture preview = frames.f.preview({900.0, 900.0});
     for (auto _ : state) {
-        QPainter painter(&f.image);
-        mvk::qt::paintPicture(painter, preview, view);
+        QPainter painter(&frames.f.image);
+        mvk::qt::paintPicture(painter, preview, frames.view, 0);  // hairlines, as a frame paints it
         painter.end();
-        benchmark::DoNotOptimize(f.image.constBits());
+        benchmark::DoNotOptimize(frames.f.image.constBits());
     }
 }
 BENCHMARK(BM_PaintPreviewOnly)->Unit(benchmark::kMicrosecond);

@@ -163,6 +163,17 @@ private:
     AcDbEntity* makeHatch(const Fields& f);
     bool setCommon(AcDbEntity& ent, const Fields& f);
     // Gives an object the handle of its record and ties the two.
+    // A table record of the file that became this object: tied by its handle, or only
+    // remembered as its record where it has none (the tables of the oldest versions).
+    void tieRecord(AcDbObjectId id, std::size_t record, bool withHandle) {
+        if (withHandle) {
+            tie(id, record);
+            return;
+        }
+        id.slot()->keptRecord = static_cast<std::int64_t>(record);
+        id.slot()->changedSinceRead = false;
+    }
+
     void tie(AcDbObjectId id, std::size_t record) {
         id.slot()->handle = kept_->records[record].handle;
         id.slot()->keptRecord = static_cast<std::int64_t>(record);
@@ -425,11 +436,7 @@ bool DxfLoader::loadTables() {
                         rec->setComments(comments ? decode(comments->value).c_str() : "");
                         rec->setDashes(dashes);
                         rec->close();
-                        if (r.handle)
-                            tie(id, i);
-                        else
-                            id.slot()->keptRecord = static_cast<std::int64_t>(i),
-                            id.slot()->changedSinceRead = false;
+                        tieRecord(id, i, r.handle != 0);
                     } else {
                         delete rec;  // a name the database cannot hold: kept as the file has it
                     }
@@ -477,11 +484,7 @@ bool DxfLoader::loadTables() {
                     rec->setIsOff(*color < 0);
                     rec->setLinetypeObjectId(ltId);
                     rec->close();
-                    if (r.handle)
-                        tie(id, i);
-                    else
-                        id.slot()->keptRecord = static_cast<std::int64_t>(i),
-                        id.slot()->changedSinceRead = false;
+                    tieRecord(id, i, r.handle != 0);
                 }
             } else if (r.type == "BLOCK_RECORD" && table == "BLOCK_RECORD") {
                 AcDbObjectId id;

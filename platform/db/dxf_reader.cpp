@@ -137,6 +137,14 @@ bool binaryToText(std::string_view data, std::string& text, std::string& error) 
         return false;
     };
     auto need = [&](std::size_t n) { return at + n <= data.size(); };
+    // A whole number of T's size, low byte first, as its decimal text.
+    auto integer = [&]<class T>(T) {
+        if (!need(sizeof(T)))
+            return fail("the file ends inside a value");
+        text += std::to_string(little<T>(p + at));
+        at += sizeof(T);
+        return true;
+    };
     text.clear();
     char buf[40];
     while (at < data.size()) {
@@ -178,22 +186,16 @@ bool binaryToText(std::string_view data, std::string& text, std::string& error) 
                 text += std::to_string(p[at++]);
                 break;
             case Kind::Int16:
-                if (!need(2))
-                    return fail("the file ends inside a value");
-                text += std::to_string(little<std::int16_t>(p + at));
-                at += 2;
+                if (!integer(std::int16_t{}))
+                    return false;
                 break;
             case Kind::Int32:
-                if (!need(4))
-                    return fail("the file ends inside a value");
-                text += std::to_string(little<std::int32_t>(p + at));
-                at += 4;
+                if (!integer(std::int32_t{}))
+                    return false;
                 break;
             case Kind::Int64:
-                if (!need(8))
-                    return fail("the file ends inside a value");
-                text += std::to_string(little<std::int64_t>(p + at));
-                at += 8;
+                if (!integer(std::int64_t{}))
+                    return false;
                 break;
             case Kind::Real: {
                 if (!need(8))

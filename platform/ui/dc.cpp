@@ -2,6 +2,12 @@
 
 #include <vector>
 
+BOOL CGdiObject::DeleteObject() {
+    const BOOL was = valid_ ? 1 : 0;
+    valid_ = false;
+    return was;
+}
+
 BOOL CPen::CreatePen(int /*style*/, int width, COLORREF color) {
     valid_ = true;
     width_ = width < 1 ? 1 : width;
@@ -9,22 +15,10 @@ BOOL CPen::CreatePen(int /*style*/, int width, COLORREF color) {
     return 1;
 }
 
-BOOL CPen::DeleteObject() {
-    const BOOL was = valid_ ? 1 : 0;
-    valid_ = false;
-    return was;
-}
-
 BOOL CBrush::CreateSolidBrush(COLORREF color) {
     valid_ = true;
     color_ = color;
     return 1;
-}
-
-BOOL CBrush::DeleteObject() {
-    const BOOL was = valid_ ? 1 : 0;
-    valid_ = false;
-    return was;
 }
 
 CDC::CDC()

@@ -32,35 +32,39 @@ struct RECT {
 constexpr int PS_SOLID = 0;
 constexpr int MM_TEXT = 1;
 
+// What pens and brushes share: made by their Create call, gone after DeleteObject.
+class CGdiObject {
+public:
+    BOOL DeleteObject();
+    bool valid() const { return valid_; }
+
+protected:
+    bool valid_ = false;
+};
+
 // A solid pen; width in device pixels (0 and 1 both draw one pixel wide).
-class CPen {
+class CPen : public CGdiObject {
 public:
     CPen() = default;
     CPen(int style, int width, COLORREF color) { CreatePen(style, width, color); }
     BOOL CreatePen(int style, int width, COLORREF color);
-    BOOL DeleteObject();
-    bool valid() const { return valid_; }
     int width() const { return width_; }
     COLORREF color() const { return color_; }
 
 private:
-    bool valid_ = false;
     int width_ = 1;
     COLORREF color_ = RGB(0, 0, 0);
 };
 
 // A solid brush; a default-constructed brush is the hollow one (fills nothing).
-class CBrush {
+class CBrush : public CGdiObject {
 public:
     CBrush() = default;
     explicit CBrush(COLORREF color) { CreateSolidBrush(color); }
     BOOL CreateSolidBrush(COLORREF color);
-    BOOL DeleteObject();
-    bool valid() const { return valid_; }
     COLORREF color() const { return color_; }
 
 private:
-    bool valid_ = false;
     COLORREF color_ = RGB(0, 0, 0);
 };
 

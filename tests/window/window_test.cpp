@@ -47,6 +47,20 @@ std::string binFolder() {
     return bin ? std::string(bin) + "/" : std::string("../bin/");
 }
 
+// A new drawing in this process holding one coupling, drawn by the plug-in's batch function;
+// null when the plug-in cannot be loaded or refuses the spec.
+AcApDocument* drawnAlone(const char* spec) {
+    acdbHostApplicationServices()->setSupportPath({binFolder()});
+    AcApDocument* doc = acDocManager->newDocument();
+    if (!acrxDynamicLinker->loadApp(binFolder() + "ZTMorvek.so"))
+        return nullptr;
+    auto draw = reinterpret_cast<ZTDrawSpecFunction>(
+        acrxDynamicLinker->getSymbolAddress(binFolder() + "ZTMorvek.so", "ztDrawSpec"));
+    ZTDrawRequest request{};
+    request.spec = spec;
+    return draw && draw(&request) == 0 ? doc : nullptr;
+}
+
 int modelSpaceCount(bool visibleOnly) {
     AcDbDatabase* db = acDocManager->curDocument()->database();
     AcDbBlockTable* bt = nullptr;
@@ -619,15 +633,8 @@ TEST(WindowLibrary, APngShowsWhatTheSvgsPrimitivesDraw) {
     EXPECT_EQ(png.width(), 1200);
     // The same drawing in this process: the primitives the SVG is written from, framed as the
     // SVG's view box frames them.
-    acdbHostApplicationServices()->setSupportPath({binFolder()});
-    AcApDocument* doc = acDocManager->newDocument();
-    ASSERT_TRUE(acrxDynamicLinker->loadApp(binFolder() + "ZTMorvek.so"));
-    auto draw = reinterpret_cast<ZTDrawSpecFunction>(
-        acrxDynamicLinker->getSymbolAddress(binFolder() + "ZTMorvek.so", "ztDrawSpec"));
-    ASSERT_NE(draw, nullptr);
-    ZTDrawRequest request{};
-    request.spec = "HC25CS6-8";
-    ASSERT_EQ(draw(&request), 0);
+    AcApDocument* doc = drawnAlone("HC25CS6-8");
+    ASSERT_NE(doc, nullptr);
     mvk::picture::Picture pic = mvk::picture::drawingPicture(*doc->database(), mvk::gi::kWhiteBackground);
     EXPECT_FALSE(mvk::pictureToSvg(pic).empty());
     auto view = mvk::qt::ViewTransform::fit(pic, png.width(), png.height());
@@ -849,17 +856,9 @@ int main(int argc, char** argv) {
 // A pan moves the last frame's image and paints only the strips it uncovers; a zoom within a
 // factor of two reuses the strokes. Either frame must look as one painted whole at that view.
 TEST(FrameRenderer, PannedAndZoomedFramesMatchFramesPaintedWhole) {
-    acdbHostApplicationServices()->setSupportPath({binFolder()});
-    acDocManager->newDocument();
-    ASSERT_TRUE(acrxDynamicLinker->loadApp(binFolder() + "ZTMorvek.so"));
-    auto draw = reinterpret_cast<ZTDrawSpecFunction>(
-        acrxDynamicLinker->getSymbolAddress(binFolder() + "ZTMorvek.so", "ztDrawSpec"));
-    ASSERT_NE(draw, nullptr);
-    ZTDrawRequest request{};
-    request.spec = "JC48CS";
-    ASSERT_EQ(draw(&request), 0);
-    mvk::picture::Picture pic =
-        mvk::picture::drawingPicture(*acDocManager->curDocument()->database(), mvk::gi::kBlackBackground);
+    AcApDocument* doc = drawnAlone("JC48CS");
+    ASSERT_NE(doc, nullptr);
+    mvk::picture::Picture pic = mvk::picture::drawingPicture(*doc->database(), mvk::gi::kBlackBackground);
     const QSize size(640, 400);
     auto frame = [&](mvk::qt::FrameRenderer& frames, const mvk::qt::ViewTransform& view) {
         QImage image(size, QImage::Format_RGB32);
