@@ -32,16 +32,6 @@ int usage(const std::string& why) {
     return 2;
 }
 
-// What the plug-in prints is kept: it is shown only when the sheet fails.
-class KeptFrontEnd : public SilentFrontEnd {
-public:
-    void print(std::string_view text) override { kept_ += text; }
-    const std::string& kept() const { return kept_; }
-
-private:
-    std::string kept_;
-};
-
 struct SheetSource {
     std::vector<CatalogueRecord> records;
     ZTDrawSpecFunction draw = nullptr;
@@ -98,7 +88,7 @@ int runCatalogueSheet(int argc, char** argv, const std::string& pluginPath) {
     if (output.size() < 4 || strcasecmp(output.c_str() + output.size() - 4, ".pdf") != 0)
         return usage("-o takes a .pdf file");
 
-    KeptFrontEnd frontEnd;
+    KeptOutputFrontEnd frontEnd;
     EditorFrontEnd* previous = setEditorFrontEnd(&frontEnd);
     std::string error;
     bool written = false;

@@ -332,16 +332,6 @@ std::vector<PreviewSlide> previewSlides(const std::vector<CatalogueRecord>& reco
     return slides;
 }
 
-// What the plug-in prints is kept and shown only when the previews fail.
-class KeptFrontEnd : public SilentFrontEnd {
-public:
-    void print(std::string_view text) override { kept_ += text; }
-    const std::string& kept() const { return kept_; }
-
-private:
-    std::string kept_;
-};
-
 int makePreviews(const std::string& dir, const std::string& pluginPath) {
     struct stat st {};
     if (::stat(dir.c_str(), &st) != 0) {
@@ -350,7 +340,7 @@ int makePreviews(const std::string& dir, const std::string& pluginPath) {
     } else if (!S_ISDIR(st.st_mode)) {
         return failure(dir + " is not a folder");
     }
-    KeptFrontEnd frontEnd;
+    KeptOutputFrontEnd frontEnd;
     EditorFrontEnd* previous = setEditorFrontEnd(&frontEnd);
     std::string error;
     std::size_t saved = 0;

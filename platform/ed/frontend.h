@@ -84,6 +84,16 @@ public:
     int messageBox(std::string_view, std::string_view, unsigned style) override;
 };
 
+// Silent, but keeps what is printed: batch work shows it only when the work fails.
+class KeptOutputFrontEnd : public SilentFrontEnd {
+public:
+    void print(std::string_view text) override { kept_ += text; }
+    const std::string& kept() const { return kept_; }
+
+private:
+    std::string kept_;
+};
+
 // The front end the host talks to. Until one is installed, output goes to stdout, input ends at
 // once and message boxes are printed and answered with their default button.
 EditorFrontEnd& editorFrontEnd();

@@ -61,23 +61,27 @@ AcApDocument* drawnAlone(const char* spec) {
     return draw && draw(&request) == 0 ? doc : nullptr;
 }
 
-int modelSpaceCount(bool visibleOnly) {
+// Calls visit with each entity of the current drawing's model space, open for read.
+void forEachModelSpaceEntity(const std::function<void(AcDbEntity&)>& visit) {
     AcDbDatabase* db = acDocManager->curDocument()->database();
     AcDbBlockTable* bt = nullptr;
     db->getBlockTable(bt, AcDb::kForRead);
     AcDbBlockTableRecord* ms = nullptr;
     bt->getAt(ACDB_MODEL_SPACE, ms, AcDb::kForRead);
     bt->close();
-    int n = 0;
     for (AcDbObjectId id : ms->entityIds()) {
         AcDbEntity* e = nullptr;
         if (acdbOpenAcDbEntity(e, id, AcDb::kForRead) != Acad::eOk)
             continue;
-        if (!visibleOnly || e->visibility() == AcDb::kVisible)
-            ++n;
+        visit(*e);
         e->close();
     }
     ms->close();
+}
+
+int modelSpaceCount(bool visibleOnly) {
+    int n = 0;
+    forEachModelSpaceEntity([&](AcDbEntity& e) { n += !visibleOnly || e.visibility() == AcDb::kVisible; });
     return n;
 }
 
@@ -729,21 +733,10 @@ private:
 
 std::vector<std::string> modelSpaceTexts() {
     std::vector<std::string> texts;
-    AcDbDatabase* db = acDocManager->curDocument()->database();
-    AcDbBlockTable* bt = nullptr;
-    db->getBlockTable(bt, AcDb::kForRead);
-    AcDbBlockTableRecord* ms = nullptr;
-    bt->getAt(ACDB_MODEL_SPACE, ms, AcDb::kForRead);
-    bt->close();
-    for (AcDbObjectId id : ms->entityIds()) {
-        AcDbEntity* e = nullptr;
-        if (acdbOpenAcDbEntity(e, id, AcDb::kForRead) != Acad::eOk)
-            continue;
-        if (auto* t = AcDbText::cast(e); t && e->visibility() == AcDb::kVisible)
+    forEachModelSpaceEntity([&](AcDbEntity& e) {
+        if (auto* t = AcDbText::cast(&e); t && e.visibility() == AcDb::kVisible)
             texts.push_back(t->textString());
-        e->close();
-    }
-    ms->close();
+    });
     return texts;
 }
 
