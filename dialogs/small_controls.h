@@ -34,6 +34,8 @@ public:
     std::string displayText(int index) const override;
     const IconImage* displayIcon(int index) const override;
     int displayRowHeight() const override { return kItemHeight; }
+    // One tool for the whole control.
+    std::string displayToolTip() const override { return "ComboBox"; }
 
 protected:
     void OnDeleteItem(int index, DWORD_PTR data) override;

@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <vector>
 
@@ -307,10 +308,20 @@ void DialogView::sync() {
                 c->clear();
                 for (int i = 0; i < combo->GetCount(); ++i)
                     c->addItem(iconOf(combo->displayIcon(i)), q(combo->displayText(i)));
-                if (combo->displayRowHeight() > 0) {
+                const bool icons = combo->displayRowHeight() > 0;
+                if (icons) {
                     c->setIconSize(QSize(16, 16));
                     c->view()->setItemDelegate(new RowHeightDelegate(combo->displayRowHeight(), c));
                 }
+                // The list drops down as wide as its widest entry, a scroll bar, a digit's width
+                // and, with icons, the icon's.
+                const QFontMetrics metrics(c->font());
+                int widest = 0;
+                for (int i = 0; i < c->count(); ++i)
+                    widest = std::max(widest, metrics.horizontalAdvance(c->itemText(i)));
+                c->view()->setMinimumWidth(widest + c->style()->pixelMetric(QStyle::PM_ScrollBarExtent) +
+                                           metrics.horizontalAdvance(QStringLiteral("0")) + (icons ? 16 : 0));
+                c->setToolTip(q(combo->displayToolTip()));
             }
             c->setCurrentIndex(combo->GetCurSel());
             if (c->lineEdit() && c->lineEdit()->text() != text)

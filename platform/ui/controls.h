@@ -160,6 +160,8 @@ public:
     virtual std::string displayText(int index) const { return GetLBText(index); }
     virtual const IconImage* displayIcon(int /*index*/) const { return nullptr; }
     virtual int displayRowHeight() const { return 0; }
+    // The text of the tool tip the control shows over itself (empty: none).
+    virtual std::string displayToolTip() const { return {}; }
 
 protected:
     // An entry goes (by DeleteString or ResetContent): owners of item data free theirs here.

@@ -770,6 +770,13 @@ TEST_F(WindowTest, TheSelectionDialogIsMadeOfWidgetsAndItsOkDrawsTheChoice) {
         QStyleOptionViewItem option;
         EXPECT_EQ(series->view()->itemDelegate()->sizeHint(option, series->model()->index(0, 0)).height(),
                   18);
+        // One tool tip over the whole series list; its list drops down wider than its widest
+        // entry by a scroll bar, a digit and the icon.
+        EXPECT_EQ(series->toolTip().toStdString(), "ComboBox");
+        int widest = 0;
+        for (int i = 0; i < series->count(); ++i)
+            widest = std::max(widest, series->fontMetrics().horizontalAdvance(series->itemText(i)));
+        EXPECT_GE(series->view()->minimumWidth(), widest + 16 + series->fontMetrics().horizontalAdvance("0"));
         // The tab order follows the template: OK, Cancel, 작도취소, the preview.
         EXPECT_EQ(ok->nextInFocusChain(), v.widget(2));
 
