@@ -17,6 +17,7 @@
 #include <QStyleOptionViewItem>
 #include <QTest>
 #include <QTextBrowser>
+#include <QThreadPool>
 #include <QTimer>
 #include <cmath>
 #include <cstdlib>
@@ -850,7 +851,12 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    // Qt paints and scales large images on the threads of its global pool, which stay alive a
+    // while after their work; waiting for them here ends them before the sanitizer builds look
+    // for leaks at exit.
+    QThreadPool::globalInstance()->waitForDone();
+    return result;
 }
 
 // A pan moves the last frame's image and paints only the strips it uncovers; a zoom within a
