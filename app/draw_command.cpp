@@ -24,6 +24,7 @@
 #include "platform/ed/frontend.h"
 #include "platform/ed/input.h"
 #include "platform/rx/application.h"
+#include "platform/win/number_chars.h"
 
 namespace mvk {
 namespace {
@@ -407,10 +408,13 @@ int runDrawCommand(int argc, char** argv, const std::string& pluginPath) {
             into = *v;
         } else if (a == "--at") {
             auto v = args.value();
-            char extra = 0;
-            if (!v || std::sscanf(v->c_str(), "%lf,%lf%c", &atX, &atY, &extra) != 2 || !std::isfinite(atX) ||
-                !std::isfinite(atY) || std::fabs(atX) > 1e9 || std::fabs(atY) > 1e9)
+            const std::size_t comma = v ? v->find(',') : std::string::npos;
+            const auto x = comma == std::string::npos ? std::nullopt : mvk::readReal(v->substr(0, comma));
+            const auto y = comma == std::string::npos ? std::nullopt : mvk::readReal(v->substr(comma + 1));
+            if (!x || !y || std::fabs(*x) > 1e9 || std::fabs(*y) > 1e9)
                 return usage("--at takes a point X,Y, e.g. --at 120,80");
+            atX = *x;
+            atY = *y;
             atGiven = true;
         } else if (a == "-o" || a == "--output") {
             auto v = args.value();

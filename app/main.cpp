@@ -4,6 +4,7 @@
 #include <strings.h>
 #include <unistd.h>
 
+#include <clocale>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -148,6 +149,12 @@ extern "C" __attribute__((visibility("default"), used)) const char* __lsan_defau
 }
 
 int main(int argc, char** argv) {
+    // The user's locale, as the window's library takes it anyway when it starts: every mode of the
+    // program then runs under the same one. Numbers never follow it (platform/win/number_chars.h):
+    // a drawing, a catalogue or a settings file reads the same under every locale. The program
+    // speaks English on the command line, and so do the system's messages it quotes.
+    std::setlocale(LC_ALL, "");
+    std::setlocale(LC_MESSAGES, "C");
     std::string script, plugin = moduleFolder() + "ZTMorvek.so";
     if (argc > 2 && std::strcmp(argv[1], "catalogue") == 0 && std::strcmp(argv[2], "sheet") == 0) {
         // The sheet draws every record and prints through the window library: the host runs it.

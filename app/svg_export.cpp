@@ -11,6 +11,7 @@
 #include "app/picture.h"
 #include "platform/db/database.h"
 #include "platform/gi/color_palette.h"
+#include "platform/win/number_chars.h"
 #include "platform/win/whole_file.h"
 
 namespace mvk {
@@ -27,9 +28,7 @@ std::string num(double v) {
         nonFiniteSeen = true;
         return "0";
     }
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.4f", std::fabs(v) < 5e-5 ? 0.0 : v);
-    std::string s = buf;
+    std::string s = mvk::fixedText(std::fabs(v) < 5e-5 ? 0.0 : v, 4);
     while (s.back() == '0')
         s.pop_back();
     if (s.back() == '.')

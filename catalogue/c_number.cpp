@@ -1,14 +1,13 @@
 #include "catalogue/c_number.h"
 
-#include <cerrno>
 #include <climits>
-#include <cstdlib>
+
+#include "platform/win/number_chars.h"
 
 int AsciiToInt(const char* text) {
     if (!text)
         return 0;
-    errno = 0;
-    long long v = std::strtoll(text, nullptr, 10);
+    const long long v = mvk::leadingInteger(text);
     if (v > INT_MAX)
         return INT_MAX;
     if (v < INT_MIN)
@@ -17,5 +16,5 @@ int AsciiToInt(const char* text) {
 }
 
 double AsciiToDouble(const char* text) {
-    return text ? std::strtod(text, nullptr) : 0.0;
+    return text ? mvk::leadingReal(text) : 0.0;
 }

@@ -20,6 +20,7 @@
 #include "catalogue/release.h"
 #include "catalogue/settings_file.h"
 #include "platform/ed/editor.h"
+#include "platform/win/number_chars.h"
 
 namespace {
 
@@ -54,11 +55,10 @@ bool ParseFirstWord(const char* text, bool integer, double& value) {
             return false;
         }
     }
-    char* stop = nullptr;
-    errno = 0;
-    double v = std::strtod(word.c_str(), &stop);
-    if (stop != word.c_str() + word.size() || errno == ERANGE || !std::isfinite(v))
+    const std::optional<double> read = mvk::readReal(word);
+    if (!read)
         return false;
+    const double v = *read;
     if (integer && (v != std::trunc(v) || v < -2147483648.0 || v > 2147483647.0))
         return false;
     value = v;

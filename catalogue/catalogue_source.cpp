@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "catalogue/number_text.h"
+#include "platform/win/number_chars.h"
 #include "platform/win/whole_file.h"
 
 namespace {
@@ -85,25 +86,22 @@ bool parseStrictNumber(const std::string& cell, bool integer, double& value) {
         std::isspace(static_cast<unsigned char>(cell.back()))) {
         return false;
     }
-    const char* begin = cell.c_str();
-    char* end = nullptr;
-    errno = 0;
     if (integer) {
-        long long v = std::strtoll(begin, &end, 10);
-        if (errno != 0 || *end != '\0' || v < -2147483647LL - 1 || v > 2147483647LL)
+        const std::optional<long long> v = mvk::readInteger(cell);
+        if (!v || *v < -2147483647LL - 1 || *v > 2147483647LL)
             return false;
-        value = static_cast<double>(v);
+        value = static_cast<double>(*v);
         return true;
     }
-    double v = std::strtod(begin, &end);
-    if (errno != 0 || *end != '\0' || !std::isfinite(v))
-        return false;
-    // Only plain decimal notation: no hexadecimal, no "inf"/"nan" spellings.
+    // Only plain decimal notation: no exponent, no "inf"/"nan" spellings.
     for (char c : cell) {
         if (!(std::isdigit(static_cast<unsigned char>(c)) || c == '.' || c == '-' || c == '+'))
             return false;
     }
-    value = v;
+    const std::optional<double> v = mvk::readReal(cell);
+    if (!v)
+        return false;
+    value = *v;
     return true;
 }
 

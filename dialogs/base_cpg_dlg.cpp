@@ -13,6 +13,7 @@
 #include "dialogs/option_dlg.h"
 #include "dialogs/slide_preview.h"
 #include "placement/doc_data.h"
+#include "platform/win/number_chars.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ const char* const kTypeTitles[kTypeCount] = {"HELIFLEXIBLE COUPLING", "JAW COUPL
 
 // The leading decimal number of a text; 0 when it has none.
 double numberOf(const std::string& text) {
-    return std::strtod(text.c_str(), nullptr);
+    return mvk::leadingReal(text);
 }
 
 struct Range {

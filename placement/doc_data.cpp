@@ -7,6 +7,7 @@
 
 #include "catalogue/kaz_global.h"
 #include "catalogue/release.h"
+#include "platform/win/number_chars.h"
 
 namespace {
 std::unique_ptr<CDocDataManager> g_manager;
@@ -73,14 +74,12 @@ void EchoPlacement(const AcGePoint3d& point, double angle, int angleFlag) {
     const int view = g_pKazGlobal ? g_pKazGlobal->viewSelection : 0;
     const int options = g_pKazGlobal ? g_pKazGlobal->options : 0;
     std::string text = (view >= 0 && view < 3) ? kViewNames[view] : "";
-    char buffer[128];
     if (options & kOptTipCoordinates) {
         if (angleFlag) {
-            std::snprintf(buffer, sizeof buffer, " (%f °)", angle * 180.0 / M_PI);
+            text += " (" + mvk::fixedText(angle * 180.0 / M_PI, 6) + " °)";
         } else {
-            std::snprintf(buffer, sizeof buffer, " (%0.4f, %0.4f)", point.x, point.y);
+            text += " (" + mvk::fixedText(point.x, 4) + ", " + mvk::fixedText(point.y, 4) + ")";
         }
-        text += buffer;
     }
     if ((options & kOptTipDescription) && g_pKazGlobal)
         text += "\n" + g_pKazGlobal->GetGroupDescription();

@@ -1,5 +1,6 @@
 // The window library's entry: pictures and the window for the host program.
 #include <QApplication>
+#include <clocale>
 
 #include "window/drawing_window.h"
 #include "window/qt_picture.h"
@@ -10,6 +11,9 @@ namespace {
 int runWindow(const mvk::WindowOptions& options) {
     int argc = options.argc;
     QApplication app(argc, options.argv);
+    // Qt sets the whole C locale from the environment here, as the host did at start. Numbers do
+    // not depend on it; the command line's messages stay English as at the terminal.
+    std::setlocale(LC_MESSAGES, "C");
     QApplication::setApplicationName("morvek");
     mvk::qt::DrawingWindow window(options.lightBackground);
     window.show();

@@ -16,9 +16,12 @@ std::string_view trim(std::string_view text) {
 }
 
 std::string toUpper(std::string_view text) {
+    // ASCII only: commands, keywords and extensions are ASCII, and the locale's case rules (a
+    // Turkish "i") must not change which command a line names.
     std::string out(text);
     for (char& c : out)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
     return out;
 }
 

@@ -9,6 +9,7 @@
 
 #include "platform/ed/frontend.h"
 #include "platform/ui/message_box.h"
+#include "platform/win/number_chars.h"
 
 namespace {
 
@@ -251,19 +252,16 @@ void CAcUiNumericEdit::SetRange(double low, double high) {
 
 bool CAcUiNumericEdit::Convert(double& value) const {
     const std::string text = GetWindowText();
-    const char* begin = text.c_str();
-    while (*begin == ' ')
-        ++begin;
-    if (!*begin)
+    // Blanks around the number are allowed; what the user typed reads the same in every locale.
+    std::string_view number = text;
+    while (!number.empty() && number.front() == ' ')
+        number.remove_prefix(1);
+    while (!number.empty() && number.back() == ' ')
+        number.remove_suffix(1);
+    const std::optional<double> v = mvk::readReal(number);
+    if (!v || number.find_first_of("\t\n\r\v\f") != std::string_view::npos)
         return false;
-    char* end = nullptr;
-    errno = 0;
-    const double v = std::strtod(begin, &end);
-    while (end && *end == ' ')
-        ++end;
-    if (errno != 0 || !end || *end != '\0' || v != v)
-        return false;
-    value = v;
+    value = *v;
     return true;
 }
 
@@ -274,9 +272,8 @@ bool CAcUiNumericEdit::Validate() {
     double value = 0;
     if (Convert(value) && value >= low_ && value <= high_)
         return true;
-    char message[128];
-    std::snprintf(message, sizeof message, "Sorry, Range = %g to %g", low_, high_);
-    AfxMessageBox(message, MB_OK | MB_ICONEXCLAMATION);
+    const std::string message = "Sorry, Range = " + mvk::generalText(low_) + " to " + mvk::generalText(high_);
+    AfxMessageBox(message.c_str(), MB_OK | MB_ICONEXCLAMATION);
     SetFocus();
     SetSel(0, -1);
     return false;

@@ -9,6 +9,7 @@
 #include "platform/ed/frontend.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/message_box.h"
+#include "platform/win/number_chars.h"
 
 namespace mvk {
 namespace {
@@ -69,9 +70,9 @@ std::string buttonWord(const DialogItem& item) {
 }
 
 bool readNumber(const std::string& text, double& value) {
-    char* end = nullptr;
-    value = std::strtod(text.c_str(), &end);
-    return end && end != text.c_str() && *end == '\0';
+    std::size_t used = 0;
+    value = mvk::leadingReal(text, &used);
+    return used != 0 && used == text.size();
 }
 
 std::string choiceNameOf(const DialogItem& item, DWORD_PTR data, const std::string& text) {

@@ -1,0 +1,151 @@
+#include "platform/win/number_chars.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <system_error>
+
+namespace mvk {
+namespace {
+
+bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+std::string_view trimBlanks(std::string_view text) {
+    while (!text.empty() && isBlank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && isBlank(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+// std::from_chars takes a leading minus but no plus; the C runtime takes both.
+std::string_view withoutPlus(std::string_view text) {
+    if (!text.empty() && text.front() == '+' && (text.size() == 1 || text[1] != '-'))
+        text.remove_prefix(1);
+    return text;
+}
+
+}  // namespace
+
+std::optional<double> readReal(std::string_view text) {
+    text = withoutPlus(trimBlanks(text));
+    if (text.empty())
+        return std::nullopt;
+    double value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+std::optional<long long> readInteger(std::string_view text) {
+    text = withoutPlus(trimBlanks(text));
+    if (text.empty())
+        return std::nullopt;
+    long long value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
+    return value;
+}
+
+double leadingReal(std::string_view text, std::size_t* used) {
+    const std::size_t size = text.size();
+    while (!text.empty() && isBlank(text.front()))
+        text.remove_prefix(1);
+    const std::size_t blanks = size - text.size();
+    bool negative = false;
+    std::size_t sign = 0;
+    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+        negative = text.front() == '-';
+        sign = 1;
+        text.remove_prefix(1);
+    }
+    double value = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    const std::size_t taken = static_cast<std::size_t>(end - text.data());
+    if (taken == 0 || (!text.empty() && text.front() == '-')) {
+        if (used)
+            *used = 0;
+        return 0.0;
+    }
+    if (ec == std::errc::result_out_of_range) {
+        // strtod gives HUGE_VAL for an overflow and 0 (or the smallest denormal) for an
+        // underflow; from_chars leaves the value alone. Tell them apart by the exponent's sign.
+        const std::string_view digits = text.substr(0, taken);
+        const std::size_t e = digits.find_first_of("eE");
+        const bool tiny = e != std::string_view::npos && e + 1 < digits.size() && digits[e + 1] == '-';
+        value = tiny ? 0.0 : std::numeric_limits<double>::infinity();
+    }
+    if (used)
+        *used = blanks + sign + taken;
+    return negative ? -value : value;
+}
+
+long long leadingInteger(std::string_view text, std::size_t* used) {
+    const std::size_t size = text.size();
+    while (!text.empty() && isBlank(text.front()))
+        text.remove_prefix(1);
+    const std::size_t blanks = size - text.size();
+    bool negative = false;
+    std::size_t sign = 0;
+    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+        negative = text.front() == '-';
+        sign = 1;
+        text.remove_prefix(1);
+    }
+    std::size_t digits = 0;
+    while (digits < text.size() && text[digits] >= '0' && text[digits] <= '9')
+        ++digits;
+    if (used)
+        *used = digits == 0 ? 0 : blanks + sign + digits;
+    if (digits == 0)
+        return 0;
+    // Accumulated as a negative number, whose range is one larger, so that the smallest value
+    // is read without overflow.
+    long long value = 0;
+    constexpr long long kMin = std::numeric_limits<long long>::min();
+    for (std::size_t i = 0; i < digits; ++i) {
+        const int d = text[i] - '0';
+        if (value < (kMin + d) / 10)
+            return negative ? kMin : std::numeric_limits<long long>::max();
+        value = value * 10 - d;
+    }
+    if (negative)
+        return value;
+    return value == kMin ? std::numeric_limits<long long>::max() : -value;
+}
+
+std::string fixedText(double value, int decimals) {
+    char buffer[400];  // the largest double has 309 digits before the point
+    if (decimals < 0)
+        decimals = 0;
+    if (decimals > 60)
+        decimals = 60;
+    const auto [end, ec] =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+    if (ec != std::errc())
+        return {};
+    return std::string(buffer, end);
+}
+
+std::string generalText(double value) {
+    char buffer[64];
+    const auto [end, ec] =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 6);
+    if (ec != std::errc())
+        return {};
+    return std::string(buffer, end);
+}
+
+std::string shortestText(double value) {
+    char buffer[64];
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    if (ec != std::errc())
+        return {};
+    return std::string(buffer, end);
+}
+
+}  // namespace mvk
