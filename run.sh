@@ -9,4 +9,6 @@ tools/deps.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
 cmake --build build -j"$(nproc)" --target morvek morvek_catalogue_file
 mkdir -p out
+# The main job makes these afresh; SAVE would otherwise ask before it replaces them.
+rm -f out/morvek.dxf out/morvek.svg
 build/bin/morvek -s app/default.scr

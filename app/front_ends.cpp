@@ -371,7 +371,20 @@ EditorFrontEnd::Input TerminalFrontEnd::readInput(std::string_view prompt) {
     return editor_->read(visibleText(prompt));
 }
 
+std::string ScriptStop::tell(const std::string& source) {
+    if (told_ || line_ < 0)
+        return {};
+    told_ = true;
+    if (line_ == 0)
+        return "\n" + source + ": the start failed; the script does not run.";
+    return "\n" + source + ", line " + std::to_string(line_) + ": that line failed; the script stops there.";
+}
+
 EditorFrontEnd::Input TerminalFrontEnd::readPlainLine() {
+    if (stop_.stopped()) {
+        err_.write(stop_.tell("standard input"));
+        return {InputStatus::End, {}};
+    }
     while (true) {
         std::string line;
         auto r = plain_->next(line);
@@ -415,6 +428,16 @@ ScriptFrontEnd::ScriptFrontEnd(const std::string& path, std::string& error) : pa
 }
 
 EditorFrontEnd::Input ScriptFrontEnd::readInput(std::string_view prompt) {
+    if (stop_.stopped()) {
+        const std::string told = stop_.tell(path_);
+        if (!told.empty()) {
+            if (echo_)
+                echo_->printError(told);
+            else
+                err_.write(told);
+        }
+        return {InputStatus::End, {}};
+    }
     print(prompt);
     std::string line;
     while (true) {

@@ -44,6 +44,24 @@ private:
     bool stopped_ = false;
 };
 
+// Where a script stops: at the first line whose command failed or whose answer was refused.
+// Nothing after that line runs, so that a SAVE never follows an OPEN that did not happen, and a
+// prompt that refused an answer does not take the next lines as more tries.
+class ScriptStop {
+public:
+    void note(int line) {
+        if (line_ < 0)
+            line_ = line;
+    }
+    bool stopped() const { return line_ >= 0; }
+    // The message that says where the script stopped (naming `source`), the first time only.
+    std::string tell(const std::string& source);
+
+private:
+    int line_ = -1;
+    bool told_ = false;
+};
+
 // The history file of the terminal's line editor: $XDG_DATA_HOME/morvek/history, or
 // ~/.local/share/morvek/history; empty when neither can be found.
 std::string defaultHistoryFile();
@@ -60,7 +78,12 @@ public:
     TerminalFrontEnd(const TerminalFrontEnd&) = delete;
     TerminalFrontEnd& operator=(const TerminalFrontEnd&) = delete;
     void print(std::string_view text) override { out_.write(text); }
-    void printError(std::string_view text) override { err_.write(text); }
+    // Piped input is a script: its first failure ends it. A person at the terminal goes on.
+    void printError(std::string_view text) override {
+        if (!interactive() && plain_)
+            stop_.note(plain_->lineNumber());
+        err_.write(text);
+    }
     Input readInput(std::string_view prompt) override;
     int messageBox(std::string_view text, std::string_view caption, unsigned style) override {
         return out_.messageBox(text, caption, style);
@@ -72,8 +95,9 @@ public:
     }
     // Whether a person answers at a terminal (standard input and output are terminals).
     bool interactive() const { return editor_ != nullptr; }
-    // Input that could not be read (a NUL byte, an overlong line) when it is not a terminal.
-    bool inputFailed() const { return inputFailed_; }
+    // Input that could not be read (a NUL byte, an overlong line) when it is not a terminal, or
+    // piped input that stopped at a failed line.
+    bool inputFailed() const { return inputFailed_ || stop_.stopped(); }
 
     class LineEditor;
 
@@ -83,6 +107,7 @@ private:
     StreamOutput err_{stderr};
     std::unique_ptr<LineEditor> editor_;
     std::unique_ptr<BoundedLineReader> plain_;
+    ScriptStop stop_;
     bool inputFailed_ = false;
 };
 
@@ -100,12 +125,16 @@ public:
         else
             out_.write(text);
     }
+    // A message about a failure: the command of the line being run failed, and the script
+    // stops after it.
     void printError(std::string_view text) override {
+        noteFailure();
         if (echo_)
             echo_->printError(text);
         else
             err_.write(text);
     }
+    void noteFailure() { stop_.note(reader_.lineNumber()); }
     // Shows the prompts, the answers and the messages there instead of on standard output and
     // standard error (a script run in the window).
     void echoTo(EditorFrontEnd* frontEnd) { echo_ = frontEnd; }
@@ -114,13 +143,15 @@ public:
         return out_.messageBox(text, caption, style);
     }
     int lineNumber() const { return reader_.lineNumber(); }
-    // The script had a line that cannot be run (a NUL byte, an overlong line); it ended there.
-    bool inputFailed() const { return inputFailed_; }
+    // The script had a line that cannot be run (a NUL byte, an overlong line), or one that
+    // failed; it ended there.
+    bool inputFailed() const { return inputFailed_ || stop_.stopped(); }
 
 private:
     std::string path_;
     std::ifstream in_;
     BoundedLineReader reader_{in_};
+    ScriptStop stop_;
     StreamOutput out_{stdout};
     StreamOutput err_{stderr};
     EditorFrontEnd* echo_ = nullptr;
@@ -135,8 +166,17 @@ public:
         script_.echoTo(&then_);
     }
     void print(std::string_view text) override { then_.print(text); }
-    void printError(std::string_view text) override { then_.printError(text); }
-    void answerRefused(std::string_view why) override { then_.answerRefused(why); }
+    // A failure while the script answers stops the script; the window's user answers from there.
+    void printError(std::string_view text) override {
+        if (!scriptEnded_)
+            script_.noteFailure();
+        then_.printError(text);
+    }
+    void answerRefused(std::string_view why) override {
+        if (!scriptEnded_)
+            script_.noteFailure();
+        then_.answerRefused(why);
+    }
     Input readInput(std::string_view prompt) override {
         if (!scriptEnded_) {
             Input in = script_.readInput(prompt);

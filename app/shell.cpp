@@ -61,6 +61,7 @@ constexpr HostCommand kHostCommands[] = {
 }  // namespace
 
 Shell::Shell(EditorFrontEnd& frontEnd, ShellOptions options) : input_(frontEnd), options_(options) {
+    input_.setScripted(!options_.interactive);
     previous_ = setEditorFrontEnd(&input_);
     if (!acDocManager->curDocument())
         acDocManager->newDocument();
@@ -106,7 +107,7 @@ int Shell::run() {
     input_.print("\n");
     if (options_.interactive)
         return 0;
-    return failures_ > 0 || input_.refusals() > 0 ? 1 : 0;
+    return failures_ > 0 || input_.refusals() > 0 || input_.errors() > 0 ? 1 : 0;
 }
 
 bool Shell::execute(const std::string& commandLine) {
@@ -270,6 +271,8 @@ void Shell::commandSave() {
         fail(*refused);
         return;
     }
+    if (!mayReplace(file, format == SaveFormat::Dxf ? doc->fileName() : std::string()))
+        return;
     if (format != SaveFormat::Dxf) {
         // A picture of the drawing; the drawing itself keeps its DXF name. PNG and PDF come
         // from the window library, loaded now if it was not.
@@ -294,6 +297,44 @@ void Shell::commandSave() {
     doc->setFileName(file);
     doc->markSaved();
     acutPrintf("\nSaved %s.", file.c_str());
+}
+
+bool Shell::mayReplace(const std::string& file, const std::string& ownFile) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (!fs::exists(file, ec))
+        return true;
+    // The drawing's own file is saved over without a question: that is what SAVE is for.
+    if (!ownFile.empty() && fs::equivalent(file, ownFile, ec))
+        return true;
+    // Anything else already there (another drawing, a picture) is somebody's work. A person is
+    // asked; a script must answer the question on its next line, so that a script that did not
+    // expect the file never writes over it.
+    const std::string prompt = "\n" + file + " already exists. Replace it? [Yes/No] <No>: ";
+    const PromptKeywordsScope offered("Yes No");
+    while (true) {
+        auto in = input_.readInput(prompt);
+        if (in.status == EditorFrontEnd::InputStatus::End) {
+            fail("\n" + file + " already exists and nobody answered whether to replace it: not saved.");
+            return false;
+        }
+        if (in.status == EditorFrontEnd::InputStatus::Cancel) {
+            input_.print("*Cancel*");
+            return false;
+        }
+        if (in.status != EditorFrontEnd::InputStatus::Line)
+            continue;
+        const std::string a = toUpper(trim(in.text));
+        if (a == "Y" || a == "YES")
+            return true;
+        if (a.empty() || a == "N" || a == "NO") {
+            input_.print("\nNot saved; " + file + " is left as it was.");
+            return false;
+        }
+        input_.answerRefused("\nAnswer Y (replace " + file + ") or N (keep it).");
+        if (!options_.interactive)
+            return false;
+    }
 }
 
 bool Shell::mayDiscard(AcApDocument* doc) {

@@ -27,13 +27,24 @@ public:
     }
     void clearMacro() { macro_.clear(); }
     void print(std::string_view text) override { inner_.print(text); }
-    void printError(std::string_view text) override { inner_.printError(text); }
+    // Failure messages (a command's "ERROR : ..." or "Can't ...") and refused answers are counted:
+    // a script that had any exits with 1. In a script the rest of a menu macro goes with them.
+    void printError(std::string_view text) override {
+        ++errors_;
+        if (scripted_)
+            macro_.clear();
+        inner_.printError(text);
+    }
     void answerRefused(std::string_view why) override {
         ++refusals_;
+        if (scripted_)
+            macro_.clear();
         inner_.answerRefused(why);
     }
     // Answers that a prompt could not use, since the start.
     int refusals() const { return refusals_; }
+    int errors() const { return errors_; }
+    void setScripted(bool scripted) { scripted_ = scripted; }
     Input readInput(std::string_view prompt) override;
     int messageBox(std::string_view text, std::string_view caption, unsigned style) override {
         return inner_.messageBox(text, caption, style);
@@ -55,13 +66,16 @@ private:
     std::deque<std::string> pending_;
     std::deque<std::optional<std::string>> macro_;
     int refusals_ = 0;
+    int errors_ = 0;
+    bool scripted_ = false;
 };
 
 struct ShellOptions {
     // A person answers at a terminal: Enter alone at "Command: " repeats the last command,
     // CLOSE and QUIT ask before they drop unsaved changes, and the session's exit status is 0.
-    // Scripts (and piped input) do none of this: they go on without asking, as CAD scripts do,
-    // and exit with 1 when a command failed or an answer was refused.
+    // Scripts (and piped input) do none of this: they close and quit without asking, as CAD
+    // scripts do; the first command that fails or answer that is refused ends the script (the
+    // script front end stops giving lines), and the exit status is then 1.
     bool interactive = false;
 };
 
@@ -73,7 +87,7 @@ public:
     Shell& operator=(const Shell&) = delete;
 
     // Runs commands until QUIT or the end of input. Returns the process exit code: 0, or 1 when
-    // a command failed or an answer was refused in a script (the run still goes on to the end).
+    // a command failed or an answer was refused in a script.
     int run();
     // Runs one command line ("SAVE out.dxf"); false for QUIT.
     bool execute(const std::string& line);
@@ -98,6 +112,9 @@ private:
     // ask (a script), or when the user says so.
     bool mayDiscard(AcApDocument* doc);
     bool mayQuit();
+    // Whether SAVE may write `file`: true when nothing is there or it is the drawing's own file
+    // (`ownFile`), else when the user or the script's next line says so.
+    bool mayReplace(const std::string& file, const std::string& ownFile);
     void fail(const std::string& message);
 
     PendingInputFrontEnd input_;

@@ -20,6 +20,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 
 #include "platform/ap/documents.h"
 #include "platform/db/database.h"
@@ -30,6 +31,7 @@
 #include "platform/ui/help.h"
 #include "platform/ui/menus.h"
 #include "platform/ui/message_box.h"
+#include "platform/win/number_chars.h"
 
 namespace mvk::qt {
 
@@ -108,11 +110,11 @@ constexpr unsigned kLight = gi::kWhiteBackground;
 }  // namespace
 
 std::string pointText(const AcGePoint2d& p) {
-    char buf[80];
-    // A tenth of a micrometre is finer than any pick: the text reads back as the same point.
-    std::snprintf(buf, sizeof buf, "%.4f,%.4f", std::fabs(p.x) < 5e-5 ? 0.0 : p.x,
-                  std::fabs(p.y) < 5e-5 ? 0.0 : p.y);
-    return buf;
+    // A tenth of a micrometre is finer than any pick: the text reads back as the same point. It is
+    // typed into the command line, which reads a point as "x,y" with a decimal point whatever the
+    // locale says.
+    return fixedText(std::fabs(p.x) < 5e-5 ? 0.0 : p.x, 4) + "," +
+           fixedText(std::fabs(p.y) < 5e-5 ? 0.0 : p.y, 4);
 }
 
 // ----- the view --------------------------------------------------------------------------
@@ -222,9 +224,8 @@ void DrawingView::mouseMoveEvent(QMouseEvent* e) {
         }
     }
     cursor_ = view_.toDrawing(e->position());
-    char buf[80];
-    std::snprintf(buf, sizeof buf, "%.4f, %.4f mm", cursor_.x, cursor_.y);
-    window_.coordinates()->setText(buf);
+    window_.coordinates()->setText(
+        QString::fromStdString(fixedText(cursor_.x, 4) + ", " + fixedText(cursor_.y, 4) + " mm"));
     if (!panFrom_ && keysWanted() && window_.waitingForInput())
         window_.answer({EditorFrontEnd::InputStatus::Sample, pointText(cursor_)});
 }
@@ -480,7 +481,15 @@ void DrawingWindow::saveAs(const char* filter, const char* extension) {
     std::string file = name.toStdString();
     if (file.size() < 4 || strcasecmp(file.c_str() + file.size() - 4, extension) != 0)
         file += extension;
+    // The file dialog has asked whether to replace a file that is there; SAVE asks again for any
+    // file but the drawing's own, and the user's answer is already given.
+    std::error_code ec;
+    const AcApDocument* doc = acDocManager->curDocument();
+    const bool own =
+        doc && !doc->fileName().empty() && std::filesystem::equivalent(file, doc->fileName(), ec);
     runCommand("SAVE \"" + file + "\"");
+    if (std::filesystem::exists(file, ec) && !own)
+        answer({InputStatus::Line, "Yes"});
 }
 
 void DrawingWindow::cancelRunningCommand() {

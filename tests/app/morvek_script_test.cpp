@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/support/dxf_audit.h"
+#include "tests/support/locale.h"
 #include "tests/support/run_command.h"
 #include "tests/support/temp_folder.h"
 
@@ -57,15 +58,21 @@ TEST_F(Script, SavesADrawingThatPassesTheAudit) {
 TEST_F(Script, MenuItemsTypeTheirMacrosAsTheCommandLineWould) {
     RunResult typed = runScript("MORVEK\n100,50\n30\nSAVE " + dir + "/typed.dxf\n");
     ASSERT_EQ(typed.exitCode, 0) << typed.output;
-    RunResult r = runScript("MENU\n\nMENU MORVEK\n\nMENU MORVEK 1\n100,50\n30\nSAVE " + dir +
-                            "/menu.dxf\nMENU MORVEK 2\nMENU NOPE\nMENU 1 4\n");
-    EXPECT_EQ(r.exitCode, 1) << r.output;  // the separator and the unknown menu are failures
+    RunResult r =
+        runScript("MENU\n\nMENU MORVEK\n\nMENU MORVEK 1\n100,50\n30\nSAVE " + dir + "/menu.dxf\nMENU 1 4\n");
+    EXPECT_EQ(r.exitCode, 0) << r.output;
     EXPECT_NE(r.output.find("\n   1  MORVEK"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("   1  Place a coupling...          ^C^C_MORVEK"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("Item number (Enter lists the items): 1\nCommand: MORVEK"), std::string::npos)
         << r.output;
-    EXPECT_NE(r.output.find("The menu MORVEK has no item 2 to choose."), std::string::npos);
-    EXPECT_NE(r.output.find("There is no menu \"NOPE\" on the menu bar."), std::string::npos);
+    // A separator or a menu that is not there is a failed command.
+    using Failing = std::pair<const char*, const char*>;
+    for (const auto& [line, message] : {Failing{"MENU MORVEK 2", "The menu MORVEK has no item 2 to choose."},
+                                        Failing{"MENU NOPE", "There is no menu \"NOPE\" on the menu bar."}}) {
+        RunResult failed = runScript(std::string(line) + "\n");
+        EXPECT_EQ(failed.exitCode, 1) << failed.output;
+        EXPECT_NE(failed.output.find(message), std::string::npos) << failed.output;
+    }
     EXPECT_NE(
         r.output.find("Command: KAZHELP\n[Help /CONTENTS/about.htm]\nMORVEK \u2013 KAZ Coupling Library"),
         std::string::npos)
@@ -77,14 +84,75 @@ TEST_F(Script, MenuItemsTypeTheirMacrosAsTheCommandLineWould) {
     EXPECT_EQ(typedDxf, menuDxf) << "the menu item drew something else than the typed command";
 }
 
-TEST_F(Script, UnknownCommandsAndFailuresAreReportedAndTheScriptGoesOn) {
-    RunResult r = runScript("FROBNICATE\nSAVE " + dir + "/no/such/dir/x.dxf\nSAVE " + dir + "/ok.dxf\n");
+// A command that fails ends the script there: nothing after it runs, so that a SAVE never writes
+// an empty drawing over a file whose OPEN failed, and the exit status says so.
+TEST_F(Script, AFailedCommandStopsTheScriptAndLeavesTheFilesAlone) {
+    const std::string kept = "  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n 10\nx\n  0\nENDSEC\n  0\nEOF\n";
+    struct Case {
+        std::string line;     // the failing line, line 2 of the script
+        std::string message;  // what it says
+    } cases[] = {
+        {"FROBNICATE", "Unknown command \"FROBNICATE\".  Type HELP for a list of commands."},
+        {"SAVE " + dir + "/no/such/dir/x.dxf", "Can't save"},
+        {"OPEN " + dir + "/v.dxf", "Can't open " + dir + "/v.dxf"},
+        {"OPEN " + dir + "/missing.dxf", "Can't open " + dir + "/missing.dxf"},
+        {"MORVEK\nnot-a-point", "Invalid point or angle, or option keyword required."},
+        {"MENU NOPE", "There is no menu \"NOPE\" on the menu bar."},
+    };
+    for (const Case& c : cases) {
+        folder.write("v.dxf", kept);  // a drawing that cannot be read, but is somebody's
+        RunResult r =
+            runScript("NEW\n" + c.line + "\nSAVE " + dir + "/v.dxf\nY\nSAVE " + dir + "/after.dxf\n");
+        EXPECT_EQ(r.exitCode, 1) << c.line << "\n" << r.output;
+        EXPECT_NE(r.output.find(c.message), std::string::npos) << c.line << "\n" << r.output;
+        const int failedLine = c.line.find('\n') == std::string::npos ? 2 : 3;
+        EXPECT_NE(r.output.find("test.scr, line " + std::to_string(failedLine) +
+                                ": that line failed; the script stops there."),
+                  std::string::npos)
+            << c.line << "\n"
+            << r.output;
+        EXPECT_EQ(folder.read("v.dxf"), kept) << c.line << ": the file was written over";
+        EXPECT_FALSE(std::filesystem::exists(dir + "/after.dxf")) << c.line;
+    }
+}
+
+// SAVE asks before it replaces a file that is not the drawing's own; a script answers on the next
+// line, and a script that did not expect the question stops without writing.
+TEST_F(Script, SaveAsksBeforeReplacingAnotherFile) {
+    const std::string theirs = "not ours\n";
+    struct Case {
+        std::string answer;  // the line after SAVE
+        int exitCode;
+        bool replaced;
+        const char* message;
+    } cases[] = {
+        {"Y", 0, true, "Saved"},
+        {"yes", 0, true, "Saved"},
+        {"N", 0, false, "is left as it was"},
+        {"", 0, false, "is left as it was"},
+        {"SAVE " + dir + "/other.dxf", 1, false, "Answer Y (replace"},
+    };
+    for (const Case& c : cases) {
+        folder.write("theirs.dxf", theirs);
+        RunResult r = runScript("SAVE " + dir + "/theirs.dxf\n" + c.answer + "\n");
+        EXPECT_EQ(r.exitCode, c.exitCode) << c.answer << "\n" << r.output;
+        EXPECT_NE(r.output.find(dir + "/theirs.dxf already exists. Replace it? [Yes/No] <No>: "),
+                  std::string::npos)
+            << r.output;
+        EXPECT_NE(r.output.find(c.message), std::string::npos) << c.answer << "\n" << r.output;
+        EXPECT_EQ(folder.read("theirs.dxf") != theirs, c.replaced) << c.answer;
+        EXPECT_FALSE(std::filesystem::exists(dir + "/other.dxf")) << c.answer;
+    }
+    // The question comes at the end of a script too: nobody answers, nothing is written.
+    folder.write("theirs.dxf", theirs);
+    RunResult r = runScript("SAVE " + dir + "/theirs.dxf\n");
     EXPECT_EQ(r.exitCode, 1) << r.output;
-    EXPECT_NE(r.output.find("Unknown command \"FROBNICATE\".  Type HELP for a list of commands."),
-              std::string::npos)
-        << r.output;
-    EXPECT_NE(r.output.find("Can't save"), std::string::npos);
-    EXPECT_TRUE(std::filesystem::exists(dir + "/ok.dxf"));
+    EXPECT_EQ(folder.read("theirs.dxf"), theirs);
+    // The drawing's own file is saved over without a question.
+    r = runScript("SAVE " + dir + "/own.dxf\nMORVEK\n0,0\n0\nSAVE " + dir + "/own.dxf\nSAVE\n\n");
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_EQ(r.output.find("already exists"), std::string::npos) << r.output;
+    EXPECT_EQ(countOf(r.output, "Saved " + dir + "/own.dxf."), 3) << r.output;
 }
 
 TEST_F(Script, HelpListsHostAndPlugInCommands) {
@@ -96,8 +164,9 @@ TEST_F(Script, HelpListsHostAndPlugInCommands) {
 }
 
 TEST_F(Script, UnloadRunsTheShutDownAndRemovesTheCommands) {
-    RunResult r = runScript("APPUNLOAD ZTMorvek\nMORVEK\nAPPLOAD " + bin() + "/ZTMorvek.so\nMORVEK\n");
-    EXPECT_EQ(r.exitCode, 1) << "the MORVEK between unload and load is unknown\n" << r.output;
+    RunResult r =
+        runScript("APPUNLOAD ZTMorvek\nAPPLOAD " + bin() + "/ZTMorvek.so\nAPPUNLOAD ZTMorvek\nMORVEK\n");
+    EXPECT_EQ(r.exitCode, 1) << "the MORVEK after the unload is unknown\n" << r.output;
     EXPECT_NE(r.output.find("ZTMorvek unloaded."), std::string::npos) << r.output;
     EXPECT_EQ(countOf(r.output, "Unknown command \"MORVEK\""), 1) << r.output;
     EXPECT_EQ(countOf(r.output, ">>KAZ Coupling Library Program ..."), 2);
@@ -174,10 +243,12 @@ TEST(Morvek, VersionAndHelp) {
 }
 
 TEST_F(Script, ErrorsGoToStandardErrorAndTheRestToStandardOutput) {
-    folder.write("test.scr", "FROBNICATE\nSAVE " + dir + "/ok.dxf\n");
+    folder.write("test.scr", "SAVE " + dir + "/ok.dxf\nFROBNICATE\n");
     RunResult r = mvk::test::runCommandApart(bin() + "/morvek -s " + folder.file("test.scr") + " </dev/null");
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_NE(r.errors.find("Unknown command \"FROBNICATE\""), std::string::npos) << r.errors;
+    EXPECT_NE(r.errors.find("line 2: that line failed; the script stops there."), std::string::npos)
+        << r.errors;
     EXPECT_EQ(r.output.find("Unknown command"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("Saved " + dir + "/ok.dxf."), std::string::npos) << r.output;
     EXPECT_NE(r.output.find(">>KAZ Coupling Library Program ..."), std::string::npos) << r.output;
@@ -251,18 +322,35 @@ TEST_F(Script, UnreadableLinesEndTheScriptWithAnError) {
     }
 }
 
-// Answers a prompt refuses make the script fail, though it goes on; absurd angles are refused
-// where they are typed; Shift outside a placement is passed over.
-TEST_F(Script, RefusedAnswersFailTheScript) {
-    RunResult r =
-        runScript("<SHIFT>\nMORVEK\nnot-a-point\n0,0\n1e308\nnan\n30\nSAVE " + dir + "/placed.dxf\n");
-    EXPECT_EQ(r.exitCode, 1) << r.output;
-    EXPECT_EQ(r.output.find("Unknown command"), std::string::npos) << r.output;
-    EXPECT_NE(r.output.find("Invalid point or angle, or option keyword required."), std::string::npos)
-        << r.output;
-    EXPECT_NE(r.output.find("An angle must lie between -1000000 and 1000000 degrees."), std::string::npos)
-        << r.output;
-    EXPECT_TRUE(std::filesystem::exists(dir + "/placed.dxf")) << "the script goes on after a refusal";
+// An answer a prompt refuses is a failed command in a script: the prompt does not take the
+// script's next lines as more tries, and nothing after the refused line runs. Absurd angles are
+// refused where they are typed; Shift outside a placement is passed over.
+TEST_F(Script, ARefusedAnswerStopsTheScript) {
+    struct Case {
+        std::string lines;  // after MORVEK
+        int line;           // the refused line
+        const char* message;
+    } cases[] = {
+        {"not-a-point\n0,0\n30", 3, "Invalid point or angle, or option keyword required."},
+        {"0,0\n1e308\n30", 4, "An angle must lie between -1000000 and 1000000 degrees."},
+        {"0,0\nnan\n30", 4, "Invalid point or angle"},
+        // The selection dialog's text form: a value it refuses keeps its field in the window, but
+        // in a script it is the end.
+        {"S\nleft -5\nOK\n0,0\n", 4, ""},
+        {"S\nsize -1\nOK\n0,0\n", 4, ""},
+        {"S\nwobble 3\nOK\n0,0\n", 4, "No field or button \"wobble\""},
+    };
+    for (const Case& c : cases) {
+        RunResult r = runScript("<SHIFT>\nMORVEK\n" + c.lines + "\nSAVE " + dir + "/placed.dxf\n");
+        EXPECT_EQ(r.exitCode, 1) << c.lines << "\n" << r.output;
+        EXPECT_EQ(r.output.find("Unknown command"), std::string::npos) << r.output;
+        EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
+        EXPECT_NE(r.output.find("test.scr, line " + std::to_string(c.line) + ": that line failed"),
+                  std::string::npos)
+            << c.lines << "\n"
+            << r.output;
+        EXPECT_FALSE(std::filesystem::exists(dir + "/placed.dxf")) << c.lines << "\n" << r.output;
+    }
 
     RunResult clean = runScript("MORVEK\n0,0\n30\nSAVE " + dir + "/clean.dxf\n");
     EXPECT_EQ(clean.exitCode, 0) << clean.output;
@@ -491,3 +579,39 @@ TEST_F(Script, EnterAtTheAnglePlacesExactlyAsAnAngleOfZero) {
     ASSERT_FALSE(zero.empty());
     EXPECT_TRUE(zero == readWhole(dir + "/enter.dxf"));
 }
+
+namespace {
+
+// A European designer's locale: the catalogue loads whole, a point and an angle typed with a
+// decimal point place the coupling exactly there, and the drawing, its picture and the settings
+// file are byte for byte the ones written under C.UTF-8, at the terminal and in the window.
+TEST(Locale, ADecimalCommaLocaleReadsAndWritesTheSameNumbers) {
+    const auto locpath = mvk::test::makeLocaleAvailable("de_DE.UTF-8");
+    ASSERT_TRUE(locpath) << "the locale de_DE.UTF-8 cannot be made (tools/deps.sh installs the locales package)";
+    mvk::test::TempFolder folder;
+    auto run = [&](const std::string& name, const std::string& locale, const std::string& mode) {
+        std::filesystem::create_directories(folder.file(name + "-config"));
+        folder.write(name + ".scr", "MORVEK\nS\nfixed on\nangle 12.5\nOK\n10.5,20.25\nSAVE " + folder.file(name) +
+                                        ".dxf\nSAVE " + folder.file(name) + ".svg\nQUIT\n");
+        return mvk::test::runCommand("env LC_ALL=" + locale + " LOCPATH='" + *locpath + "' XDG_CONFIG_HOME='" +
+                                     folder.file(name + "-config") +
+                                     "' DISPLAY=:0 QT_QPA_PLATFORM=offscreen timeout 120 " + bin() + "/morvek " +
+                                     mode + " -s '" + folder.file(name + ".scr") + "' </dev/null");
+    };
+    const RunResult reference = run("c", "C.UTF-8", "");
+    ASSERT_EQ(reference.exitCode, 0) << reference.output;
+    EXPECT_NE(reference.output.find("[정면도 (10.5000, 20.2500)"), std::string::npos) << reference.output;
+    const std::string settings = "/morvek/MORVEK.INI";
+    EXPECT_NE(folder.read("c-config" + settings).find("Angle=12.5"), std::string::npos);
+    for (const char* mode : {"", "--window"}) {
+        const std::string name = std::string("de") + mode;
+        const RunResult r = run(name, "de_DE.UTF-8", mode);
+        EXPECT_EQ(r.exitCode, 0) << mode << "\n" << r.output;
+        EXPECT_EQ(r.output.find("is left out"), std::string::npos) << "the catalogue lost records\n" << r.output;
+        EXPECT_EQ(folder.read(name + ".dxf"), folder.read("c.dxf")) << mode;
+        EXPECT_EQ(folder.read(name + ".svg"), folder.read("c.svg")) << mode;
+        EXPECT_EQ(folder.read(name + "-config" + settings), folder.read("c-config" + settings)) << mode;
+    }
+}
+
+}  // namespace

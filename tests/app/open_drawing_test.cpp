@@ -105,7 +105,7 @@ TEST(PlaceInto, ADrawingThatCannotBeReadIsRefusedAndLeftAsItWas) {
 }
 
 // OPEN at the command line, a placement with MORVEK, SAVE without a name back into the file; a
-// damaged file refused while the open drawing stays current; a drawing's own layer of a role's
+// damaged file refused, which ends the script before its SAVE; a drawing's own layer of a role's
 // name keeps its colour and says so.
 TEST(PlaceInto, OpenPlaceAndSaveBackAtTheCommandLine) {
     TempFolder folder;
@@ -117,15 +117,19 @@ TEST(PlaceInto, OpenPlaceAndSaveBackAtTheCommandLine) {
     ASSERT_EQ(made.exitCode, 0) << made.output;
     std::filesystem::copy_file(folder.file("mine.dxf"), folder.file("original.dxf"));
     folder.write("damaged.dxf", "  0\nSECTION\n  2\nHEADER\n");
-    folder.write("s.scr", "OPEN " + folder.file("mine.dxf") + "\nMORVEK\n100,100\n\nX\nOPEN " +
-                              folder.file("damaged.dxf") + "\nSAVE\n\n");
+    folder.write("s.scr",
+                 "OPEN " + folder.file("damaged.dxf") + "\nSAVE " + folder.file("mine.dxf") + "\nY\n");
     auto r = runCommand(bin() + "/morvek -s " + quoted(folder.file("s.scr")) + " </dev/null");
-    EXPECT_EQ(r.exitCode, 1) << r.output;  // the damaged file fails the script
-    EXPECT_NE(r.output.find("mine.dxf is the current drawing."), std::string::npos) << r.output;
+    EXPECT_EQ(r.exitCode, 1) << r.output;  // the damaged file fails the script, and it stops
     EXPECT_NE(r.output.find("Can't open " + folder.file("damaged.dxf") +
                             ": line 4: the file ends inside the section HEADER that begins at line 1"),
               std::string::npos)
         << r.output;
+    EXPECT_EQ(folder.read("mine.dxf"), folder.read("original.dxf")) << r.output;
+    folder.write("s.scr", "OPEN " + folder.file("mine.dxf") + "\nMORVEK\n100,100\n\nSAVE\n\n");
+    r = runCommand(bin() + "/morvek -s " + quoted(folder.file("s.scr")) + " </dev/null");
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_NE(r.output.find("mine.dxf is the current drawing."), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("Layer THIN keeps the drawing's colour 5 and linetype Continuous."),
               std::string::npos)
         << r.output;
