@@ -221,7 +221,19 @@ int drawAll(const ZTDrawRequest& base, const std::string& dir, const std::string
             api = loadWindowLibrary(error);
         started = error.empty();
         if (started) {
-            frontEnd.take();  // the plug-in's banner
+            // The plug-in's banner, and the records its catalogue left out ("ERROR : record 7
+            // (HC16C): ...; the record is left out"): those are drawings --all cannot make, and
+            // are told as failures with the others.
+            const std::string loaded = frontEnd.take();
+            for (std::size_t at = loaded.find("ERROR : "); at != std::string::npos;
+                 at = loaded.find("ERROR : ", at + 1)) {
+                const std::size_t end = loaded.find('\n', at);
+                std::string line =
+                    loaded.substr(at + 8, end == std::string::npos ? std::string::npos : end - at - 8);
+                while (!line.empty() && (line.back() == '.' || line.back() == ' '))
+                    line.pop_back();
+                failures.push_back("the catalogue: " + line);
+            }
             total = records.size() * 3;
             ProgressBar bar(total);
             std::size_t done = 0;
@@ -278,7 +290,11 @@ int drawAll(const ZTDrawRequest& base, const std::string& dir, const std::string
         std::printf("Saved %zu drawings in %s.\n", saved, dir.c_str());
         return 0;
     }
-    std::printf("Saved %zu of %zu drawings in %s; %zu failed.\n", saved, total, dir.c_str(), failures.size());
+    if (saved == total)
+        std::printf("Saved %zu drawings in %s; the catalogue left records out.\n", saved, dir.c_str());
+    else
+        std::printf("Saved %zu of %zu drawings in %s; %zu failed.\n", saved, total, dir.c_str(),
+                    failures.size());
     for (const std::string& f : failures)
         std::fprintf(stderr, "morvek: error: %s\n", visibleText(f).c_str());
     return 1;

@@ -35,6 +35,7 @@ EditorFrontEnd::Input PendingInputFrontEnd::readInput(std::string_view prompt) {
         }
     }
     Input in = inner_.readInput(prompt);
+    macroChain_ = 0;
     if (in.status == InputStatus::Cancel || in.status == InputStatus::End)
         macro_.clear();  // the rest of a menu macro goes with the command it was typing into
     return in;
@@ -469,6 +470,14 @@ void Shell::commandMenu() {
     const ui::MenuItem* item = menus.item(menu, path);
     if (!item || item->separator || item->grayed || !item->items.empty()) {
         fail("\nThe menu " + bar[menu].title + " has no item " + number + " to choose.");
+        return;
+    }
+    // Menu items may choose others (a macro "MENU MORVEK 2"), but not without end.
+    constexpr int kMaxMacroChain = 16;
+    if (input_.macroChain() >= kMaxMacroChain) {
+        input_.clearMacro();
+        fail("\nThe menu " + bar[menu].title + " item " + number + " chooses menu items without end (" +
+             std::to_string(kMaxMacroChain) + " in a row with no input between); it is not run.");
         return;
     }
     ui::MacroInput macro = ui::splitMenuMacro(item->macro);

@@ -24,7 +24,11 @@ public:
     // what is pending; an empty entry lets the user answer that prompt ("\\" in the macro).
     void pushMacro(std::vector<std::optional<std::string>> lines) {
         macro_.insert(macro_.end(), lines.begin(), lines.end());
+        ++macroChain_;
     }
+    // Menu macros typed one after another with no input of the user's in between: a macro that
+    // chooses its own menu item would otherwise type itself for ever.
+    int macroChain() const { return macroChain_; }
     void clearMacro() { macro_.clear(); }
     void print(std::string_view text) override { inner_.print(text); }
     // Failure messages (a command's "ERROR : ..." or "Can't ...") and refused answers are counted:
@@ -67,6 +71,7 @@ private:
     std::deque<std::optional<std::string>> macro_;
     int refusals_ = 0;
     int errors_ = 0;
+    int macroChain_ = 0;
     bool scripted_ = false;
 };
 

@@ -190,7 +190,9 @@ CatalogueResult ReadCatalogueFile(const std::string& path, const ZTKazGlobal& gl
         case mvk::WholeFile::Status::TooLarge:
             return {CatalogueResult::Status::Invalid, file.error + "; it is not a catalogue file", {}};
         default:
-            return {CatalogueResult::Status::Missing, file.error, {}};
+            // There, but not readable as a file (a folder, no permission): that is told with the
+            // path and why, not as a missing catalogue, and nothing is imported over it.
+            return {CatalogueResult::Status::Invalid, file.error, {}};
     }
 }
 

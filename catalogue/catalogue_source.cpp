@@ -240,6 +240,10 @@ bool SaveCatalogueSource(const std::string& folder, const SeriesList& records, s
         error = "cannot create the folder " + folder + ": " + std::strerror(errno);
         return false;
     }
+    // The four tables are one catalogue: each is written and flushed beside its file first, and
+    // only when all four are on the disk do they replace the old ones, so that a full disk
+    // leaves the old source whole instead of one table new and three old.
+    mvk::WholeFileWriter files[kTypeCount];
     for (int type = 0; type < kTypeCount; ++type) {
         std::string text = SourceHeader(type) + "\n";
         std::span<const SeriesValue> values = SeriesValues(type);
@@ -255,8 +259,13 @@ bool SaveCatalogueSource(const std::string& folder, const SeriesList& records, s
             }
             text += '\n';
         }
-        if (!mvk::writeWholeFile(joinPath(folder, SourceFileName(type)), text, &error))
-            return false;
+        mvk::WholeFileWriter& file = files[type];
+        if (!file.open(joinPath(folder, SourceFileName(type)), &error) ||
+            !file.write(text.data(), text.size(), &error) || !file.prepare(&error))
+            return false;  // the writers drop their temporary files
     }
+    for (mvk::WholeFileWriter& file : files)
+        if (!file.commit(&error))
+            return false;
     return true;
 }

@@ -19,9 +19,16 @@
 #include "catalogue/settings_file.h"
 #include "catalogue/spec_code.h"
 #include "platform/ed/frontend.h"
+#include "platform/ed/input.h"
 #include "platform/win/module.h"
 
 namespace {
+
+// One line on the error stream. Messages quote what files hold (a cell, a name), which may be
+// anything: a NUL byte must not cut the line short, nor a control character reach the terminal.
+void PrintError(std::FILE* err, const std::string& message) {
+    std::fprintf(err, "morvek: error: %s\n", mvk::visibleText(message).c_str());
+}
 
 constexpr char kUsage[] =
     "usage: morvek catalogue <command> ...\n"
@@ -77,7 +84,7 @@ public:
         std::string error;
         if (isFolder(path)) {
             if (!LoadCatalogueSource(path, global_.seriesList, error)) {
-                std::fprintf(err, "morvek: error: %s\n", error.c_str());
+                PrintError(err, error);
                 return false;
             }
             if (rules == RecordRules::Refuse) {
@@ -89,13 +96,13 @@ public:
         } else {
             CatalogueResult r = ReadCatalogueFile(path, global_, global_.seriesList, rules);
             if (!r.ok()) {
-                std::fprintf(err, "morvek: error: %s\n", r.message.c_str());
+                PrintError(err, r.message);
                 return false;
             }
             refused_ = std::move(r.refused);
         }
         for (const std::string& line : refused_)
-            std::fprintf(err, "morvek: error: %s\n", line.c_str());
+            PrintError(err, line);
         return true;
     }
     const SeriesList& records() const { return global_.seriesList; }
@@ -114,7 +121,7 @@ private:
 bool meetsEveryRule(const Loaded& cat, const std::string& target, std::FILE* err) {
     std::vector<CatalogueViolation> violations = CheckCatalogue(cat.records(), cat.global());
     for (const CatalogueViolation& v : violations)
-        std::fprintf(err, "morvek: error: %s\n", FormatViolation(v).c_str());
+        PrintError(err, FormatViolation(v));
     if (cat.records().empty())
         std::fprintf(err, "morvek: error: there are no records; a catalogue needs at least one\n");
     if (violations.empty() && !cat.records().empty())
@@ -311,8 +318,8 @@ int showCommand(const std::string& spec, const std::string& file, bool csv, std:
         }
     }
     if (found == records.size()) {
-        std::fprintf(err, "morvek: error: %s: no record with the order code %s\n", file.c_str(),
-                     spec.c_str());
+        std::fprintf(err, "morvek: error: %s: no record with the order code %s\n",
+                     mvk::visibleText(file).c_str(), spec.c_str());
         return 1;
     }
     const LCKazSeries& r = *records[found];
@@ -378,14 +385,14 @@ int convertCommand(const std::string& in, const std::string& outPath, std::FILE*
         if (!meetsEveryRule(cat, outPath, err))
             return 1;
         if (!WriteCatalogueFile(outPath, cat.records(), error)) {
-            std::fprintf(err, "morvek: error: %s\n", error.c_str());
+            PrintError(err, error);
             return 1;
         }
         std::fprintf(out, "%s: %zu records written\n", outPath.c_str(), cat.records().size());
         return 0;
     }
     if (!SaveCatalogueSource(outPath, cat.records(), error)) {
-        std::fprintf(err, "morvek: error: %s\n", error.c_str());
+        PrintError(err, error);
         return 1;
     }
     std::fprintf(out, "%s: %zu records written as HC_DATA.csv, JC_DATA.csv, DC_DATA.csv, OC_DATA.csv\n",
@@ -431,7 +438,7 @@ int importCommand(const std::string* dsn, const std::string& outPath, std::FILE*
     SeriesList& records = cat.records();
     CatalogueImportResult result = ImportCatalogueFrom(source, records, {}, kMaxCatalogueFileBytes);
     for (const std::string& problem : result.problems)
-        std::fprintf(err, "morvek: error: %s\n", problem.c_str());
+        PrintError(err, problem);
     if (!result.complete()) {
         std::fprintf(err, "morvek: error: %s is not written\n", outPath.c_str());
         return 1;
@@ -442,7 +449,7 @@ int importCommand(const std::string* dsn, const std::string& outPath, std::FILE*
         return 1;
     std::string error;
     if (!WriteCatalogueFile(outPath, records, error)) {
-        std::fprintf(err, "morvek: error: %s\n", error.c_str());
+        PrintError(err, error);
         return 1;
     }
     std::fprintf(out, "%s: %zu records imported from the data source %s\n", outPath.c_str(), records.size(),
@@ -464,7 +471,7 @@ int exportDbCommand(const std::string& in, const std::string& db, std::FILE* out
     }
     std::string error;
     if (!ExportCatalogueDatabase(db, cat.records(), error)) {
-        std::fprintf(err, "morvek: error: %s\n", error.c_str());
+        PrintError(err, error);
         return 1;
     }
     std::fprintf(out, "%s: %zu records written as the tables HC_DATA, JC_DATA, DC_DATA, OC_DATA\n",
@@ -474,7 +481,7 @@ int exportDbCommand(const std::string& in, const std::string& db, std::FILE* out
 
 int usage(std::FILE* err, const char* problem) {
     if (problem)
-        std::fprintf(err, "morvek: error: %s\n", problem);
+        PrintError(err, problem);
     std::fputs(kUsage, err);
     return 2;
 }

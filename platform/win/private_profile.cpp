@@ -80,16 +80,25 @@ PrivateProfile::PrivateProfile(std::string text) : text_(std::move(text)) {
     parse();
 }
 
+std::string PrivateProfile::lineBreak() const {
+    // New lines are written as Windows writes them, except in a file whose lines end in a lone
+    // CR: there they keep the file's own break, so that it stays one kind of file.
+    const std::size_t first = text_.find_first_of("\r\n");
+    if (first != std::string::npos && text_[first] == '\r' && text_.compare(first, 2, "\r\n") != 0)
+        return "\r";
+    return "\r\n";
+}
+
 void PrivateProfile::parse() {
     lines_.clear();
     bool inSection = false;
     std::size_t pos = 0;
     while (pos < text_.size()) {
-        std::size_t nl = text_.find('\n', pos);
-        std::size_t next = nl == std::string::npos ? text_.size() : nl + 1;
-        std::size_t end = nl == std::string::npos ? text_.size() : nl;
-        if (end > pos && text_[end - 1] == '\r')
-            --end;
+        // A line ends at CR LF, LF or a lone CR (files of old Macintosh editors).
+        const std::size_t end = std::min(text_.find_first_of("\r\n", pos), text_.size());
+        std::size_t next = end;
+        if (next < text_.size())
+            next += text_.compare(next, 2, "\r\n") == 0 ? 2 : 1;
         Line line{pos, end, next, Kind::Blank, {}, {}};
         std::string_view content = trim(std::string_view(text_).substr(pos, end - pos));
         if (content.empty()) {
@@ -185,20 +194,22 @@ void PrivateProfile::setValue(std::string_view section, std::string_view key, st
     std::string keyText(trim(key));
     std::size_t s = findSection(section);
     if (s == lines_.size()) {
+        const std::string br = lineBreak();
         std::string add;
-        if (!text_.empty() && text_.back() != '\n')
-            add += "\r\n";
+        if (!text_.empty() && text_.back() != '\n' && text_.back() != '\r')
+            add += br;
         if (!lines_.empty() && lines_.back().kind != Kind::Blank)
-            add += "\r\n";
+            add += br;
         // Appended piece by piece: GCC 12 at -O3 sees a false overlap (-Wrestrict) in a chain of
         // operator+ that starts with a literal.
         add += '[';
         add += trim(section);
-        add += "]\r\n";
+        add += ']';
+        add += br;
         add += keyText;
         add += '=';
         add += value;
-        add += "\r\n";
+        add += br;
         text_ += add;
         parse();
         return;
@@ -223,13 +234,14 @@ void PrivateProfile::setValue(std::string_view section, std::string_view key, st
             last = i;
     }
     std::size_t at = lines_[last].next;
+    const std::string br = lineBreak();
     std::string add;
-    if (at == text_.size() && !text_.empty() && text_.back() != '\n')
-        add += "\r\n";
+    if (at == text_.size() && !text_.empty() && text_.back() != '\n' && text_.back() != '\r')
+        add += br;
     add += keyText;
     add += '=';
     add += value;
-    add += "\r\n";
+    add += br;
     text_.insert(at, add);
     parse();
 }

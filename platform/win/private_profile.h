@@ -74,6 +74,8 @@ private:
         std::string value;  // key value, trimmed
     };
     void parse();
+    // The line break new lines are written with.
+    std::string lineBreak() const;
     // Index of the first section line of that name, or lines_.size().
     std::size_t findSection(std::string_view section) const;
     // Index of the key line inside the section starting at sectionLine, or lines_.size().

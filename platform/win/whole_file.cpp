@@ -200,13 +200,22 @@ bool WholeFileWriter::write(const char* data, std::size_t size, std::string* err
     return true;
 }
 
-bool WholeFileWriter::commit(std::string* error) {
+bool WholeFileWriter::prepare(std::string* error) {
     if (fd_ < 0)
         return fail("the file is not open for writing", error);
+    if (prepared_)
+        return true;
     if (::fchmod(fd_, static_cast<mode_t>(mode_)) != 0)
         return fail(describe("cannot set the permissions of", target_, errno), error);
     if (::fsync(fd_) != 0)
         return fail(describe("cannot write", target_, errno), error);
+    prepared_ = true;
+    return true;
+}
+
+bool WholeFileWriter::commit(std::string* error) {
+    if (!prepare(error))
+        return false;
     // Renamed while still open and locked, so that no sweep takes it in between.
     if (::rename(temp_.c_str(), target_.c_str()) != 0)
         return fail(describe("cannot replace", target_, errno), error);

@@ -42,6 +42,11 @@ public:
 
     bool open(const std::string& path, std::string* error);
     bool write(const char* data, std::size_t size, std::string* error);
+    // Puts what was written on the disk (permissions, flush) without replacing the target yet:
+    // files that belong together are all prepared before any is committed, so that a full disk
+    // leaves every one of them as it was.
+    bool prepare(std::string* error);
+    // Prepares (unless done) and renames the temporary file over the target.
     bool commit(std::string* error);
     // Drops what was written; the target stays as it was.
     void abandon();
@@ -58,6 +63,7 @@ private:
     unsigned mode_ = 0644;
     std::size_t started_ = 0;  // bytes the disk was asked to take so far
     std::size_t pending_ = 0;  // bytes written since
+    bool prepared_ = false;
 };
 
 // The whole bytes through a WholeFileWriter.

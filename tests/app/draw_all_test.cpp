@@ -99,6 +99,37 @@ TEST(DrawAll, TheFailuresAreListedTheRestIsSavedAndTheExitStatusIsOne) {
     EXPECT_NE(mvk::test::TempFolder::readFile(dir + "/HC16C3-3-front.svg").find("<svg"), std::string::npos);
 }
 
+// Records the catalogue left out at load are drawings --all cannot make: they are listed as
+// failures, and the exit status says the catalogue was not drawn whole.
+TEST(DrawAll, RecordsTheCatalogueLeftOutAreListedAndFailTheRun) {
+    mvk::test::TempFolder folder;
+    namespace fs = std::filesystem;
+    for (const char* file : {"morvek", "libmorvek_platform.so", "ZTMorvek.so", "MORVEK.INI", "acadiso.lin"})
+        fs::copy_file(bin() + "/" + file, folder.file(file));
+    fs::permissions(folder.file("morvek"), fs::perms::owner_exec, fs::perm_options::add);
+    // The shipped catalogue with the style of its first record (HC16C) made 99.
+    std::string dax = mvk::test::TempFolder::readFile(bin() + "/MORVEK.DAX");
+    ASSERT_EQ(dax.substr(8, 5), std::string("\x01\0\0\0"
+                                            "2",
+                                            5));
+    dax.replace(8, 5,
+                std::string("\x02\0\0\0"
+                            "99",
+                            6));
+    folder.write("MORVEK.DAX", dax);
+    const std::string dir = folder.file("out");
+    auto r = mvk::test::runCommandApart(folder.file("morvek") + " draw --all " + dir + " --format svg");
+    EXPECT_EQ(r.exitCode, 1) << r.output << r.errors;
+    const std::size_t total = 3 * (catalogueRecordCount() - 1);
+    EXPECT_EQ(r.output, "Saved " + std::to_string(total) + " drawings in " + dir +
+                            "; the catalogue left records out.\n");
+    EXPECT_NE(r.errors.find("morvek: error: the catalogue: " + folder.file("MORVEK.DAX") +
+                            ": record 1 (HC16?): hubStyle: must be 0 to 8"),
+              std::string::npos)
+        << r.errors;
+    EXPECT_EQ(filesIn(dir).size(), total);
+}
+
 TEST(DrawAll, WrongCommandLinesAndFoldersAreRefusedBeforeAnythingIsDrawn) {
     mvk::test::TempFolder folder;
     folder.write("file", "x");

@@ -587,16 +587,18 @@ namespace {
 // file are byte for byte the ones written under C.UTF-8, at the terminal and in the window.
 TEST(Locale, ADecimalCommaLocaleReadsAndWritesTheSameNumbers) {
     const auto locpath = mvk::test::makeLocaleAvailable("de_DE.UTF-8");
-    ASSERT_TRUE(locpath) << "the locale de_DE.UTF-8 cannot be made (tools/deps.sh installs the locales package)";
+    ASSERT_TRUE(locpath)
+        << "the locale de_DE.UTF-8 cannot be made (tools/deps.sh installs the locales package)";
     mvk::test::TempFolder folder;
     auto run = [&](const std::string& name, const std::string& locale, const std::string& mode) {
         std::filesystem::create_directories(folder.file(name + "-config"));
-        folder.write(name + ".scr", "MORVEK\nS\nfixed on\nangle 12.5\nOK\n10.5,20.25\nSAVE " + folder.file(name) +
-                                        ".dxf\nSAVE " + folder.file(name) + ".svg\nQUIT\n");
-        return mvk::test::runCommand("env LC_ALL=" + locale + " LOCPATH='" + *locpath + "' XDG_CONFIG_HOME='" +
-                                     folder.file(name + "-config") +
-                                     "' DISPLAY=:0 QT_QPA_PLATFORM=offscreen timeout 120 " + bin() + "/morvek " +
-                                     mode + " -s '" + folder.file(name + ".scr") + "' </dev/null");
+        folder.write(name + ".scr", "MORVEK\nS\nfixed on\nangle 12.5\nOK\n10.5,20.25\nSAVE " +
+                                        folder.file(name) + ".dxf\nSAVE " + folder.file(name) +
+                                        ".svg\nQUIT\n");
+        return mvk::test::runCommand(
+            "env LC_ALL=" + locale + " LOCPATH='" + *locpath + "' XDG_CONFIG_HOME='" +
+            folder.file(name + "-config") + "' DISPLAY=:0 QT_QPA_PLATFORM=offscreen timeout 120 " + bin() +
+            "/morvek " + mode + " -s '" + folder.file(name + ".scr") + "' </dev/null");
     };
     const RunResult reference = run("c", "C.UTF-8", "");
     ASSERT_EQ(reference.exitCode, 0) << reference.output;
@@ -607,11 +609,35 @@ TEST(Locale, ADecimalCommaLocaleReadsAndWritesTheSameNumbers) {
         const std::string name = std::string("de") + mode;
         const RunResult r = run(name, "de_DE.UTF-8", mode);
         EXPECT_EQ(r.exitCode, 0) << mode << "\n" << r.output;
-        EXPECT_EQ(r.output.find("is left out"), std::string::npos) << "the catalogue lost records\n" << r.output;
+        EXPECT_EQ(r.output.find("is left out"), std::string::npos) << "the catalogue lost records\n"
+                                                                   << r.output;
         EXPECT_EQ(folder.read(name + ".dxf"), folder.read("c.dxf")) << mode;
         EXPECT_EQ(folder.read(name + ".svg"), folder.read("c.svg")) << mode;
         EXPECT_EQ(folder.read(name + "-config" + settings), folder.read("c-config" + settings)) << mode;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A menu item whose macro chooses itself would type itself for ever: it is stopped, told, and
+// the script ends there instead of hanging.
+TEST(Menus, AMacroThatChoosesItselfIsStopped) {
+    mvk::test::TempFolder folder;
+    for (const char* file : {"ZTMorvek.so", "MORVEK.DAX", "MORVEK.INI", "acadiso.lin"})
+        std::filesystem::copy_file(bin() + "/" + file, folder.file(file));
+    folder.write(
+        "MORVEK.MNS",
+        "***MENUGROUP=MORVEK\n***POP1\n**MORVEK\nID_Morvek [&MORVEK]\nID_Again [&Again]^C^CMENU MORVEK 1\n");
+    folder.write("s.scr", "MENU MORVEK 1\nSAVE " + folder.file("x.dxf") + "\n");
+    const RunResult r =
+        mvk::test::runCommand("timeout 60 " + bin() + "/morvek --plugin " + folder.file("ZTMorvek.so") +
+                              " -s " + folder.file("s.scr") + " </dev/null");
+    EXPECT_EQ(r.exitCode, 1) << r.output;
+    EXPECT_NE(r.output.find("The menu MORVEK item 1 chooses menu items without end"), std::string::npos)
+        << r.output;
+    EXPECT_FALSE(std::filesystem::exists(folder.file("x.dxf")));
 }
 
 }  // namespace

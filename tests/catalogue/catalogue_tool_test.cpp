@@ -1,9 +1,12 @@
 // The catalogue tool and the rules: the shipped catalogue passes, each rule names the record and
 // field it catches, and the source converts to the catalogue file and back without change.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -72,6 +75,38 @@ TEST(CatalogueTool, SourceAndCatalogueFileConvertBothWaysWithoutChange) {
                   mvk::test::TempFolder::readFile(kSource + "/" + SourceFileName(type)))
             << SourceFileName(type);
     }
+}
+
+// A disk that fills while the four tables are written leaves the old source as it was, whole:
+// no table is replaced until all four are on the disk. The full disk is a file size limit that
+// the third table (DC, the largest) passes and the first two do not.
+TEST(CatalogueTool, ConvertToAFullDiskLeavesEveryTableAsItWas) {
+    mvk::test::TempFolder dir;
+    std::filesystem::create_directory(dir.file("source"));
+    for (int type = 0; type < kTypeCount; ++type)
+        dir.write("source/" + SourceFileName(type), "old\n");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);  // a write past the limit then fails with EFBIG
+        const rlimit limit{4096, 4096};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        ToolRun r = run({"convert", shippedCatalogue(), dir.file("source")});
+        ::_exit(r.status == 1 && r.err.find("cannot write") != std::string::npos ? 0 : 2);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the convert did not fail as a full disk";
+    for (int type = 0; type < kTypeCount; ++type)
+        EXPECT_EQ(dir.read("source/" + SourceFileName(type)), "old\n") << SourceFileName(type);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.file("source")), {}), kTypeCount)
+        << "no temporary file is left behind";
+    // With room, all four are replaced.
+    ToolRun r = run({"convert", shippedCatalogue(), dir.file("source")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    for (int type = 0; type < kTypeCount; ++type)
+        EXPECT_EQ(dir.read("source/" + SourceFileName(type)),
+                  mvk::test::TempFolder::readFile(kSource + "/" + SourceFileName(type)));
 }
 
 TEST(CatalogueTool, ListAndShow) {
@@ -411,6 +446,14 @@ TEST(CatalogueSource, BadCellsAreReportedByFileLineAndColumn) {
         EXPECT_NE(error.find("OC_DATA.csv"), std::string::npos) << error;
         EXPECT_TRUE(out.empty());
     }
+    // The tool prints such a message whole: a NUL byte in the cell does not cut it short.
+    dir.write("OC_DATA.csv", withRow(replaceField(7, std::string("6\0"
+                                                                 "5",
+                                                                 3))));
+    ToolRun checked = run({"check", dir.folder()});
+    EXPECT_EQ(checked.status, 1);
+    EXPECT_NE(checked.err.find("column 7 (maxBore): \"6^@5\" is not a number\n"), std::string::npos)
+        << checked.err;
     // Rows enter the catalogue by ID, whatever their order in the file.
     std::string row2 = good.substr(thirdLine, good.find('\n', thirdLine) + 1 - thirdLine);
     dir.write("OC_DATA.csv", header + row2 + row1);

@@ -91,6 +91,18 @@ TEST_F(Startup, DamagedCatalogueIsToldWithFileAndRecordAndNothingIsLoaded) {
     EXPECT_EQ(dir.read("MORVEK.DAX"), bytes) << "the damaged file is left for inspection";
 }
 
+// A catalogue that is there but cannot be read as a file is not "missing": it is told with its
+// path and why.
+TEST_F(Startup, ACatalogueThatIsAFolderIsToldWithItsPath) {
+    std::filesystem::create_directory(dir.file("MORVEK.DAX"));
+    EXPECT_EQ(global.StartupIn(dir.folder()), -2);
+    ASSERT_EQ(frontEnd.boxes().size(), 1u);
+    EXPECT_NE(frontEnd.boxes()[0].text.find(dir.file("MORVEK.DAX") + " is a folder"), std::string::npos)
+        << frontEnd.boxes()[0].text;
+    EXPECT_TRUE(global.seriesList.empty());
+    global.Shutdown();
+}
+
 // The settings file is read once at load and written once at unload, and only when its text
 // changed: a run that changes nothing leaves the very same file (same inode, no write).
 TEST_F(Startup, SettingsAreWrittenAtMostOncePerRunAndNotAtAllWhenNothingChanged) {

@@ -71,6 +71,20 @@ TEST(PrivateProfileRead, CutsValuesAndListsToTheBuffer) {
     EXPECT_EQ(GetPrivateProfileStringA(nullptr, nullptr, "", list, sizeof list, f.c_str()), 4u);
 }
 
+// Lines that end in a lone CR (old Macintosh editors) are lines: the file is read as written,
+// and a write changes the value in place and adds in the file's own line break.
+TEST(PrivateProfileWrite, LinesEndingInALoneCarriageReturnAreReadAndKept) {
+    mvk::test::TempFolder dir;
+    dir.write("a.ini", "[OPTION]\rOption=5\rAngle=30\r");
+    const std::string f = dir.file("a.ini");
+    EXPECT_EQ(get(f, "OPTION", "Option"), "5");
+    EXPECT_EQ(get(f, "OPTION", "Angle"), "30");
+    ASSERT_TRUE(WritePrivateProfileStringA("OPTION", "Angle", "45", f.c_str()));
+    ASSERT_TRUE(WritePrivateProfileStringA("OPTION", "New", "1", f.c_str()));
+    ASSERT_TRUE(WritePrivateProfileStringA("LAYER SETTING", "BODY NAME", "0", f.c_str()));
+    EXPECT_EQ(dir.read("a.ini"), "[OPTION]\rOption=5\rAngle=45\rNew=1\r\r[LAYER SETTING]\rBODY NAME=0\r");
+}
+
 TEST(PrivateProfileWrite, ChangesOnlyWhatItMustAndKeepsEveryOtherLine) {
     mvk::test::TempFolder dir;
     const std::string original =
