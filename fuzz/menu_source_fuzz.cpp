@@ -22,6 +22,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     int depth = 0;
     std::function<void(const std::vector<mvk::ui::MenuItem>&)> walk =
         [&](const std::vector<mvk::ui::MenuItem>& items) {
+            // A popup's items are the first level, each submenu one more: at most the deepest
+            // nesting the reader takes, plus the popup's own level.
+            if (items.empty())
+                return;
             if (++depth > mvk::ui::kMaxMenuDepth + 1)
                 std::abort();
             for (const auto& item : items) {

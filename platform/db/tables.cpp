@@ -23,9 +23,11 @@ bool mvk::db::NoCaseLess::operator()(const std::string& a, const std::string& b)
 }
 
 Acad::ErrorStatus AcDbSymbolTableRecord::setName(const char* name) {
-    // The names the file format can hold; a leading '*' marks the reserved names
-    // (*Model_Space), the rest of such a name follows the same rules.
-    if (!name || !mvk::dxf::Writer::validSymbolName(name, true))
+    // The names the file format can hold; a leading '*' marks the reserved names of blocks
+    // (*Model_Space, anonymous blocks), the rest of such a name follows the same rules. No layer
+    // or linetype has one: such a name is refused here rather than when the drawing is saved.
+    const bool reservedAllowed = dynamic_cast<const AcDbBlockTableRecord*>(this) != nullptr;
+    if (!name || !mvk::dxf::Writer::validSymbolName(name, reservedAllowed))
         return Acad::eInvalidSymbolTableName;
     assertWriteEnabled();
     name_ = name;

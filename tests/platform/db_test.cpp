@@ -192,7 +192,18 @@ TEST_F(Drawing, SymbolTablesFindNamesWithoutCaseAndErasedRecordsOnRequest) {
     delete dup;
     auto* bad = new AcDbLayerTableRecord();
     EXPECT_EQ(bad->setName("a/b"), Acad::eInvalidSymbolTableName);
+    // A leading '*' marks the reserved names of blocks; a layer or linetype of such a name would
+    // only be refused when the drawing is saved.
+    EXPECT_EQ(bad->setName("*Model_Space"), Acad::eInvalidSymbolTableName);
     delete bad;
+    auto* dashes = new AcDbLinetypeTableRecord();
+    EXPECT_EQ(dashes->setName("*DASHED"), Acad::eInvalidSymbolTableName);
+    EXPECT_EQ(dashes->setName("DASHED*"), Acad::eInvalidSymbolTableName);
+    EXPECT_EQ(dashes->setName("DASHED"), Acad::eOk);
+    delete dashes;
+    auto* block = new AcDbBlockTableRecord();
+    EXPECT_EQ(block->setName("*U1"), Acad::eOk);
+    delete block;
     AcDbLayerTableRecord* rec = nullptr;
     ASSERT_EQ(lt->getAt("CENTER", rec, AcDb::kForWrite), Acad::eOk);
     rec->erase();
