@@ -376,8 +376,9 @@ std::string ScriptStop::tell(const std::string& source) {
         return {};
     told_ = true;
     if (line_ == 0)
-        return "\n" + source + ": the start failed; the script does not run.";
-    return "\n" + source + ", line " + std::to_string(line_) + ": that line failed; the script stops there.";
+        return "\n" + source + ": the start failed; the script does not run.\n";
+    return "\n" + source + ", line " + std::to_string(line_) +
+           ": that line failed; the script stops there.\n";
 }
 
 EditorFrontEnd::Input TerminalFrontEnd::readPlainLine() {
