@@ -201,6 +201,11 @@ public:
     void beep() override { then_.beep(); }
     void showTip(std::string_view text) override { then_.showTip(text); }
     void hideTip() override { then_.hideTip(); }
+    double pickAperture() const override { return then_.pickAperture(); }
+    void showHelp(std::string_view chmFile, std::string_view topic, std::string_view html) override {
+        then_.showHelp(chmFile, topic, html);
+    }
+    void cursorChanged(int cursorId) override { then_.cursorChanged(cursorId); }
     AcGiWorldDraw* beginPreview() override { return then_.beginPreview(); }
     void showPreview() override { then_.showPreview(); }
     void clearPreview() override { then_.clearPreview(); }

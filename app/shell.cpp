@@ -2,14 +2,17 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <optional>
 
+#include "app/selection.h"
 #include "app/svg_export.h"
 #include "app/window_loader.h"
 #include "platform/ap/documents.h"
 #include "platform/db/database.h"
+#include "platform/db/opened.h"
 #include "platform/ed/editor.h"
 #include "platform/ed/input.h"
 #include "platform/rx/application.h"
@@ -56,6 +59,9 @@ constexpr HostCommand kHostCommands[] = {
     {"APPUNLOAD", "unload a plug-in by name or path; it shuts down first"},
     {"HELP", "list the commands"},
     {"MENU", "list the menu bar (MENU), a menu's items (MENU MORVEK), or choose one (MENU MORVEK 1)"},
+    {"UNDO", "take back the last commands (UNDO 3 takes back three; U takes back one)"},
+    {"REDO", "do again what UNDO took back"},
+    {"ERASE", "erase entities: pick them, box them (left to right: inside; right to left: crossing), L, ALL"},
     {"QUIT", "end the session (EXIT does the same; at a terminal it asks before unsaved changes go)"},
 };
 
@@ -126,6 +132,10 @@ bool Shell::execute(const std::string& commandLine) {
     if (upper == "QUIT" || upper == "EXIT")
         return !mayQuit();
     lastCommand_ = name;
+    // Each command is one step of the drawing's undo history (UNDO and REDO walk it).
+    const bool walksHistory = upper == "UNDO" || upper == "U" || upper == "REDO";
+    if (AcApDocument* doc = acDocManager->curDocument(); doc && !walksHistory)
+        doc->database()->beginUndoStep(upper);
     bool handled = false;
     runHostCommand(upper, handled);
     if (!handled) {
@@ -135,6 +145,8 @@ bool Shell::execute(const std::string& commandLine) {
             fail("\nUnknown command \"" + upper + "\".  Type HELP for a list of commands.");
         }
     }
+    for (AcApDocument* doc : acDocManager->documents())
+        doc->database()->endUndoStep();
     input_.clear();
     return true;
 }
@@ -157,6 +169,12 @@ bool Shell::runHostCommand(const std::string& name, bool& handled) {
         commandHelp();
     } else if (name == "MENU") {
         commandMenu();
+    } else if (name == "UNDO" || name == "U") {
+        commandUndo(name);
+    } else if (name == "REDO") {
+        commandRedo();
+    } else if (name == "ERASE") {
+        commandErase();
     } else {
         handled = false;
     }
@@ -482,6 +500,151 @@ void Shell::commandMenu() {
     }
     ui::MacroInput macro = ui::splitMenuMacro(item->macro);
     input_.pushMacro(std::move(macro.lines));
+}
+
+void Shell::commandUndo(const std::string& name) {
+    AcApDocument* doc = acDocManager->curDocument();
+    if (!doc)
+        return;
+    AcDbDatabase& db = *doc->database();
+    int count = 1;
+    if (name == "UNDO") {
+        const std::string prompt = "\nNumber of commands to take back <1>: ";
+        while (true) {
+            auto in = input_.readInput(prompt);
+            if (in.status == EditorFrontEnd::InputStatus::Cancel) {
+                input_.print("*Cancel*");
+                return;
+            }
+            if (in.status != EditorFrontEnd::InputStatus::Line)
+                return;
+            const std::string_view answer = trim(in.text);
+            if (answer.empty())
+                break;
+            const std::optional<int> n = parseInt(answer);
+            if (n && *n >= 1) {
+                count = *n;
+                break;
+            }
+            input_.answerRefused("\nGive a whole number of commands, 1 or more.");
+            if (!options_.interactive)
+                return;
+        }
+    }
+    int undone = 0;
+    for (; undone < count; ++undone) {
+        const std::string what = db.nextUndoName();
+        if (!db.undo())
+            break;
+        acutPrintf("\n%s taken back.", what.c_str());
+    }
+    if (undone < count)
+        acutPrintf(undone == 0 ? "\nThere is nothing to take back." : "\nEverything has been taken back.");
+}
+
+void Shell::commandRedo() {
+    AcApDocument* doc = acDocManager->curDocument();
+    if (!doc)
+        return;
+    AcDbDatabase& db = *doc->database();
+    const std::string what = db.nextRedoName();
+    if (db.redo())
+        acutPrintf("\n%s done again.", what.c_str());
+    else
+        acutPrintf("\nThere is nothing to do again.");
+}
+
+void Shell::commandErase() {
+    AcApDocument* doc = acDocManager->curDocument();
+    if (!doc)
+        return;
+    AcDbDatabase& db = *doc->database();
+    std::vector<AcDbObjectId> picked;
+    auto take = [&](std::vector<AcDbObjectId> found) {
+        found = withTheirGroups(db, found);
+        std::size_t added = 0;
+        for (const AcDbObjectId& id : found)
+            if (std::find(picked.begin(), picked.end(), id) == picked.end()) {
+                picked.push_back(id);
+                ++added;
+            }
+        acutPrintf("\n%zu found, %zu selected.", found.size(), picked.size());
+        (void)added;
+    };
+    const PromptKeywordsScope offered("Window Crossing Last ALL");
+    while (true) {
+        auto in = input_.readInput("\nSelect objects or [Window/Crossing/Last/ALL]: ");
+        if (in.status == EditorFrontEnd::InputStatus::Cancel) {
+            input_.print("*Cancel*");
+            return;
+        }
+        if (in.status == EditorFrontEnd::InputStatus::End)
+            return;
+        if (in.status != EditorFrontEnd::InputStatus::Line)
+            continue;
+        const std::string answer = toUpper(trim(in.text));
+        if (answer.empty())
+            break;
+        // A box by its two corners: "Window" keeps what lies inside, "Crossing" also what
+        // crosses it; a box begun on empty space is a window drawn left to right and a crossing
+        // drawn right to left.
+        auto box = [&](std::optional<AcGePoint2d> first, int mode) -> bool {
+            if (!first) {
+                auto corner = input_.readInput("\nFirst corner: ");
+                auto p = corner.status == EditorFrontEnd::InputStatus::Line ? parsePoint(corner.text, nullptr)
+                                                                            : std::nullopt;
+                if (!p) {
+                    if (corner.status == EditorFrontEnd::InputStatus::Line)
+                        input_.answerRefused("\nA corner is a point x,y.");
+                    return false;
+                }
+                first = AcGePoint2d(p->x, p->y);
+            }
+            auto other = input_.readInput("\nOther corner: ");
+            auto q = other.status == EditorFrontEnd::InputStatus::Line ? parsePoint(other.text, nullptr)
+                                                                       : std::nullopt;
+            if (!q) {
+                if (other.status == EditorFrontEnd::InputStatus::Line)
+                    input_.answerRefused("\nA corner is a point x,y.");
+                return false;
+            }
+            const AcGePoint2d second(q->x, q->y);
+            const bool crossing = mode == 0 ? second.x < first->x : mode == 2;
+            take(entitiesInBox(db, *first, second, crossing));
+            return true;
+        };
+        if (answer == "W" || answer == "WINDOW") {
+            if (!box(std::nullopt, 1) && !options_.interactive)
+                return;
+        } else if (answer == "C" || answer == "CROSSING") {
+            if (!box(std::nullopt, 2) && !options_.interactive)
+                return;
+        } else if (answer == "L" || answer == "LAST") {
+            const AcDbObjectId last = lastEntity(db);
+            take(last.isNull() ? std::vector<AcDbObjectId>{} : std::vector<AcDbObjectId>{last});
+        } else if (answer == "ALL") {
+            take(allEntities(db));
+        } else if (auto p = parsePoint(answer, nullptr)) {
+            const AcGePoint2d at(p->x, p->y);
+            const AcDbObjectId hit = entityAt(db, at, input_.pickAperture());
+            if (!hit.isNull())
+                take({hit});
+            else if (!box(at, 0) && !options_.interactive)
+                return;
+        } else {
+            input_.answerRefused(
+                "\nPick an entity, give a box's corner, or W, C, L, ALL; Enter ends the selection.");
+            if (!options_.interactive)
+                return;
+        }
+    }
+    std::size_t erased = 0;
+    for (const AcDbObjectId& id : picked) {
+        db::Opened<AcDbEntity> entity(id, AcDb::kForWrite);
+        if (entity && entity->erase() == Acad::eOk)
+            ++erased;
+    }
+    acutPrintf("\n%zu erased.", erased);
 }
 
 void Shell::commandHelp() {

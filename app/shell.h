@@ -61,6 +61,8 @@ public:
         inner_.showHelp(chmFile, topic, html);
     }
     void hideTip() override { inner_.hideTip(); }
+    double pickAperture() const override { return inner_.pickAperture(); }
+    void cursorChanged(int cursorId) override { inner_.cursorChanged(cursorId); }
     AcGiWorldDraw* beginPreview() override { return inner_.beginPreview(); }
     void showPreview() override { inner_.showPreview(); }
     void clearPreview() override { inner_.clearPreview(); }
@@ -113,6 +115,9 @@ private:
     void commandAppUnload();
     void commandHelp();
     void commandMenu();
+    void commandUndo(const std::string& name);
+    void commandRedo();
+    void commandErase();
     // Whether the drawing may go: true when it has no unsaved changes, when nobody is there to
     // ask (a script), or when the user says so.
     bool mayDiscard(AcApDocument* doc);

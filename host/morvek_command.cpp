@@ -102,5 +102,8 @@ void ZTMorvekCommand() {
         acedUpdateDisplay();
         if (!(global.options & kOptContinuous) || ZTDrawState() == kDrawStateStop)
             return;
+        // Each coupling of continuous drawing is taken back on its own.
+        if (AcDbDatabase* db = ZTCurrentRelease().calls.database())
+            db->closeUndoStep();
     }
 }

@@ -81,15 +81,180 @@ AcDbObjectId AcDbDatabase::addObject(AcDbObject* object, AcDbObjectId owner) {
     object->owner_ = owner;
     object->writer_ = true;  // a new resident object is open for write until its creator closes it
     object->readers_ = 0;
+    if (recording_) {
+        UndoRecord r;
+        r.slot = &slots_.back();
+        r.erased = true;  // before the step the object was not there
+        r.created = true;
+        recording_->index.emplace(r.slot, recording_->records.size());
+        recording_->records.push_back(std::move(r));
+    }
     return id;
 }
 
 void AcDbDatabase::addReactor(AcDbObjectId entity, AcDbObjectId group) {
-    if (entity.slot() && entity.database() == this)
+    if (entity.slot() && entity.database() == this) {
+        noteChanging(entity.slot(), true);
         entity.slot()->reactors.push_back(group);
+    }
+}
+
+void AcDbDatabase::noteChanging(mvk::db::ObjectSlot* slot, bool reactorsOnly) {
+    if (!recording_ || !slot || slot->database != this)
+        return;
+    auto [at, added] = recording_->index.emplace(slot, recording_->records.size());
+    if (added) {
+        UndoRecord r;
+        r.slot = slot;
+        r.erased = slot->erased;
+        r.changedSinceRead = slot->changedSinceRead;
+        r.reactors = slot->reactors;
+        r.reactorsSaved = true;
+        ++slot->undoPins;
+        recording_->records.push_back(std::move(r));
+    }
+    UndoRecord& r = recording_->records[at->second];
+    if (r.created || reactorsOnly || r.state || !slot->object)
+        return;
+    r.state.reset(slot->object->undoCopy());
+}
+
+void AcDbDatabase::beginUndoStep(std::string name) {
+    endUndoStep();
+    recording_ = std::make_unique<UndoStep>();
+    recording_->name = std::move(name);
+}
+
+void AcDbDatabase::closeUndoStep() {
+    if (recording_)
+        beginUndoStep(recording_->name);
+}
+
+void AcDbDatabase::endUndoStep() {
+    if (!recording_)
+        return;
+    std::unique_ptr<UndoStep> step = std::move(recording_);
+    // What the step made and erased again (a placement's preview, a cancelled coupling) was
+    // never there as far as undo is concerned: it is not kept, and may be freed.
+    std::vector<UndoRecord> kept;
+    kept.reserve(step->records.size());
+    for (UndoRecord& r : step->records) {
+        if (!r.slot || (r.created && r.slot->erased))
+            continue;
+        const bool sameObject = !r.state || (r.slot->object && r.slot->object->undoStateEquals(*r.state));
+        if (!r.created && sameObject && r.erased == r.slot->erased && r.reactors == r.slot->reactors) {
+            --r.slot->undoPins;  // opened, never changed
+            continue;
+        }
+        kept.push_back(std::move(r));
+    }
+    step->records = std::move(kept);
+    step->index.clear();
+    if (step->records.empty())
+        return;
+    for (UndoStep& undone : redo_)
+        dropStep(undone, true);
+    redo_.clear();
+    undo_.push_back(std::move(*step));
+    while (undo_.size() > kUndoSteps) {
+        dropStep(undo_.front(), false);
+        undo_.pop_front();
+    }
+}
+
+void AcDbDatabase::compactStep(UndoStep& step) {
+    std::vector<UndoRecord> live;
+    live.reserve(step.records.size() - step.dead);
+    step.index.clear();
+    for (UndoRecord& r : step.records) {
+        if (!r.slot)
+            continue;
+        step.index.emplace(r.slot, live.size());
+        live.push_back(std::move(r));
+    }
+    step.records = std::move(live);
+    step.dead = 0;
+}
+
+void AcDbDatabase::dropStep(UndoStep& step, bool undone) {
+    for (UndoRecord& r : step.records) {
+        if (!r.created)
+            --r.slot->undoPins;
+        // An object that now stays erased for good (made by an undone step, or erased by one
+        // that can no longer be undone) may be freed like any other erased one.
+        const bool erasedForGood = r.created ? undone : !undone;
+        if (erasedForGood && r.slot->erased && r.slot->undoPins == 0 && r.slot->object &&
+            AcDbEntity::cast(r.slot->object))
+            noteClosedErased(AcDbObjectId(r.slot));
+    }
+}
+
+void AcDbDatabase::swapStep(UndoStep& step, bool backwards) {
+    auto swapOne = [](UndoRecord& r) {
+        mvk::db::ObjectSlot* slot = r.slot;
+        if (r.state && slot->object) {
+            AcDbObject* resident = slot->object;
+            AcDbObject* other = r.state.release();
+            other->id_ = resident->id_;
+            other->owner_ = resident->owner_;
+            other->readers_ = 0;
+            other->writer_ = false;
+            slot->object = other;
+            r.state.reset(resident);
+        }
+        std::swap(slot->erased, r.erased);
+        std::swap(slot->changedSinceRead, r.changedSinceRead);
+        if (r.reactorsSaved)
+            std::swap(slot->reactors, r.reactors);
+    };
+    if (backwards) {
+        for (auto r = step.records.rbegin(); r != step.records.rend(); ++r)
+            swapOne(*r);
+    } else {
+        for (UndoRecord& r : step.records)
+            swapOne(r);
+    }
+    noteChange();
+}
+
+bool AcDbDatabase::undo() {
+    endUndoStep();
+    if (undo_.empty() || openObjectCount() != 0)
+        return false;
+    swapStep(undo_.back(), true);
+    redo_.push_back(std::move(undo_.back()));
+    undo_.pop_back();
+    return true;
+}
+
+bool AcDbDatabase::redo() {
+    endUndoStep();
+    if (redo_.empty() || openObjectCount() != 0)
+        return false;
+    swapStep(redo_.back(), false);
+    undo_.push_back(std::move(redo_.back()));
+    redo_.pop_back();
+    return true;
 }
 
 void AcDbDatabase::noteClosedErased(AcDbObjectId id) {
+    // An object made and erased in the step being recorded (a placement's preview, redrawn at
+    // every view cycle) leaves the step at once: a long placement does not grow it.
+    if (recording_) {
+        if (auto at = recording_->index.find(id.slot()); at != recording_->index.end()) {
+            UndoRecord& r = recording_->records[at->second];
+            if (r.created) {
+                r.slot = nullptr;
+                recording_->index.erase(at);
+                if (++recording_->dead > 1024 && recording_->dead * 2 > recording_->records.size())
+                    compactStep(*recording_);
+            }
+        }
+    }
+    // An erased object the undo history can bring back stays whole; it is queued when the
+    // history lets it go.
+    if (id.slot() && id.slot()->undoPins > 0)
+        return;
     recentlyErased_.push_back(id);
     while (recentlyErased_.size() > kKeptErased) {
         AcDbObjectId oldest = recentlyErased_.front();

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/db/entities.h"
@@ -119,6 +120,31 @@ public:
     // Groups an entity belongs to (their persistent reactors).
     const std::vector<AcDbObjectId>& reactorsOf(AcDbObjectId id) const;
 
+    // Undo. The host begins a step before each command and ends it after; what the drawing does
+    // in between (objects made, opened for write, erased) is recorded as the objects were before,
+    // and undo() puts back the drawing of before the step, redo() the one after it. Handles
+    // given out are never given again, so an undone object's handle stays its own. A step that
+    // changed nothing is no step. At most kUndoSteps are kept.
+    // `name` says what the step was ("MORVEK"), for the messages of UNDO and REDO.
+    void beginUndoStep(std::string name = {});
+    void endUndoStep();
+    // Ends the step being recorded and begins the next: a command that does several things a
+    // user takes back one at a time (each coupling of continuous drawing) calls it between them.
+    void closeUndoStep();
+    bool recordingUndo() const { return recording_ != nullptr; }
+    // False when there is nothing to take back (or to do again), or an object is still open.
+    bool undo();
+    bool redo();
+    std::size_t undoSteps() const { return undo_.size(); }
+    std::size_t redoSteps() const { return redo_.size(); }
+    // The names of the steps undo() and redo() would take next.
+    std::string nextUndoName() const { return undo_.empty() ? std::string() : undo_.back().name; }
+    std::string nextRedoName() const { return redo_.empty() ? std::string() : redo_.back().name; }
+    static constexpr std::size_t kUndoSteps = 200;
+    // Records the object's state before it changes, in the step being recorded (the open for
+    // write does this; bookkeeping that changes an object without opening it calls it itself).
+    void noteChanging(mvk::db::ObjectSlot* slot, bool reactorsOnly = false);
+
     // The internal side of ids and ownership: used by tables, blocks and dictionaries.
     AcDbObjectId addObject(AcDbObject* object, AcDbObjectId owner);
     void addReactor(AcDbObjectId entity, AcDbObjectId group);
@@ -137,6 +163,28 @@ public:
 
 private:
     friend class mvk::db::DxfLoader;
+    struct UndoRecord {
+        mvk::db::ObjectSlot* slot = nullptr;
+        std::unique_ptr<AcDbObject> state;  // the other state of the object; none when only its
+                                            // existence or its reactors changed
+        bool erased = false;
+        bool changedSinceRead = false;
+        bool created = false;
+        bool reactorsSaved = false;
+        std::vector<AcDbObjectId> reactors;
+    };
+    struct UndoStep {
+        std::vector<UndoRecord> records;
+        std::unordered_map<const mvk::db::ObjectSlot*, std::size_t> index;
+        std::size_t dead = 0;  // records of objects made and erased again, left out when compacted
+        std::string name;
+    };
+    void compactStep(UndoStep& step);
+    // Puts the other state of every record of the step in place (undo and redo alike).
+    void swapStep(UndoStep& step, bool backwards);
+    void dropStep(UndoStep& step, bool undone);
+    std::unique_ptr<UndoStep> recording_;
+    std::deque<UndoStep> undo_, redo_;
     bool writeKept(mvk::dxf::Sink& sink, std::string& error);
     // Frees an erased entity nobody has open: it leaves its block and its groups, and an
     // anonymous group left with no member leaves the group dictionary.

@@ -61,6 +61,8 @@ Acad::ErrorStatus AcDbObject::upgradeOpen() {
         return Acad::eOk;
     if (readers_ != 1)
         return readers_ == 0 ? Acad::eNotOpenForRead : Acad::eWasOpenedForRead;
+    if (AcDbDatabase* db = database())
+        db->noteChanging(id_.slot());
     readers_ = 0;
     writer_ = true;
     return Acad::eOk;
@@ -89,6 +91,8 @@ Acad::ErrorStatus acdbOpenObject(AcDbObject*& object, AcDbObjectId id, AcDb::Ope
     if (mode == AcDb::kForWrite) {
         if (obj->readers_ > 0)
             return Acad::eWasOpenedForRead;
+        if (slot->database)
+            slot->database->noteChanging(slot);
         obj->writer_ = true;
     } else {
         ++obj->readers_;

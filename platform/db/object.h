@@ -64,6 +64,9 @@ struct ObjectSlot {
     static constexpr std::int64_t kInternal = -2;
     std::int64_t keptRecord = kNew;
     bool changedSinceRead = false;
+    // Steps of the undo history that hold the object's earlier state: while any does, an erased
+    // object is kept whole (undo brings it back), never freed.
+    int undoPins = 0;
 };
 }  // namespace mvk::db
 
@@ -139,6 +142,13 @@ public:
 
     // A copy that belongs to no database, with this object's properties.
     virtual AcDbObject* clone() const = 0;
+    // A copy of everything the object holds, kept by the undo history and put back in its
+    // place; tables, blocks and dictionaries, which are not cloned, copy their lists here.
+    virtual AcDbObject* undoCopy() const { return clone(); }
+    // Whether an undo copy holds what the object holds now: objects opened for write and left as
+    // they were (the role layers made to match settings they already match) make no undo step.
+    // Classes that cannot tell say no.
+    virtual bool undoStateEquals(const AcDbObject& /*copy*/) const { return false; }
 
     // Written by the DXF writer of the database (only the subclass data: the writer emits the
     // common header).

@@ -275,6 +275,7 @@ Acad::ErrorStatus AcDbGroup::setAnonymous() {
     AcDbDictionary* dict = ownerSlot ? AcDbDictionary::cast(ownerSlot->object) : nullptr;
     if (!dict)
         return Acad::eNotInDatabase;
+    database()->noteChanging(ownerSlot);
     dict->makeAnonymousKey(objectId());
     anonymous_ = true;
     return Acad::eOk;
@@ -301,4 +302,35 @@ Acad::ErrorStatus AcDbGroup::append(AcDbObjectId id) {
     ids_.push_back(id);
     database()->addReactor(id, objectId());
     return Acad::eOk;
+}
+
+namespace {
+// The items whose objects are not erased, in order.
+template <class Range, class IdOf>
+std::vector<AcDbObjectId> liveIds(const Range& items, IdOf idOf) {
+    std::vector<AcDbObjectId> live;
+    for (const auto& item : items)
+        if (!idOf(item).isErased())
+            live.push_back(idOf(item));
+    return live;
+}
+}  // namespace
+
+bool AcDbBlockTableRecord::undoStateEquals(const AcDbObject& copy) const {
+    auto* other = cast(&copy);
+    auto id = [](const AcDbObjectId& i) { return i; };
+    return other && other->getName() == getName() && liveIds(other->entities_, id) == liveIds(entities_, id);
+}
+
+bool AcDbDictionary::undoStateEquals(const AcDbObject& copy) const {
+    auto* other = cast(&copy);
+    if (!other)
+        return false;
+    auto id = [](const auto& entry) { return entry.second; };
+    if (liveIds(other->entries_, id) != liveIds(entries_, id))
+        return false;
+    for (const auto& [key, value] : entries_)
+        if (!value.isErased() && other->keyOf(value) != key)
+            return false;
+    return true;
 }

@@ -48,6 +48,10 @@ public:
     }
     // Ids of the records in the order they were added (erased ones included).
     const std::vector<AcDbObjectId>& recordIds() const { return order_; }
+    bool undoStateEquals(const AcDbObject& copy) const override {
+        auto* other = cast(&copy);
+        return other && other->order_ == order_;
+    }
 
     AcDbObject* clone() const override { return nullptr; }  // tables are not copied
     void dxfOutFields(mvk::dxf::Writer&) const override {}
@@ -89,6 +93,9 @@ public:
     void noteEntityDropped();
 
     AcDbObject* clone() const override { return nullptr; }
+    AcDbObject* undoCopy() const override { return new AcDbBlockTableRecord(*this); }
+    // The same live entities (the ids of erased ones are bookkeeping).
+    bool undoStateEquals(const AcDbObject& copy) const override;
     const char* dxfName() const override { return "BLOCK_RECORD"; }
     void dxfOutFields(mvk::dxf::Writer& out) const override;
 
@@ -108,6 +115,7 @@ public:
                             bool openErasedRecord = false) const {
         return openRecord(name, record, mode, openErasedRecord);
     }
+    AcDbObject* undoCopy() const override { return new AcDbBlockTable(*this); }
     const char* dxfName() const override { return "BLOCK_RECORD"; }
 };
 
@@ -125,6 +133,11 @@ public:
     double patternLength() const;
 
     AcDbObject* clone() const override { return new AcDbLinetypeTableRecord(*this); }
+    bool undoStateEquals(const AcDbObject& copy) const override {
+        auto* other = cast(&copy);
+        return other && other->getName() == getName() && other->comments_ == comments_ &&
+               other->dashes_ == dashes_;
+    }
     const char* dxfName() const override { return "LTYPE"; }
     void dxfOutFields(mvk::dxf::Writer& out) const override;
 
@@ -141,6 +154,7 @@ public:
                             bool openErasedRecord = false) const {
         return openRecord(name, record, mode, openErasedRecord);
     }
+    AcDbObject* undoCopy() const override { return new AcDbLinetypeTable(*this); }
     const char* dxfName() const override { return "LTYPE"; }
 };
 
@@ -157,6 +171,11 @@ public:
     Acad::ErrorStatus setIsOff(bool off);
 
     AcDbObject* clone() const override { return new AcDbLayerTableRecord(*this); }
+    bool undoStateEquals(const AcDbObject& copy) const override {
+        auto* other = cast(&copy);
+        return other && other->getName() == getName() && other->color_.colorIndex() == color_.colorIndex() &&
+               other->linetype_ == linetype_ && other->off_ == off_;
+    }
     const char* dxfName() const override { return "LAYER"; }
     void dxfOutFields(mvk::dxf::Writer& out) const override;
 
@@ -174,6 +193,7 @@ public:
                             bool openErasedRecord = false) const {
         return openRecord(name, record, mode, openErasedRecord);
     }
+    AcDbObject* undoCopy() const override { return new AcDbLayerTable(*this); }
     const char* dxfName() const override { return "LAYER"; }
 };
 
@@ -200,6 +220,9 @@ public:
     void forgetObject(AcDbObjectId id);
 
     AcDbObject* clone() const override { return nullptr; }
+    AcDbObject* undoCopy() const override { return new AcDbDictionary(*this); }
+    // The same entries of live objects.
+    bool undoStateEquals(const AcDbObject& copy) const override;
     const char* dxfName() const override { return "DICTIONARY"; }
     void dxfOutFields(mvk::dxf::Writer& out) const override;
 
@@ -232,6 +255,11 @@ public:
     void forgetMember(AcDbObjectId id);
 
     AcDbObject* clone() const override { return new AcDbGroup(*this); }
+    bool undoStateEquals(const AcDbObject& copy) const override {
+        auto* other = cast(&copy);
+        return other && other->description_ == description_ && other->selectable_ == selectable_ &&
+               other->anonymous_ == anonymous_ && other->ids_ == ids_;
+    }
     const char* dxfName() const override { return "GROUP"; }
     void dxfOutFields(mvk::dxf::Writer& out) const override;
 

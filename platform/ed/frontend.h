@@ -58,6 +58,10 @@ public:
     virtual void showTip(std::string_view text) { print("\n  [" + std::string(text) + "]"); }
     // The tip window is gone.
     virtual void hideTip() {}
+    // How near a picked point an entity must be to be picked, in drawing units: a window says
+    // what a few pixels are at its zoom; a typed point picks what it lies on.
+    virtual double pickAperture() const { return kTypedPickAperture; }
+    static constexpr double kTypedPickAperture = 0.5;
     // The current cursor changed (its standard id: 32512 arrow, 32515 crosshair, 32649 hand; 0
     // none): a window shows it over its drawing view, 0 giving the view's own cursor back.
     virtual void cursorChanged(int /*cursorId*/) {}

@@ -641,3 +641,80 @@ TEST(Menus, AMacroThatChoosesItselfIsStopped) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string withoutSeed(std::string dxf) {
+    const std::size_t at = dxf.find("$HANDSEED\n");
+    if (at != std::string::npos) {
+        std::size_t end = at;
+        for (int lines = 0; lines < 3; ++lines)
+            end = dxf.find('\n', end) + 1;
+        dxf.erase(at, end - at);
+    }
+    return dxf;
+}
+
+// Each command is one step the user can take back and do again, at the terminal and in scripts:
+// the drawing saved after UNDO is the one saved before the command (the handle seed aside: an
+// undone object's handle is never given out again).
+TEST_F(Script, UndoTakesBackWholeCommandsAndRedoDoesThemAgain) {
+    RunResult r = runScript(
+        "SAVE " + dir + "/empty.dxf\nMORVEK\n0,0\n0\nSAVE " + dir + "/one.dxf\nUNDO\n\nSAVE " + dir +
+        "/undone.dxf\nREDO\nSAVE " + dir + "/redone.dxf\nU\nMORVEK\nS\nseries JC\nOK\n100,0\n0\nSAVE " + dir +
+        "/second.dxf\nERASE\nL\n\nSAVE " + dir + "/erased.dxf\nU\nSAVE " + dir + "/back.dxf\nU\nU\nU\n");
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_NE(r.output.find("MORVEK taken back."), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("MORVEK done again."), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("ERASE taken back."), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("There is nothing to take back."), std::string::npos) << r.output;
+    EXPECT_TRUE(withoutSeed(folder.read("undone.dxf")) == withoutSeed(folder.read("empty.dxf")));
+    EXPECT_TRUE(folder.read("redone.dxf") == folder.read("one.dxf"));
+    EXPECT_TRUE(folder.read("back.dxf") == folder.read("second.dxf"));
+    // Only the second coupling is in the drawing: a jaw coupling.
+    auto placed = mvk::test::runCommand("/usr/bin/python3 -c \"import ezdxf; d = ezdxf.readfile('" + dir +
+                                        "/second.dxf'); print(sorted({t.dxf.text for t in d.modelspace()"
+                                        ".query('TEXT')}))\"");
+    EXPECT_EQ(placed.output, "['JC20C4-4']\n") << placed.output;
+    for (const char* file : {"/second.dxf", "/erased.dxf", "/back.dxf"}) {
+        auto audit = mvk::test::auditDxf(dir + file);
+        EXPECT_EQ(audit.exitCode, 0) << file << "\n" << audit.output;
+    }
+}
+
+// ERASE picks as the host's selection prompts do: a point on an entity picks it with its
+// coupling's group, a box drawn left to right keeps what lies inside, right to left also what
+// it crosses; L the last one drawn, ALL every one.
+TEST_F(Script, EraseByPointBoxLastAndAll) {
+    struct Case {
+        std::string selection;
+        std::size_t erased;  // of the two couplings' entities, each coupling one group
+    } cases[] = {
+        {"L", 1},
+        {"ALL", 2},
+        {"-100,-100\n-90,-90", 0},    // an empty window
+        {"-1000,-1000\n50,1000", 1},  // a window around the first
+        {"50,1000\n-1000,-1000", 1},  // drawn the other way: crossing the first
+        {"W\n-1000,-1000\n1000,1000", 2},
+        {"C\n40,-1\n60,1", 0},
+    };
+    RunResult base = runScript("MORVEK\n0,0\n0\nMORVEK\n100,0\n0\nSAVE " + dir + "/two.dxf\n");
+    ASSERT_EQ(base.exitCode, 0) << base.output;
+    auto countOfEntities = [&](const std::string& file) {
+        auto r = mvk::test::runCommand("/usr/bin/python3 -c \"import ezdxf; print(len(ezdxf.readfile('" +
+                                       file + "').modelspace()))\"");
+        return std::stoul(r.output);
+    };
+    const std::size_t all = countOfEntities(dir + "/two.dxf");
+    ASSERT_EQ(all % 2, 0u);
+    for (const Case& c : cases) {
+        std::filesystem::remove(dir + "/after.dxf");
+        RunResult r = runScript("MORVEK\n0,0\n0\nMORVEK\n100,0\n0\nERASE\n" + c.selection + "\n\nSAVE " +
+                                dir + "/after.dxf\n");
+        ASSERT_EQ(r.exitCode, 0) << c.selection << "\n" << r.output;
+        EXPECT_EQ(countOfEntities(dir + "/after.dxf"), all - c.erased * all / 2) << c.selection << "\n"
+                                                                                 << r.output;
+    }
+}
+
+}  // namespace

@@ -648,3 +648,150 @@ TEST_F(Drawing, SaveIsWholeOrNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// The drawing as saved, without $HANDSEED: undo never gives a handle out again, so the seed
+// stays above the handles an undone step used.
+std::string savedWithoutSeed(AcDbDatabase& db) {
+    std::string text = db.dxfOutToString();
+    const std::size_t at = text.find("$HANDSEED\n");
+    if (at != std::string::npos) {
+        std::size_t end = at;
+        for (int lines = 0; lines < 3; ++lines)
+            end = text.find('\n', end) + 1;
+        text.erase(at, end - at);
+    }
+    return text;
+}
+
+class Undo : public ::testing::Test {
+protected:
+    AcDbObjectId addLine(double y, AcDbObjectId* group = nullptr) {
+        mvk::db::Opened<AcDbBlockTableRecord> ms(db.modelSpaceId(), AcDb::kForWrite);
+        AcDbObjectId id;
+        auto* line = new AcDbLine({0, y, 0}, {10, y, 0});
+        EXPECT_EQ(ms->appendAcDbEntity(id, line), Acad::eOk);
+        line->close();
+        if (group) {
+            mvk::db::Opened<AcDbDictionary> groups(db.groupDictionaryId(), AcDb::kForWrite);
+            auto* g = new AcDbGroup("a coupling");
+            EXPECT_EQ(groups->setAt("*", g, *group), Acad::eOk);
+            g->append(id);
+            g->setAnonymous();
+            g->close();
+        }
+        return id;
+    }
+    void erase(AcDbObjectId id) {
+        mvk::db::Opened<AcDbEntity> e(id, AcDb::kForWrite);
+        ASSERT_TRUE(e);
+        e->erase();
+    }
+    void setLayerColour(AcDbObjectId layer, unsigned short colour) {
+        mvk::db::Opened<AcDbLayerTableRecord> rec(layer, AcDb::kForWrite);
+        AcCmColor c;
+        c.setColorIndex(colour);
+        rec->setColor(c);
+    }
+    mvk::test::ScriptedFrontEnd frontEnd;
+    AcDbDatabase db;
+};
+
+// Made, changed and erased objects come back exactly as they were, step by step, and forward
+// again; the handles of undone objects are never given again.
+TEST_F(Undo, EachStepIsTakenBackAndDoneAgainExactly) {
+    const std::string empty = savedWithoutSeed(db);
+    db.beginUndoStep("FIRST");
+    AcDbObjectId group;
+    const AcDbObjectId first = addLine(0, &group);
+    db.endUndoStep();
+    const std::string afterFirst = savedWithoutSeed(db);
+
+    db.beginUndoStep("SECOND");
+    erase(first);
+    const AcDbObjectId second = addLine(5);
+    setLayerColour(db.layerZero(), 3);
+    db.endUndoStep();
+    const std::string afterSecond = savedWithoutSeed(db);
+
+    EXPECT_EQ(db.undoSteps(), 2u);
+    EXPECT_EQ(db.nextUndoName(), "SECOND");
+    ASSERT_TRUE(db.undo());
+    EXPECT_TRUE(savedWithoutSeed(db) == afterFirst);
+    EXPECT_FALSE(first.isErased());
+    EXPECT_TRUE(second.isErased());
+    ASSERT_TRUE(db.undo());
+    EXPECT_TRUE(savedWithoutSeed(db) == empty);
+    EXPECT_FALSE(db.undo()) << "nothing is left to take back";
+    ASSERT_TRUE(db.redo());
+    EXPECT_TRUE(savedWithoutSeed(db) == afterFirst);
+    ASSERT_TRUE(db.redo());
+    EXPECT_TRUE(savedWithoutSeed(db) == afterSecond);
+    EXPECT_FALSE(db.redo());
+
+    // A new step after an undo drops what could have been done again, and gets a new handle.
+    ASSERT_TRUE(db.undo());
+    db.beginUndoStep("THIRD");
+    const AcDbObjectId third = addLine(9);
+    db.endUndoStep();
+    EXPECT_EQ(db.redoSteps(), 0u);
+    EXPECT_GT(third.handle(), second.handle());
+    EXPECT_EQ(db.openObjectCount(), 0);
+    EXPECT_EQ(db.protocolViolations(), 0);
+}
+
+// A step that changed nothing (objects opened for write and left as they were, objects made
+// and erased again) is no step; an object still open refuses undo.
+TEST_F(Undo, StepsThatChangedNothingAreNoStepsAndOpenObjectsBlockUndo) {
+    db.beginUndoStep("LOOK");
+    setLayerColour(db.layerZero(), 7);  // the colour it has
+    { mvk::db::Opened<AcDbBlockTableRecord> ms(db.modelSpaceId(), AcDb::kForWrite); }
+    for (int i = 0; i < 3000; ++i)
+        erase(addLine(i));  // a preview redrawn again and again
+    db.endUndoStep();
+    EXPECT_EQ(db.undoSteps(), 0u);
+
+    db.beginUndoStep("DRAW");
+    const AcDbObjectId line = addLine(1);
+    db.endUndoStep();
+    mvk::db::Opened<AcDbEntity> held(line, AcDb::kForRead);
+    EXPECT_FALSE(db.undo());
+    held.close();
+    EXPECT_TRUE(db.undo());
+}
+
+// A step can be cut in two by the command that records it (each coupling of continuous drawing
+// is taken back on its own); erased objects that undo can bring back are never freed, however
+// many others are erased after them.
+TEST_F(Undo, ClosedStepsAndErasedObjectsKeptForUndo) {
+    db.beginUndoStep("MORVEK");
+    const AcDbObjectId a = addLine(0);
+    db.closeUndoStep();
+    const AcDbObjectId b = addLine(1);
+    db.endUndoStep();
+    EXPECT_EQ(db.undoSteps(), 2u);
+    EXPECT_EQ(db.nextUndoName(), "MORVEK");
+
+    db.beginUndoStep("ERASE");
+    erase(a);
+    db.endUndoStep();
+    db.beginUndoStep("MANY");
+    for (std::size_t i = 0; i < AcDbDatabase::kKeptErased + 10; ++i)
+        erase(addLine(10 + static_cast<double>(i)));
+    db.endUndoStep();
+    EXPECT_EQ(db.undoSteps(), 3u) << "the step that made and erased its lines is no step";
+    ASSERT_TRUE(db.undo());
+    EXPECT_FALSE(a.isErased());
+    mvk::db::Opened<AcDbLine> back(a, AcDb::kForRead);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->startPoint().y, 0.0);
+    back.close();
+    ASSERT_TRUE(db.undo());  // the second coupling of the continuous run, alone
+    EXPECT_TRUE(b.isErased());
+    EXPECT_FALSE(a.isErased());
+    ASSERT_TRUE(db.undo());
+    EXPECT_TRUE(a.isErased());
+}
+
+}  // namespace

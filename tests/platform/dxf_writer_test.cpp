@@ -263,8 +263,13 @@ TEST_F(Save, NamesThatWouldInjectTagsAreRefusedBeforeTheyReachTheFile) {
     auto* rec = new AcDbLinetypeTableRecord();
     EXPECT_EQ(rec->setName(payload.c_str()), Acad::eInvalidSymbolTableName);
     EXPECT_EQ(rec->setName("*A<B>\""), Acad::eInvalidSymbolTableName);
-    EXPECT_EQ(rec->setName("*OK"), Acad::eOk);
+    // A leading '*' is for the reserved names of blocks only.
+    EXPECT_EQ(rec->setName("*OK"), Acad::eInvalidSymbolTableName);
+    EXPECT_EQ(rec->setName("OK"), Acad::eOk);
     delete rec;
+    auto* block = new AcDbBlockTableRecord();
+    EXPECT_EQ(block->setName("*OK"), Acad::eOk);
+    delete block;
     closeModelSpace();
     const std::string path = dir + "/clean.dxf";
     ASSERT_EQ(db.dxfOut(path.c_str()), Acad::eOk);
