@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/arguments.h"
+#include "app/audit_command.h"
 #include "app/catalogue_sheet.h"
 #include "app/draw_command.h"
 #include "app/front_ends.h"
@@ -35,6 +36,7 @@ const char* kUsage =
     "       morvek draw --all DIR   every record of the catalogue in its three views (morvek draw --help)\n"
     "       morvek catalogue sheet -o FILE.pdf   the catalogue as a PDF, a page per record\n"
     "       morvek slide ...        list, show and build slide libraries (morvek slide help)\n"
+    "       morvek audit DRAWING.dxf...   what opening a drawing would repair or refuse; changes nothing\n"
     "       morvek --version\n"
     "\n"
     "  (no -s)          interactive: the drawing window when a display is there, else the\n"
@@ -160,6 +162,8 @@ int main(int argc, char** argv) {
         acdbHostApplicationServices()->setSupportPath({moduleFolder(), moduleFolder() + "support/"});
         return mvk::runSlideCommand(argc - 1, argv + 1, plugin);
     }
+    if (argc > 1 && std::strcmp(argv[1], "audit") == 0)
+        return mvk::runAuditCommand(argc - 1, argv + 1);
     if (argc > 1 && std::strcmp(argv[1], "draw") == 0) {
         acdbHostApplicationServices()->setSupportPath({moduleFolder(), moduleFolder() + "support/"});
         return mvk::runDrawCommand(argc - 1, argv + 1, plugin);

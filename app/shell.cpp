@@ -10,6 +10,7 @@
 #include "app/window_loader.h"
 #include "platform/ap/documents.h"
 #include "platform/db/database.h"
+#include "platform/db/dxf_audit.h"
 #include "platform/ed/editor.h"
 #include "platform/ed/input.h"
 #include "platform/rx/application.h"
@@ -185,11 +186,15 @@ bool Shell::openDrawing(const std::string& file) {
         return false;
     }
     std::string error;
-    std::unique_ptr<AcDbDatabase> db = AcDbDatabase::readDxf(file.c_str(), error);
+    mvk::db::DxfReport report;
+    std::unique_ptr<AcDbDatabase> db = AcDbDatabase::readDxf(file.c_str(), error, &report);
     if (!db) {
         fail("\nCan't open " + file + ": " + error);
         return false;
     }
+    // What was repaired (a save writes it so) and what of the file was left out.
+    for (const mvk::db::DxfFinding& finding : report.findings)
+        acutPrintf("\n%s: %s", file.c_str(), finding.text.c_str());
     AcApDocument* doc = acDocManager->openDocument(std::move(db), file);
     acutPrintf("\n%s is the current drawing.", doc->docTitle().c_str());
     return true;

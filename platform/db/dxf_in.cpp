@@ -18,6 +18,7 @@
 #include <unordered_map>
 
 #include "platform/db/database.h"
+#include "platform/db/dxf_audit.h"
 #include "platform/db/dxf_kept.h"
 #include "platform/db/dxf_reader.h"
 #include "platform/win/codepage.h"
@@ -145,7 +146,8 @@ bool planar(const Fields& f) {
 
 class DxfLoader {
 public:
-    DxfLoader(std::string_view text, std::string& error) : text_(text), error_(error) {}
+    DxfLoader(std::string_view text, std::string& error, DxfReport& report)
+        : text_(text), error_(error), report_(report) {}
 
     std::unique_ptr<AcDbDatabase> load();
 
@@ -184,6 +186,7 @@ private:
     std::string_view text_;
     std::string binaryText_;  // a binary file's tags as text
     std::string& error_;
+    DxfReport& report_;
     std::unique_ptr<AcDbDatabase> db_;
     std::unique_ptr<KeptDrawing> kept_;
     std::uint64_t handseed_ = 0;
@@ -207,6 +210,7 @@ bool DxfLoader::cut() {
     dxf::Tag tag;
     kept_->sections.push_back({"", 0, 0});
     bool inSection = false, awaitingName = false, ended = false;
+    bool lowerDigits = false, upperDigits = false;
     std::size_t sectionLine = 0;
     auto startRecord = [&](std::string_view type, std::size_t line) {
         KeptRecord r;
@@ -256,13 +260,18 @@ bool DxfLoader::cut() {
                         tag.line);
         KeptRecord& r = kept_->records.back();
         appendKeptTag(r.text, tag.code, tag.value);
-        if ((tag.code == 5 || (tag.code == 105 && r.type == "DIMSTYLE")) && r.handle == 0) {
+        // A header variable's code 5 is the seed's value, not a handle of a record.
+        if ((tag.code == 5 || (tag.code == 105 && r.type == "DIMSTYLE")) && r.handle == 0 && !header) {
             unsigned long long h = 0;
             if (!dxf::parseHandle(tag.value, h))
                 return (error_ = Fields::where(tag.line) + r.type + ": \"" +
                                  std::string(tag.value.substr(0, 40)) + "\" is not a handle"),
                        false;
             r.handle = h;
+            for (char c : tag.value) {
+                lowerDigits |= c >= 'a' && c <= 'f';
+                upperDigits |= c >= 'A' && c <= 'F';
+            }
         }
     }
     if (reader.failed()) {
@@ -275,6 +284,9 @@ bool DxfLoader::cut() {
         return false;
     }
     kept_->sections.back().end = kept_->records.size();
+    // New handles are written as the file writes its own: a reader that compares handles as
+    // text would not find "1a" under "1A".
+    kept_->lowerCaseHandles = lowerDigits && !upperDigits;
     std::erase_if(kept_->sections, [](const KeptSection& s) { return s.name.empty() && s.begin == s.end; });
     bool any = std::any_of(kept_->sections.begin(), kept_->sections.end(),
                            [](const KeptSection& s) { return !s.name.empty(); });
@@ -928,9 +940,9 @@ bool DxfLoader::loadGroups() {
 }
 
 void DxfLoader::finishHandles() {
-    std::uint64_t next = handseed_;
-    for (const KeptRecord& r : kept_->records)
-        next = std::max(next, r.handle + 1);
+    // The audit chose where new handles start: above every handle of the file.
+    db_->nextHandle_ = kept_->firstFreeHandle;
+    db_->handlesExhausted_ = false;
     std::unordered_map<const ObjectSlot*, bool> tied;
     for (const auto& [handle, id] : fromFile_)
         tied[id.slot()] = true;
@@ -938,12 +950,11 @@ void DxfLoader::finishHandles() {
         if (tied.count(&slot))
             continue;
         // The drawing's own objects that the file did not have, and records that came without a
-        // handle: fresh handles above every handle of the file.
-        slot.handle = next++;
+        // handle: fresh handles above every handle of the file (none when none is left).
+        slot.handle = db_->allocateHandle();
         if (slot.keptRecord == ObjectSlot::kNew)
             slot.keptRecord = ObjectSlot::kInternal;
     }
-    db_->nextHandle_ = next;
     db_->changes_ = 0;
 }
 
@@ -953,6 +964,11 @@ std::unique_ptr<AcDbDatabase> DxfLoader::load() {
     if (!cut())
         return nullptr;
     readHeader();
+    auditRecords(*kept_, recordLine_, report_);
+    if (report_.refused()) {
+        error_ = report_.refusal();
+        return nullptr;
+    }
     if (!loadTables() || !loadObjects() || !loadEntities() || !loadGroups()) {
         if (error_.empty())
             error_ = "the drawing's tables cannot be read";
@@ -966,16 +982,29 @@ std::unique_ptr<AcDbDatabase> DxfLoader::load() {
 
 }  // namespace mvk::db
 
-std::unique_ptr<AcDbDatabase> AcDbDatabase::readDxfText(std::string_view text, std::string& error) {
+std::unique_ptr<AcDbDatabase> AcDbDatabase::readDxfText(std::string_view text, std::string& error,
+                                                        mvk::db::DxfReport* report) {
     error.clear();
-    mvk::db::DxfLoader loader(text, error);
+    mvk::db::DxfReport own;
+    mvk::db::DxfReport& found = report ? *report : own;
+    found.findings.clear();
+    mvk::db::DxfLoader loader(text, error, found);
     auto db = loader.load();
     if (!db && error.empty())
         error = "the file cannot be read";
+    if (!db && !found.refused()) {
+        // The reason the drawing is not read is part of what the reading found; the report
+        // holds it with its line like the audit's own findings.
+        std::size_t line = 0;
+        if (error.rfind("line ", 0) == 0)
+            line = static_cast<std::size_t>(std::strtoull(error.c_str() + 5, nullptr, 10));
+        found.findings.push_back({mvk::db::DxfFinding::Kind::Refused, line, error});
+    }
     return db;
 }
 
-std::unique_ptr<AcDbDatabase> AcDbDatabase::readDxf(const char* fileName, std::string& error) {
+std::unique_ptr<AcDbDatabase> AcDbDatabase::readDxf(const char* fileName, std::string& error,
+                                                    mvk::db::DxfReport* report) {
     // Drawings of a million entities are some 100 MB; a file far beyond that is not one to read
     // into memory whole.
     constexpr std::size_t kMaxFileSize = std::size_t{1} << 30;
@@ -985,7 +1014,9 @@ std::unique_ptr<AcDbDatabase> AcDbDatabase::readDxf(const char* fileName, std::s
             file.status == mvk::WholeFile::Status::TooLarge ? "the file is larger than 1 GiB" : file.error;
         if (error.empty())
             error = "the file cannot be read";
+        if (report)
+            report->findings.clear();
         return nullptr;
     }
-    return readDxfText(file.bytes, error);
+    return readDxfText(file.bytes, error, report);
 }

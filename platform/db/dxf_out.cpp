@@ -812,6 +812,10 @@ bool AcDbDatabase::dxfOutTo(mvk::dxf::Sink& sink, std::string& error) {
     // Every handle the file needs exists before $HANDSEED is written.
     for (int record = 0; record < mvk::db::kFixedRecordCount; ++record)
         fixedHandle(static_cast<mvk::db::FixedRecord>(record));
+    if (handlesExhausted_) {
+        error = "no handle is left for every object of the drawing; nothing was written";
+        return false;
+    }
 
     AcDbExtents ext;
     auto* ms = static_cast<const AcDbBlockTableRecord*>(modelSpace_.slot()->object);
@@ -902,14 +906,31 @@ bool AcDbDatabase::writeKept(mvk::dxf::Sink& sink, std::string& error) {
         return false;
     }
 
-    // $HANDSEED stays as the file had it unless what is written now needs more.
-    std::uint64_t nextFreeHandle = kept.handseed;
+    // Every new object needs a handle of its own; a drawing whose handles reached the top has
+    // none to give, and a file with handles of 0 or repeated ones is not written.
+    const bool groupDictionaryNeeded = !kept.groupDictionary && !newGroups.empty();
+    bool handleMissing = groupDictionaryNeeded && groupDictionary_.handle() == 0;
+    for (const std::vector<AcDbObjectId>* list : std::initializer_list<const std::vector<AcDbObjectId>*>{
+             &newLayers, &newLinetypes, &newEntities, &newGroups})
+        for (const AcDbObjectId& id : *list)
+            handleMissing = handleMissing || id.handle() == 0;
+    if (handleMissing) {
+        error =
+            "no handle is left for what was added: the drawing's handles reach the top of their "
+            "range; nothing was written";
+        return false;
+    }
+
+    // $HANDSEED stays as the file had it unless what is written now needs more, or the file's
+    // seed could not be used (at or below a handle of the drawing, or at the top of the range).
+    std::uint64_t nextFreeHandle = kept.handseedRewritten ? kept.firstFreeHandle : kept.handseed;
     for (const std::vector<AcDbObjectId>* list : std::initializer_list<const std::vector<AcDbObjectId>*>{
              &newLayers, &newLinetypes, &newEntities, &newGroups})
         for (const AcDbObjectId& id : *list)
             nextFreeHandle = std::max(nextFreeHandle, id.handle() + 1);
     if (!newGroups.empty())
         nextFreeHandle = std::max(nextFreeHandle, groupDictionary_.handle() + 1);
+    const bool handseedChanged = nextFreeHandle != kept.handseed;
 
     DocumentWriter doc{*this, Writer(sink)};
     Writer& out = doc.out;
@@ -963,7 +984,6 @@ bool AcDbDatabase::writeKept(mvk::dxf::Sink& sink, std::string& error) {
             out.handle(350, groupDictionary_.handle());
         }
     };
-    const bool groupDictionaryNeeded = !kept.groupDictionary && !newGroups.empty();
     bool objectsWritten = false, entitiesWritten = false;
     std::set<std::string> tablesSeen;
     auto newEntitySection = [&] {
@@ -986,7 +1006,7 @@ bool AcDbDatabase::writeKept(mvk::dxf::Sink& sink, std::string& error) {
         for (std::size_t i = section.begin; i < section.end; ++i) {
             const KeptRecord& r = kept.records[i];
             if (section.name == "HEADER" && r.type == "$HANDSEED") {
-                if (nextFreeHandle <= kept.handseed) {
+                if (!handseedChanged) {
                     out.raw(r.text);
                     handseedWritten = true;
                     continue;
@@ -1072,7 +1092,7 @@ bool AcDbDatabase::writeKept(mvk::dxf::Sink& sink, std::string& error) {
                 return false;
             }
         }
-        if (section.name == "HEADER" && !handseedWritten && nextFreeHandle > kept.handseed) {
+        if (section.name == "HEADER" && !handseedWritten && handseedChanged) {
             out.str(9, "$HANDSEED");
             out.handle(5, nextFreeHandle);
         }
