@@ -25,6 +25,7 @@
 #include "platform/ed/input.h"
 #include "platform/rx/application.h"
 #include "platform/win/module.h"
+#include "platform/win/whole_file.h"
 
 namespace {
 
@@ -90,6 +91,11 @@ std::string pluginForRelease(const std::string& name) {
 
 // Batch subcommands run a public function of the plug-in, loaded like any shared library.
 int runPluginBatch(const std::string& plugin, const char* function, int argc, char** argv) {
+    if (const std::string problem = mvk::nonRegularFileProblem(plugin); !problem.empty()) {
+        std::fprintf(stderr, "morvek: error: can't load the plug-in %s: %s\n", plugin.c_str(),
+                     mvk::visibleText(problem).c_str());
+        return 1;
+    }
     void* handle = ::dlopen(plugin.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle) {
         const char* why = ::dlerror();

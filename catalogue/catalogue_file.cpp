@@ -190,7 +190,9 @@ CatalogueResult ReadCatalogueFile(const std::string& path, const ZTKazGlobal& gl
         case mvk::WholeFile::Status::TooLarge:
             return {CatalogueResult::Status::Invalid, file.error + "; it is not a catalogue file", {}};
         default:
-            return {CatalogueResult::Status::Missing, file.error, {}};
+            // There, but not a file that can be read (a folder, a named pipe, no permission):
+            // told with its reason, not as a file that is missing.
+            return {CatalogueResult::Status::Invalid, file.error, {}};
     }
 }
 
