@@ -93,7 +93,9 @@ Kind kindOf(int c) {
         return Kind::Bool;
     if (in(60, 79) || in(170, 179) || in(270, 289) || in(370, 389) || in(400, 409) || in(1060, 1070))
         return Kind::Int16;
-    if (in(90, 99) || in(420, 459) || c == 1071)
+    // 420-429 are true colours, 440-459 transparencies and other 32-bit values; 430-439 between
+    // them are colour names, texts like the default.
+    if (in(90, 99) || in(420, 429) || in(440, 459) || c == 1071)
         return Kind::Int32;
     if (in(160, 169))
         return Kind::Int64;
