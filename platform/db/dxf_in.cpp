@@ -218,9 +218,7 @@ bool DxfLoader::cut() {
         kept_->records.push_back(std::move(r));
         recordLine_.push_back(line);
     };
-    while (reader.next(tag)) {
-        if (ended)
-            break;  // what follows EOF is not part of the drawing
+    while (!ended && reader.next(tag)) {
         if (awaitingName) {
             if (tag.code != 2)
                 return (error_ = Fields::where(tag.line) + "a SECTION without its name (group code 2)"),
@@ -251,6 +249,12 @@ bool DxfLoader::cut() {
             if (inSection)
                 break;  // reported below
             ended = true;
+            // What older programs put after the end (a Ctrl-Z, blank lines) is no part of the
+            // drawing: left out, and said, rather than read as tags.
+            if (const std::string_view rest = reader.rest(); !rest.empty())
+                report_.add(DxfFinding::Kind::Note, reader.line() + 1,
+                            "what follows EOF (" + std::to_string(rest.size()) +
+                                (rest.size() == 1 ? " byte" : " bytes") + ") is left out");
             continue;
         }
         const bool header = inSection && kept_->sections.back().name == "HEADER";

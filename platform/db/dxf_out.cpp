@@ -886,23 +886,29 @@ bool AcDbDatabase::writeKept(mvk::dxf::Sink& sink, std::string& error) {
             newGroups.push_back(id);
 
     // An old format has no place for what the database writes: nothing new goes into it unseen.
+    // The message names only the kinds the version itself lacks (lines, arcs, circles, texts,
+    // layers and linetypes it has); the records are written in the newer form either way.
     if (!kept.holdsNewObjects() &&
         (!newLayers.empty() || !newLinetypes.empty() || !newEntities.empty() || !newGroups.empty())) {
+        // The first version of each kind that is not in every version.
+        static const std::map<std::string, std::string> kSince = {
+            {"ELLIPSE", "AC1012"}, {"GROUP", "AC1012"}, {"LWPOLYLINE", "AC1014"}, {"HATCH", "AC1014"}};
         std::set<std::string> kinds;
         for (const auto& id : newEntities)
             kinds.insert(objectOf(id)->dxfName());
         if (!newGroups.empty())
             kinds.insert("GROUP");
-        if (!newLayers.empty())
-            kinds.insert("LAYER");
-        if (!newLinetypes.empty())
-            kinds.insert("LTYPE");
         std::string list;
-        for (const auto& k : kinds)
-            list += (list.empty() ? "" : ", ") + k;
+        for (const auto& k : kinds) {
+            auto since = kSince.find(k);
+            if (since != kSince.end() && kept.version < since->second)
+                list += (list.empty() ? "" : ", ") + k;
+        }
         error = "the drawing is DXF " + mvk::db::releaseOfVersion(kept.version) + " (" + kept.version +
-                "), which can't hold what was added to it (" + list +
-                "); nothing was written. Draw into a drawing saved as DXF R14 or later.";
+                "), " +
+                (list.empty() ? std::string("to which this program adds nothing")
+                              : "which can't hold what was added to it (" + list + ")") +
+                "; nothing was written. Draw into a drawing saved as DXF R14 or later.";
         return false;
     }
 
@@ -935,6 +941,7 @@ bool AcDbDatabase::writeKept(mvk::dxf::Sink& sink, std::string& error) {
     DocumentWriter doc{*this, Writer(sink)};
     Writer& out = doc.out;
     out.setCodePage(kept.codePage);
+    out.setLowerCaseHandles(kept.lowerCaseHandles);
 
     // A changed record: generated from its object and merged with what the file had.
     auto regenerate = [&](const KeptRecord& record, ObjectSlot& slot) {
@@ -942,6 +949,7 @@ bool AcDbDatabase::writeKept(mvk::dxf::Sink& sink, std::string& error) {
         mvk::dxf::StringSink generatedSink(generated);
         DocumentWriter gen{*this, Writer(generatedSink)};
         gen.out.setCodePage(kept.codePage);
+        gen.out.setLowerCaseHandles(kept.lowerCaseHandles);
         AcDbObject* obj = slot.object;
         if (auto* ent = AcDbEntity::cast(obj)) {
             gen.entity(*ent, ent->ownerId());

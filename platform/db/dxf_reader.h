@@ -30,6 +30,8 @@ public:
     bool failed() const { return !error_.empty(); }
     // The line the reader stopped at (for messages of the caller).
     std::size_t line() const { return line_; }
+    // What of the text the reader has not read yet.
+    std::string_view rest() const { return pos_ < text_.size() ? text_.substr(pos_) : std::string_view(); }
 
     // Whether the text is binary DXF (its sentinel opens the file).
     static bool isBinary(std::string_view text);
