@@ -254,4 +254,33 @@ TEST(PlaceInto, HandlesNeverWrapOrRepeat) {
     EXPECT_EQ(folder.read("full.dxf"), full);
 }
 
+// A drawing that cannot be opened is one line of the error output, ended by its line break,
+// however it was asked for.
+TEST(PlaceInto, AnOpenThatFailsIsOneLineOfTheErrorOutput) {
+    TempFolder folder;
+    const std::string bad = folder.file("bad.dxf");
+    folder.write("bad.dxf", "  0\nSECTION\n  2\nHEADER\n");
+    folder.write("quit.scr", "QUIT\n");
+    folder.write("open.scr", "OPEN " + bad + "\nOPEN " + folder.folder() + "\nQUIT\n");
+    const std::string why = "line 4: the file ends inside the section HEADER that begins at line 1\n";
+    struct Case {
+        std::string command;
+        std::string errors;
+    };
+    const Case cases[] = {
+        {"--text --no-plugin -s " + quoted(folder.file("quit.scr")) + " " + quoted(bad),
+         "Can't open " + bad + ": " + why},
+        {"--text --no-plugin -s " + quoted(folder.file("open.scr")),
+         "Can't open " + bad + ": " + why + "Can't open " + folder.folder() + ": it is a folder.\n"},
+        {"draw HC16C3-6 -o " + quoted(folder.file("out.dxf")) + " --into " + quoted(bad),
+         "morvek draw: error: can't open " + bad + ": " + why},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        auto r = mvk::test::runCommandApart(bin() + "/morvek " + c.command + " </dev/null");
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(r.errors, c.errors);
+    }
+}
+
 }  // namespace
