@@ -104,8 +104,14 @@ public:
     // stopped the drawing from being read and what was left out, each with its line.
     static std::unique_ptr<AcDbDatabase> readDxf(const char* fileName, std::string& error,
                                                  mvk::db::DxfReport* report = nullptr);
+    // What a drawing read may hold in memory, counted as its records are cut from the file: their
+    // text and what each record costs beside it. A file within the size bound can still be a
+    // drawing of millions of tiny records, each costing far more than its bytes; such a drawing
+    // is refused with the line where the budget ran out.
+    static constexpr std::size_t kDxfMemoryBudget = std::size_t{2} << 30;
     static std::unique_ptr<AcDbDatabase> readDxfText(std::string_view text, std::string& error,
-                                                     mvk::db::DxfReport* report = nullptr);
+                                                     mvk::db::DxfReport* report = nullptr,
+                                                     std::size_t memoryBudget = kDxfMemoryBudget);
     // What the drawing keeps of the file it was read from; null for a new drawing.
     const mvk::db::KeptDrawing* keptDrawing() const { return kept_.get(); }
 

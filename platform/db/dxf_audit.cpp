@@ -289,11 +289,12 @@ private:
                         "the drawing's handles reach " + handle(std::max(highest, next_ - 1)) +
                             ": no handle is left for anything added to it");
         }
-        handles_.reserve(byHandle.size());
-        for (const KeptRecord& r : kept_.records)
-            if (r.handle != 0)
-                handles_.push_back(r.handle);
-        std::sort(handles_.begin(), handles_.end());
+        // Every handle now, in order: those of the file, then the new ones, which lie above them.
+        handles_.reserve(byHandle.size() + static_cast<std::size_t>(next_ - seedNext));
+        for (const auto& [h, i] : byHandle)
+            handles_.push_back(h);
+        for (std::uint64_t h = seedNext; h < next_; ++h)
+            handles_.push_back(h);
     }
 
     bool exists(std::uint64_t h) const { return std::binary_search(handles_.begin(), handles_.end(), h); }

@@ -135,6 +135,14 @@ private:
 };
 
 // Whether an extrusion direction is the +Z of the drawing plane (what the database draws in).
+// A size in the largest binary unit that gives a whole number ("2 GiB", "640 KiB").
+std::string sizeText(std::size_t bytes) {
+    for (const auto& [shift, unit] : {std::pair<int, const char*>{30, "GiB"}, {20, "MiB"}, {10, "KiB"}})
+        if (bytes >= (std::size_t{1} << shift) && bytes % (std::size_t{1} << shift) == 0)
+            return std::to_string(bytes >> shift) + " " + unit;
+    return std::to_string(bytes) + " bytes";
+}
+
 bool planar(const Fields& f) {
     auto z = f.real(230, 1.0);
     auto x = f.real(210, 0.0);
@@ -146,8 +154,8 @@ bool planar(const Fields& f) {
 
 class DxfLoader {
 public:
-    DxfLoader(std::string_view text, std::string& error, DxfReport& report)
-        : text_(text), error_(error), report_(report) {}
+    DxfLoader(std::string_view text, std::string& error, DxfReport& report, std::size_t budget)
+        : text_(text), error_(error), report_(report), budget_(budget) {}
 
     std::unique_ptr<AcDbDatabase> load();
 
@@ -187,6 +195,7 @@ private:
     std::string binaryText_;  // a binary file's tags as text
     std::string& error_;
     DxfReport& report_;
+    std::size_t budget_;
     std::unique_ptr<AcDbDatabase> db_;
     std::unique_ptr<KeptDrawing> kept_;
     std::uint64_t handseed_ = 0;
@@ -199,7 +208,7 @@ private:
 bool DxfLoader::cut() {
     if (dxf::TagReader::isBinary(text_)) {
         // The same tags as text; the drawing is saved back as ASCII DXF of the same version.
-        if (!dxf::binaryToText(text_, binaryText_, error_)) {
+        if (!dxf::binaryToText(text_, binaryText_, error_, budget_)) {
             error_ = "binary DXF, " + error_;
             return false;
         }
@@ -212,11 +221,19 @@ bool DxfLoader::cut() {
     bool inSection = false, awaitingName = false, ended = false;
     bool lowerDigits = false, upperDigits = false;
     std::size_t sectionLine = 0;
+    // What the drawing will hold, counted as it is cut: the text kept and, for each record, what
+    // keeping it costs besides (its place in the lists, its line, the object the drawing makes
+    // of it: some 450 bytes for a modelled line, measured). A file of tiny records costs many
+    // times its size; the budget bounds that, not only the file.
+    constexpr std::size_t kRecordCost = 512;
+    std::size_t held = binaryText_.size();
     auto startRecord = [&](std::string_view type, std::size_t line) {
         KeptRecord r;
         r.type = std::string(type);
         kept_->records.push_back(std::move(r));
         recordLine_.push_back(line);
+        held += kRecordCost + type.size();
+        return held <= budget_;
     };
     while (!ended && reader.next(tag)) {
         if (awaitingName) {
@@ -258,12 +275,17 @@ bool DxfLoader::cut() {
             continue;
         }
         const bool header = inSection && kept_->sections.back().name == "HEADER";
-        if (tag.code == 0 || (header && tag.code == 9) ||
-            kept_->records.size() == kept_->sections.back().begin)
-            startRecord(tag.code == 0 || (header && tag.code == 9) ? tag.value : std::string_view(),
-                        tag.line);
+        if ((tag.code == 0 || (header && tag.code == 9) ||
+             kept_->records.size() == kept_->sections.back().begin) &&
+            !startRecord(tag.code == 0 || (header && tag.code == 9) ? tag.value : std::string_view(),
+                         tag.line))
+            return (error_ = Fields::where(tag.line) + "the drawing is too large to open: its " +
+                             std::to_string(kept_->records.size()) + " records so far would take more than " +
+                             sizeText(budget_) + " of memory"),
+                   false;
         KeptRecord& r = kept_->records.back();
         appendKeptTag(r.text, tag.code, tag.value);
+        held += tag.value.size() + 5;
         // A header variable's code 5 is the seed's value, not a handle of a record.
         if ((tag.code == 5 || (tag.code == 105 && r.type == "DIMSTYLE")) && r.handle == 0 && !header) {
             unsigned long long h = 0;
@@ -987,12 +1009,13 @@ std::unique_ptr<AcDbDatabase> DxfLoader::load() {
 }  // namespace mvk::db
 
 std::unique_ptr<AcDbDatabase> AcDbDatabase::readDxfText(std::string_view text, std::string& error,
-                                                        mvk::db::DxfReport* report) {
+                                                        mvk::db::DxfReport* report,
+                                                        std::size_t memoryBudget) {
     error.clear();
     mvk::db::DxfReport own;
     mvk::db::DxfReport& found = report ? *report : own;
     found.findings.clear();
-    mvk::db::DxfLoader loader(text, error, found);
+    mvk::db::DxfLoader loader(text, error, found, memoryBudget);
     auto db = loader.load();
     if (!db && error.empty())
         error = "the file cannot be read";

@@ -119,7 +119,7 @@ T little(const unsigned char* p) {
 }
 }  // namespace
 
-bool binaryToText(std::string_view data, std::string& text, std::string& error) {
+bool binaryToText(std::string_view data, std::string& text, std::string& error, std::size_t maxText) {
     constexpr std::size_t kSentinel = 22;
     if (!TagReader::isBinary(data) || data.size() < kSentinel) {
         error = "not a binary DXF file";
@@ -222,6 +222,10 @@ bool binaryToText(std::string_view data, std::string& text, std::string& error) 
             }
         }
         text += '\n';
+        // Reals and codes grow into text: the bound holds for the text, not for the file.
+        if (text.size() > maxText)
+            return fail("its tags as text take more than " + std::to_string(maxText) +
+                        " bytes, more than a drawing opened may hold");
     }
     return true;
 }

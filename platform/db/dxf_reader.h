@@ -48,8 +48,9 @@ private:
 
 // A binary DXF file as the ASCII DXF text of the same tags (reals in their shortest round-trip
 // form, binary chunks in hexadecimal, texts as their bytes): nothing, and why with the byte
-// offset, when the data breaks the format.
-bool binaryToText(std::string_view data, std::string& text, std::string& error);
+// offset, when the data breaks the format or its text would be longer than maxText.
+bool binaryToText(std::string_view data, std::string& text, std::string& error,
+                  std::size_t maxText = ~std::size_t{0});
 
 // A group code's value as a number; false when the text is not one (blanks around it allowed,
 // as writers pad them).

@@ -402,6 +402,46 @@ TEST(DxfIn, NewHandlesAreWrittenInTheDrawingsOwnLetterCase) {
     }
 }
 
+// What a drawing may hold is bounded, not only its file: a file of many small records is
+// refused where the budget runs out, with the line; a binary file by the text of its tags.
+TEST(DxfIn, ADrawingBeyondTheMemoryBudgetIsRefusedWithTheLine) {
+    TempFolder folder;
+    const std::vector<std::string> samples = makeSamples(folder);
+    std::string points = "  0\nSECTION\n  2\nENTITIES\n";
+    for (int i = 0; i < 4000; ++i)
+        points += "  0\nPOINT\n";
+    points += "  0\nENDSEC\n  0\nEOF\n";
+    struct Case {
+        const char* name;
+        std::string text;
+        std::size_t budget;
+        std::string refusal;  // how the error starts; empty: read
+    };
+    const Case cases[] = {
+        {"many small records", points, std::size_t{1} << 20, "line "},
+        {"many small records, the usual budget", points, AcDbDatabase::kDxfMemoryBudget, ""},
+        {"binary", TempFolder::readFile(samples.back()), std::size_t{16} << 10, "binary DXF, byte "},
+        {"binary, the usual budget", TempFolder::readFile(samples.back()), AcDbDatabase::kDxfMemoryBudget,
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string error;
+        auto db = AcDbDatabase::readDxfText(c.text, error, nullptr, c.budget);
+        if (c.refusal.empty()) {
+            EXPECT_TRUE(db) << error;
+            continue;
+        }
+        EXPECT_FALSE(db);
+        EXPECT_EQ(error.rfind(c.refusal, 0), 0u) << error;
+        EXPECT_NE(
+            error.find(c.budget == (std::size_t{1} << 20) ? "the drawing is too large to open: its "
+                                                          : "its tags as text take more than 16384 bytes"),
+            std::string::npos)
+            << error;
+    }
+}
+
 // Texts in the code page the header names, and the escapes of characters it lacks.
 TEST(DxfIn, TextsAreReadInTheFilesCodePage) {
     struct Case {
