@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <optional>
@@ -134,7 +135,6 @@ private:
     std::string& error_;
 };
 
-// Whether an extrusion direction is the +Z of the drawing plane (what the database draws in).
 // A size in the largest binary unit that gives a whole number ("2 GiB", "640 KiB").
 std::string sizeText(std::size_t bytes) {
     for (const auto& [shift, unit] : {std::pair<int, const char*>{30, "GiB"}, {20, "MiB"}, {10, "KiB"}})
@@ -143,6 +143,7 @@ std::string sizeText(std::size_t bytes) {
     return std::to_string(bytes) + " bytes";
 }
 
+// Whether an extrusion direction is the +Z of the drawing plane (what the database draws in).
 bool planar(const Fields& f) {
     auto z = f.real(230, 1.0);
     auto x = f.real(210, 0.0);
