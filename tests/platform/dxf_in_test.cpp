@@ -353,7 +353,8 @@ TEST(DxfIn, NewHandlesAreWrittenInTheDrawingsOwnLetterCase) {
     const std::string path = makeSamples(folder).at(1);  // R2000
     std::string lower;
     static const std::set<int> kHandleCodes = {5, 105, 330, 340, 350, 360, 390};
-    for (const auto& [code, value] : mvk::db::keptTags(TempFolder::readFile(path))) {
+    const std::string upper = TempFolder::readFile(path);
+    for (const auto& [code, value] : mvk::db::keptTags(upper)) {
         std::string v(value);
         if (kHandleCodes.count(code))
             for (char& ch : v)
@@ -361,8 +362,7 @@ TEST(DxfIn, NewHandlesAreWrittenInTheDrawingsOwnLetterCase) {
         mvk::db::appendKeptTag(lower, code, v);
     }
     ASSERT_NE(lower.find_first_of("abcdef"), std::string::npos);
-    for (const auto& [name, text] :
-         {std::pair<std::string, std::string>{"lower", lower}, {"upper", TempFolder::readFile(path)}}) {
+    for (const auto& [name, text] : {std::pair<std::string, std::string>{"lower", lower}, {"upper", upper}}) {
         SCOPED_TRACE(name);
         std::string error;
         auto db = AcDbDatabase::readDxfText(text, error);
@@ -387,7 +387,8 @@ TEST(DxfIn, NewHandlesAreWrittenInTheDrawingsOwnLetterCase) {
         const std::string saved = folder.file(name + ".dxf");
         ASSERT_EQ(db->dxfOut(saved.c_str()), Acad::eOk);
         std::string digits;
-        for (const auto& [code, value] : mvk::db::keptTags(TempFolder::readFile(saved)))
+        const std::string savedText = TempFolder::readFile(saved);
+        for (const auto& [code, value] : mvk::db::keptTags(savedText))
             if (kHandleCodes.count(code))
                 digits += std::string(value);
         if (name == "lower")
