@@ -21,6 +21,7 @@
 #include "app/window_loader.h"
 #include "host/batch_api.h"
 #include "platform/ap/documents.h"
+#include "platform/db/dxf_audit.h"
 #include "platform/ed/frontend.h"
 #include "platform/ed/input.h"
 #include "platform/rx/application.h"
@@ -474,12 +475,17 @@ int runDrawCommand(int argc, char** argv, const std::string& pluginPath) {
     std::unique_ptr<AcDbDatabase> drawing;
     if (!into.empty()) {
         std::string error;
-        drawing = AcDbDatabase::readDxf(into.c_str(), error);
+        mvk::db::DxfReport report;
+        drawing = AcDbDatabase::readDxf(into.c_str(), error, &report);
         if (!drawing) {
             setEditorFrontEnd(previous);
             std::fprintf(stderr, "morvek draw: error: can't open %s: %s\n", into.c_str(), error.c_str());
             return 1;
         }
+        // Said whatever becomes of the drawing: the save writes the repairs.
+        for (const mvk::db::DxfFinding& finding : report.findings)
+            std::fprintf(stderr, "morvek draw: %s: %s\n", visibleText(into).c_str(),
+                         visibleText(finding.text).c_str());
     }
     AcApDocument* doc =
         drawing ? acDocManager->openDocument(std::move(drawing), into) : acDocManager->newDocument();

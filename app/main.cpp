@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/arguments.h"
+#include "app/audit_command.h"
 #include "app/catalogue_sheet.h"
 #include "app/draw_command.h"
 #include "app/front_ends.h"
@@ -25,6 +26,7 @@
 #include "platform/ed/input.h"
 #include "platform/rx/application.h"
 #include "platform/win/module.h"
+#include "platform/win/whole_file.h"
 
 namespace {
 
@@ -36,6 +38,7 @@ const char* kUsage =
     "       morvek draw --all DIR   every record of the catalogue in its three views (morvek draw --help)\n"
     "       morvek catalogue sheet -o FILE.pdf   the catalogue as a PDF, a page per record\n"
     "       morvek slide ...        list, show and build slide libraries (morvek slide help)\n"
+    "       morvek audit DRAWING.dxf...   what opening a drawing would repair or refuse; changes nothing\n"
     "       morvek --version\n"
     "\n"
     "  (no -s)          interactive: the drawing window when a display is there, else the\n"
@@ -89,6 +92,11 @@ std::string pluginForRelease(const std::string& name) {
 
 // Batch subcommands run a public function of the plug-in, loaded like any shared library.
 int runPluginBatch(const std::string& plugin, const char* function, int argc, char** argv) {
+    if (const std::string problem = mvk::nonRegularFileProblem(plugin); !problem.empty()) {
+        std::fprintf(stderr, "morvek: error: can't load the plug-in %s: %s\n", plugin.c_str(),
+                     mvk::visibleText(problem).c_str());
+        return 1;
+    }
     void* handle = ::dlopen(plugin.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle) {
         const char* why = ::dlerror();
@@ -167,6 +175,8 @@ int main(int argc, char** argv) {
         acdbHostApplicationServices()->setSupportPath({moduleFolder(), moduleFolder() + "support/"});
         return mvk::runSlideCommand(argc - 1, argv + 1, plugin);
     }
+    if (argc > 1 && std::strcmp(argv[1], "audit") == 0)
+        return mvk::runAuditCommand(argc - 1, argv + 1);
     if (argc > 1 && std::strcmp(argv[1], "draw") == 0) {
         acdbHostApplicationServices()->setSupportPath({moduleFolder(), moduleFolder() + "support/"});
         return mvk::runDrawCommand(argc - 1, argv + 1, plugin);

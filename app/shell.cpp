@@ -12,6 +12,7 @@
 #include "app/window_loader.h"
 #include "platform/ap/documents.h"
 #include "platform/db/database.h"
+#include "platform/db/dxf_audit.h"
 #include "platform/db/opened.h"
 #include "platform/ed/editor.h"
 #include "platform/ed/input.h"
@@ -199,17 +200,24 @@ void Shell::commandOpen() {
 }
 
 bool Shell::openDrawing(const std::string& file) {
+    // The reason is one whole line of the error output: the command line's own line is ended
+    // first, where it is being written.
+    auto refuse = [&](const std::string& why) {
+        input_.print("\n");
+        fail("Can't open " + file + ": " + why + "\n");
+        return false;
+    };
     std::error_code ec;
-    if (std::filesystem::is_directory(file, ec)) {
-        fail("\nCan't open " + file + ": it is a folder.");
-        return false;
-    }
+    if (std::filesystem::is_directory(file, ec))
+        return refuse("it is a folder.");
     std::string error;
-    std::unique_ptr<AcDbDatabase> db = AcDbDatabase::readDxf(file.c_str(), error);
-    if (!db) {
-        fail("\nCan't open " + file + ": " + error);
-        return false;
-    }
+    mvk::db::DxfReport report;
+    std::unique_ptr<AcDbDatabase> db = AcDbDatabase::readDxf(file.c_str(), error, &report);
+    if (!db)
+        return refuse(error);
+    // What was repaired (a save writes it so) and what of the file was left out.
+    for (const mvk::db::DxfFinding& finding : report.findings)
+        acutPrintf("\n%s: %s", file.c_str(), finding.text.c_str());
     AcApDocument* doc = acDocManager->openDocument(std::move(db), file);
     acutPrintf("\n%s is the current drawing.", doc->docTitle().c_str());
     return true;

@@ -190,8 +190,9 @@ CatalogueResult ReadCatalogueFile(const std::string& path, const ZTKazGlobal& gl
         case mvk::WholeFile::Status::TooLarge:
             return {CatalogueResult::Status::Invalid, file.error + "; it is not a catalogue file", {}};
         default:
-            // There, but not readable as a file (a folder, no permission): that is told with the
-            // path and why, not as a missing catalogue, and nothing is imported over it.
+            // There, but not a file that can be read (a folder, a named pipe, no permission):
+            // told with its path and reason, not as a missing catalogue, and nothing is imported
+            // over it.
             return {CatalogueResult::Status::Invalid, file.error, {}};
     }
 }

@@ -1,6 +1,7 @@
 #include "dialogs/about_dlg.h"
 
 #include "catalogue/kaz_global.h"
+#include "catalogue/release.h"
 #include "platform/win/private_profile.h"
 
 namespace {
@@ -15,6 +16,12 @@ ZTMakerData ReadMakerData(const std::string& folder) {
     const std::string file = folder + "MAKER.INI";
     ZTMakerData data;
     data.company = profileValue(file, "Company");
+    // A file that is there but cannot be read (not a regular file, too large, another
+    // encoding) is said once; the box shows no maker data then.
+    if (const std::string& problem = mvk::privateProfileLastError(); !problem.empty()) {
+        ZTPrintf("\nERROR : Can't read the maker's data: %s.", problem.c_str());
+        return data;
+    }
     data.representative = profileValue(file, "Representative");
     data.address = profileValue(file, "Address");
     data.telephone = profileValue(file, "Telephone");

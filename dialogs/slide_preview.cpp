@@ -3,8 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <set>
+#include <string>
 
 #include "catalogue/kaz_global.h"
+#include "catalogue/release.h"
+#include "platform/win/whole_file.h"
 
 namespace {
 
@@ -114,7 +118,16 @@ void DrawLibrarySlide(CDC* dc, const std::string& library, const std::string& na
     // Opened, searched and closed on every repaint: the library is small, and a library
     // replaced while the dialog is open is shown as it now is.
     mvk::slide::FileSource source(library);
-    if (!dc || !source.isOpen() || !mvk::slide::findSlide(source, name))
+    if (!source.isOpen()) {
+        // Something in the library's place that is no file (a named pipe, a device, a folder) is
+        // said once, not at every repaint; a library that is not there draws an empty preview.
+        static std::set<std::string> told;
+        if (const std::string problem = mvk::nonRegularFileProblem(library);
+            !problem.empty() && told.insert(problem).second)
+            ZTPrintf("\nERROR : Can't draw the preview: %s.", problem.c_str());
+        return;
+    }
+    if (!dc || !mvk::slide::findSlide(source, name))
         return;
     DrawSlide(dc, source, rect, angle);
 }

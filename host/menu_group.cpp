@@ -1,6 +1,7 @@
 #include "host/menu_group.h"
 
 #include <strings.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -17,12 +18,11 @@ constexpr const char* kMenuGroupName = "MORVEK";
 constexpr const char* kMenuFileExtension = ".MNS";
 constexpr const char* kHelpTopic = "MORVEK.chm::/CONTENTS/about.htm";
 
-bool FileReadable(const std::string& path) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file)
-        return false;
-    std::fclose(file);
-    return true;
+// Whether there is anything of the name. Only looked at, not opened: a named pipe in its place
+// would block an open; the host's loader refuses whatever is no menu file, and says why.
+bool FileExists(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0;
 }
 
 // Whether group i of the host is ours: the exact name, a group that differs in letter case is
@@ -50,7 +50,7 @@ void ZTLoadMenuGroup() {
     for (long i = 0; i < count; ++i)
         if (IsOurGroup(groups, i, group))
             return;
-    if (!FileReadable(menuFile))
+    if (!FileExists(menuFile))
         return;
     if (FAILED(groups.Load(menuFile, static_cast<short>(0), nullptr)))
         return;

@@ -374,9 +374,12 @@ Acad::ErrorStatus AcDbHostApplicationServices::findFile(std::string& result, con
     result.clear();
     if (!fileName || !*fileName)
         return Acad::eInvalidInput;
+    // The first entry of the name that is not a folder: one that is no regular file (a named
+    // pipe, a device) is found, and its reader refuses it by name rather than the search passing
+    // it over for a file further down the path.
     auto isFile = [](const std::string& p) {
         struct stat st {};
-        return ::stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+        return ::stat(p.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
     };
     std::string name = fileName;
     if (name.find('/') != std::string::npos) {

@@ -20,6 +20,7 @@ class Sink;
 }
 namespace mvk::db {
 struct KeptDrawing;
+struct DxfReport;
 class DxfLoader;
 }  // namespace mvk::db
 
@@ -99,9 +100,19 @@ public:
     // Reads a DXF file (ASCII, R12 to the newest) into a new drawing: layers, linetypes, the
     // model-space entities the database models and the groups become its objects with their
     // handles; everything else is kept as the file has it and written back by dxfOut. Nothing,
-    // and why (with the line), when the file cannot be read.
-    static std::unique_ptr<AcDbDatabase> readDxf(const char* fileName, std::string& error);
-    static std::unique_ptr<AcDbDatabase> readDxfText(std::string_view text, std::string& error);
+    // and why (with the line), when the file cannot be read. The drawing is audited as it is
+    // read (platform/db/dxf_audit.h): report, when given, receives what was repaired, what
+    // stopped the drawing from being read and what was left out, each with its line.
+    static std::unique_ptr<AcDbDatabase> readDxf(const char* fileName, std::string& error,
+                                                 mvk::db::DxfReport* report = nullptr);
+    // What a drawing read may hold in memory, counted as its records are cut from the file: their
+    // text and what each record costs beside it. A file within the size bound can still be a
+    // drawing of millions of tiny records, each costing far more than its bytes; such a drawing
+    // is refused with the line where the budget ran out.
+    static constexpr std::size_t kDxfMemoryBudget = std::size_t{2} << 30;
+    static std::unique_ptr<AcDbDatabase> readDxfText(std::string_view text, std::string& error,
+                                                     mvk::db::DxfReport* report = nullptr,
+                                                     std::size_t memoryBudget = kDxfMemoryBudget);
     // What the drawing keeps of the file it was read from; null for a new drawing.
     const mvk::db::KeptDrawing* keptDrawing() const { return kept_.get(); }
 
@@ -156,7 +167,17 @@ public:
     void noteClosedErased(AcDbObjectId id);
     static constexpr std::size_t kKeptErased = 4096;
     std::uint64_t handseed() const { return nextHandle_; }
-    std::uint64_t allocateHandle() { return nextHandle_++; }
+    // Handles never wrap and never repeat: once the last one is given (the seed written after it
+    // must still be a handle), new objects get 0, which no file may hold, and saving refuses them.
+    std::uint64_t allocateHandle() {
+        if (nextHandle_ > kLastHandle) {
+            handlesExhausted_ = true;
+            return 0;
+        }
+        return nextHandle_++;
+    }
+    bool handlesExhausted() const { return handlesExhausted_; }
+    static constexpr std::uint64_t kLastHandle = ~std::uint64_t{0} - 1;
     // Handle of a record the DXF output writes but no code opens, allocated the first time it
     // is asked for and kept for the rest of the drawing's life.
     std::uint64_t fixedHandle(mvk::db::FixedRecord record);
@@ -194,6 +215,7 @@ private:
     std::deque<AcDbObjectId> recentlyErased_;
     std::array<std::uint64_t, mvk::db::kFixedRecordCount> fixedHandles_{};  // 0: not allocated yet
     std::uint64_t nextHandle_ = 1;
+    bool handlesExhausted_ = false;
     int violations_ = 0;
     std::uint64_t changes_ = 0;
     AcDbObjectId blockTable_, layerTable_, linetypeTable_, namedObjects_, groupDictionary_;

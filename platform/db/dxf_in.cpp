@@ -12,12 +12,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <optional>
 #include <unordered_map>
 
 #include "platform/db/database.h"
+#include "platform/db/dxf_audit.h"
 #include "platform/db/dxf_kept.h"
 #include "platform/db/dxf_reader.h"
 #include "platform/win/codepage.h"
@@ -133,6 +135,14 @@ private:
     std::string& error_;
 };
 
+// A size in the largest binary unit that gives a whole number ("2 GiB", "640 KiB").
+std::string sizeText(std::size_t bytes) {
+    for (const auto& [shift, unit] : {std::pair<int, const char*>{30, "GiB"}, {20, "MiB"}, {10, "KiB"}})
+        if (bytes >= (std::size_t{1} << shift) && bytes % (std::size_t{1} << shift) == 0)
+            return std::to_string(bytes >> shift) + " " + unit;
+    return std::to_string(bytes) + " bytes";
+}
+
 // Whether an extrusion direction is the +Z of the drawing plane (what the database draws in).
 bool planar(const Fields& f) {
     auto z = f.real(230, 1.0);
@@ -145,7 +155,8 @@ bool planar(const Fields& f) {
 
 class DxfLoader {
 public:
-    DxfLoader(std::string_view text, std::string& error) : text_(text), error_(error) {}
+    DxfLoader(std::string_view text, std::string& error, DxfReport& report, std::size_t budget)
+        : text_(text), error_(error), report_(report), budget_(budget) {}
 
     std::unique_ptr<AcDbDatabase> load();
 
@@ -184,6 +195,8 @@ private:
     std::string_view text_;
     std::string binaryText_;  // a binary file's tags as text
     std::string& error_;
+    DxfReport& report_;
+    std::size_t budget_;
     std::unique_ptr<AcDbDatabase> db_;
     std::unique_ptr<KeptDrawing> kept_;
     std::uint64_t handseed_ = 0;
@@ -196,7 +209,7 @@ private:
 bool DxfLoader::cut() {
     if (dxf::TagReader::isBinary(text_)) {
         // The same tags as text; the drawing is saved back as ASCII DXF of the same version.
-        if (!dxf::binaryToText(text_, binaryText_, error_)) {
+        if (!dxf::binaryToText(text_, binaryText_, error_, budget_)) {
             error_ = "binary DXF, " + error_;
             return false;
         }
@@ -207,16 +220,23 @@ bool DxfLoader::cut() {
     dxf::Tag tag;
     kept_->sections.push_back({"", 0, 0});
     bool inSection = false, awaitingName = false, ended = false;
+    bool lowerDigits = false, upperDigits = false;
     std::size_t sectionLine = 0;
+    // What the drawing will hold, counted as it is cut: the text kept and, for each record, what
+    // keeping it costs besides (its place in the lists, its line, the object the drawing makes
+    // of it: some 450 bytes for a modelled line, measured). A file of tiny records costs many
+    // times its size; the budget bounds that, not only the file.
+    constexpr std::size_t kRecordCost = 512;
+    std::size_t held = binaryText_.size();
     auto startRecord = [&](std::string_view type, std::size_t line) {
         KeptRecord r;
         r.type = std::string(type);
         kept_->records.push_back(std::move(r));
         recordLine_.push_back(line);
+        held += kRecordCost + type.size();
+        return held <= budget_;
     };
-    while (reader.next(tag)) {
-        if (ended)
-            break;  // what follows EOF is not part of the drawing
+    while (!ended && reader.next(tag)) {
         if (awaitingName) {
             if (tag.code != 2)
                 return (error_ = Fields::where(tag.line) + "a SECTION without its name (group code 2)"),
@@ -247,22 +267,38 @@ bool DxfLoader::cut() {
             if (inSection)
                 break;  // reported below
             ended = true;
+            // What older programs put after the end (a Ctrl-Z, blank lines) is no part of the
+            // drawing: left out, and said, rather than read as tags.
+            if (const std::string_view rest = reader.rest(); !rest.empty())
+                report_.add(DxfFinding::Kind::Note, reader.line() + 1,
+                            "what follows EOF (" + std::to_string(rest.size()) +
+                                (rest.size() == 1 ? " byte" : " bytes") + ") is left out");
             continue;
         }
         const bool header = inSection && kept_->sections.back().name == "HEADER";
-        if (tag.code == 0 || (header && tag.code == 9) ||
-            kept_->records.size() == kept_->sections.back().begin)
-            startRecord(tag.code == 0 || (header && tag.code == 9) ? tag.value : std::string_view(),
-                        tag.line);
+        if ((tag.code == 0 || (header && tag.code == 9) ||
+             kept_->records.size() == kept_->sections.back().begin) &&
+            !startRecord(tag.code == 0 || (header && tag.code == 9) ? tag.value : std::string_view(),
+                         tag.line))
+            return (error_ = Fields::where(tag.line) + "the drawing is too large to open: its " +
+                             std::to_string(kept_->records.size()) + " records so far would take more than " +
+                             sizeText(budget_) + " of memory"),
+                   false;
         KeptRecord& r = kept_->records.back();
         appendKeptTag(r.text, tag.code, tag.value);
-        if ((tag.code == 5 || (tag.code == 105 && r.type == "DIMSTYLE")) && r.handle == 0) {
+        held += tag.value.size() + 5;
+        // A header variable's code 5 is the seed's value, not a handle of a record.
+        if ((tag.code == 5 || (tag.code == 105 && r.type == "DIMSTYLE")) && r.handle == 0 && !header) {
             unsigned long long h = 0;
             if (!dxf::parseHandle(tag.value, h))
                 return (error_ = Fields::where(tag.line) + r.type + ": \"" +
                                  std::string(tag.value.substr(0, 40)) + "\" is not a handle"),
                        false;
             r.handle = h;
+            for (char c : tag.value) {
+                lowerDigits |= c >= 'a' && c <= 'f';
+                upperDigits |= c >= 'A' && c <= 'F';
+            }
         }
     }
     if (reader.failed()) {
@@ -275,6 +311,9 @@ bool DxfLoader::cut() {
         return false;
     }
     kept_->sections.back().end = kept_->records.size();
+    // New handles are written as the file writes its own: a reader that compares handles as
+    // text would not find "1a" under "1A".
+    kept_->lowerCaseHandles = lowerDigits && !upperDigits;
     std::erase_if(kept_->sections, [](const KeptSection& s) { return s.name.empty() && s.begin == s.end; });
     bool any = std::any_of(kept_->sections.begin(), kept_->sections.end(),
                            [](const KeptSection& s) { return !s.name.empty(); });
@@ -928,9 +967,9 @@ bool DxfLoader::loadGroups() {
 }
 
 void DxfLoader::finishHandles() {
-    std::uint64_t next = handseed_;
-    for (const KeptRecord& r : kept_->records)
-        next = std::max(next, r.handle + 1);
+    // The audit chose where new handles start: above every handle of the file.
+    db_->nextHandle_ = kept_->firstFreeHandle;
+    db_->handlesExhausted_ = false;
     std::unordered_map<const ObjectSlot*, bool> tied;
     for (const auto& [handle, id] : fromFile_)
         tied[id.slot()] = true;
@@ -938,12 +977,11 @@ void DxfLoader::finishHandles() {
         if (tied.count(&slot))
             continue;
         // The drawing's own objects that the file did not have, and records that came without a
-        // handle: fresh handles above every handle of the file.
-        slot.handle = next++;
+        // handle: fresh handles above every handle of the file (none when none is left).
+        slot.handle = db_->allocateHandle();
         if (slot.keptRecord == ObjectSlot::kNew)
             slot.keptRecord = ObjectSlot::kInternal;
     }
-    db_->nextHandle_ = next;
     db_->changes_ = 0;
 }
 
@@ -953,6 +991,11 @@ std::unique_ptr<AcDbDatabase> DxfLoader::load() {
     if (!cut())
         return nullptr;
     readHeader();
+    auditRecords(*kept_, recordLine_, report_);
+    if (report_.refused()) {
+        error_ = report_.refusal();
+        return nullptr;
+    }
     if (!loadTables() || !loadObjects() || !loadEntities() || !loadGroups()) {
         if (error_.empty())
             error_ = "the drawing's tables cannot be read";
@@ -966,16 +1009,30 @@ std::unique_ptr<AcDbDatabase> DxfLoader::load() {
 
 }  // namespace mvk::db
 
-std::unique_ptr<AcDbDatabase> AcDbDatabase::readDxfText(std::string_view text, std::string& error) {
+std::unique_ptr<AcDbDatabase> AcDbDatabase::readDxfText(std::string_view text, std::string& error,
+                                                        mvk::db::DxfReport* report,
+                                                        std::size_t memoryBudget) {
     error.clear();
-    mvk::db::DxfLoader loader(text, error);
+    mvk::db::DxfReport own;
+    mvk::db::DxfReport& found = report ? *report : own;
+    found.findings.clear();
+    mvk::db::DxfLoader loader(text, error, found, memoryBudget);
     auto db = loader.load();
     if (!db && error.empty())
         error = "the file cannot be read";
+    if (!db && !found.refused()) {
+        // The reason the drawing is not read is part of what the reading found; the report
+        // holds it with its line like the audit's own findings.
+        std::size_t line = 0;
+        if (error.rfind("line ", 0) == 0)
+            line = static_cast<std::size_t>(std::strtoull(error.c_str() + 5, nullptr, 10));
+        found.findings.push_back({mvk::db::DxfFinding::Kind::Refused, line, error});
+    }
     return db;
 }
 
-std::unique_ptr<AcDbDatabase> AcDbDatabase::readDxf(const char* fileName, std::string& error) {
+std::unique_ptr<AcDbDatabase> AcDbDatabase::readDxf(const char* fileName, std::string& error,
+                                                    mvk::db::DxfReport* report) {
     // Drawings of a million entities are some 100 MB; a file far beyond that is not one to read
     // into memory whole.
     constexpr std::size_t kMaxFileSize = std::size_t{1} << 30;
@@ -985,7 +1042,9 @@ std::unique_ptr<AcDbDatabase> AcDbDatabase::readDxf(const char* fileName, std::s
             file.status == mvk::WholeFile::Status::TooLarge ? "the file is larger than 1 GiB" : file.error;
         if (error.empty())
             error = "the file cannot be read";
+        if (report)
+            report->findings.clear();
         return nullptr;
     }
-    return readDxfText(file.bytes, error);
+    return readDxfText(file.bytes, error, report);
 }

@@ -37,6 +37,11 @@ struct KeptDrawing {
     std::uint64_t handseed = 0;         // $HANDSEED as the file had it
     std::uint64_t rootDictionary = 0;   // the file's root dictionary; 0: the file has none
     std::uint64_t groupDictionary = 0;  // its ACAD_GROUP dictionary; 0: none
+    bool lowerCaseHandles = false;      // the file writes its handles' digits in lower case
+    // The handle new objects start at: the file's seed, or the one above its highest handle
+    // when the seed could not be used (handseedRewritten: the save writes the seed anew).
+    std::uint64_t firstFreeHandle = 1;
+    bool handseedRewritten = false;
 
     // Whether the version holds what the database writes of new objects: lightweight polylines,
     // hatches, ellipses, groups (R14, AC1014, and later).

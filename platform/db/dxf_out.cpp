@@ -812,6 +812,10 @@ bool AcDbDatabase::dxfOutTo(mvk::dxf::Sink& sink, std::string& error) {
     // Every handle the file needs exists before $HANDSEED is written.
     for (int record = 0; record < mvk::db::kFixedRecordCount; ++record)
         fixedHandle(static_cast<mvk::db::FixedRecord>(record));
+    if (handlesExhausted_) {
+        error = "no handle is left for every object of the drawing; nothing was written";
+        return false;
+    }
 
     AcDbExtents ext;
     auto* ms = static_cast<const AcDbBlockTableRecord*>(modelSpace_.slot()->object);
@@ -882,38 +886,62 @@ bool AcDbDatabase::writeKept(mvk::dxf::Sink& sink, std::string& error) {
             newGroups.push_back(id);
 
     // An old format has no place for what the database writes: nothing new goes into it unseen.
+    // The message names only the kinds the version itself lacks (lines, arcs, circles, texts,
+    // layers and linetypes it has); the records are written in the newer form either way.
     if (!kept.holdsNewObjects() &&
         (!newLayers.empty() || !newLinetypes.empty() || !newEntities.empty() || !newGroups.empty())) {
+        // The first version of each kind that is not in every version.
+        static const std::map<std::string, std::string> kSince = {
+            {"ELLIPSE", "AC1012"}, {"GROUP", "AC1012"}, {"LWPOLYLINE", "AC1014"}, {"HATCH", "AC1014"}};
         std::set<std::string> kinds;
         for (const auto& id : newEntities)
             kinds.insert(objectOf(id)->dxfName());
         if (!newGroups.empty())
             kinds.insert("GROUP");
-        if (!newLayers.empty())
-            kinds.insert("LAYER");
-        if (!newLinetypes.empty())
-            kinds.insert("LTYPE");
         std::string list;
-        for (const auto& k : kinds)
-            list += (list.empty() ? "" : ", ") + k;
+        for (const auto& k : kinds) {
+            auto since = kSince.find(k);
+            if (since != kSince.end() && kept.version < since->second)
+                list += (list.empty() ? "" : ", ") + k;
+        }
         error = "the drawing is DXF " + mvk::db::releaseOfVersion(kept.version) + " (" + kept.version +
-                "), which can't hold what was added to it (" + list +
-                "); nothing was written. Draw into a drawing saved as DXF R14 or later.";
+                "), " +
+                (list.empty() ? std::string("to which this program adds nothing")
+                              : "which can't hold what was added to it (" + list + ")") +
+                "; nothing was written. Draw into a drawing saved as DXF R14 or later.";
         return false;
     }
 
-    // $HANDSEED stays as the file had it unless what is written now needs more.
-    std::uint64_t nextFreeHandle = kept.handseed;
+    // Every new object needs a handle of its own; a drawing whose handles reached the top has
+    // none to give, and a file with handles of 0 or repeated ones is not written.
+    const bool groupDictionaryNeeded = !kept.groupDictionary && !newGroups.empty();
+    bool handleMissing = groupDictionaryNeeded && groupDictionary_.handle() == 0;
+    for (const std::vector<AcDbObjectId>* list : std::initializer_list<const std::vector<AcDbObjectId>*>{
+             &newLayers, &newLinetypes, &newEntities, &newGroups})
+        for (const AcDbObjectId& id : *list)
+            handleMissing = handleMissing || id.handle() == 0;
+    if (handleMissing) {
+        error =
+            "no handle is left for what was added: the drawing's handles reach the top of their "
+            "range; nothing was written";
+        return false;
+    }
+
+    // $HANDSEED stays as the file had it unless what is written now needs more, or the file's
+    // seed could not be used (at or below a handle of the drawing, or at the top of the range).
+    std::uint64_t nextFreeHandle = kept.handseedRewritten ? kept.firstFreeHandle : kept.handseed;
     for (const std::vector<AcDbObjectId>* list : std::initializer_list<const std::vector<AcDbObjectId>*>{
              &newLayers, &newLinetypes, &newEntities, &newGroups})
         for (const AcDbObjectId& id : *list)
             nextFreeHandle = std::max(nextFreeHandle, id.handle() + 1);
     if (!newGroups.empty())
         nextFreeHandle = std::max(nextFreeHandle, groupDictionary_.handle() + 1);
+    const bool handseedChanged = nextFreeHandle != kept.handseed;
 
     DocumentWriter doc{*this, Writer(sink)};
     Writer& out = doc.out;
     out.setCodePage(kept.codePage);
+    out.setLowerCaseHandles(kept.lowerCaseHandles);
 
     // A changed record: generated from its object and merged with what the file had.
     auto regenerate = [&](const KeptRecord& record, ObjectSlot& slot) {
@@ -921,6 +949,7 @@ bool AcDbDatabase::writeKept(mvk::dxf::Sink& sink, std::string& error) {
         mvk::dxf::StringSink generatedSink(generated);
         DocumentWriter gen{*this, Writer(generatedSink)};
         gen.out.setCodePage(kept.codePage);
+        gen.out.setLowerCaseHandles(kept.lowerCaseHandles);
         AcDbObject* obj = slot.object;
         if (auto* ent = AcDbEntity::cast(obj)) {
             gen.entity(*ent, ent->ownerId());
@@ -963,7 +992,6 @@ bool AcDbDatabase::writeKept(mvk::dxf::Sink& sink, std::string& error) {
             out.handle(350, groupDictionary_.handle());
         }
     };
-    const bool groupDictionaryNeeded = !kept.groupDictionary && !newGroups.empty();
     bool objectsWritten = false, entitiesWritten = false;
     std::set<std::string> tablesSeen;
     auto newEntitySection = [&] {
@@ -986,7 +1014,7 @@ bool AcDbDatabase::writeKept(mvk::dxf::Sink& sink, std::string& error) {
         for (std::size_t i = section.begin; i < section.end; ++i) {
             const KeptRecord& r = kept.records[i];
             if (section.name == "HEADER" && r.type == "$HANDSEED") {
-                if (nextFreeHandle <= kept.handseed) {
+                if (!handseedChanged) {
                     out.raw(r.text);
                     handseedWritten = true;
                     continue;
@@ -1072,7 +1100,7 @@ bool AcDbDatabase::writeKept(mvk::dxf::Sink& sink, std::string& error) {
                 return false;
             }
         }
-        if (section.name == "HEADER" && !handseedWritten && nextFreeHandle > kept.handseed) {
+        if (section.name == "HEADER" && !handseedWritten && handseedChanged) {
             out.str(9, "$HANDSEED");
             out.handle(5, nextFreeHandle);
         }

@@ -93,7 +93,9 @@ Kind kindOf(int c) {
         return Kind::Bool;
     if (in(60, 79) || in(170, 179) || in(270, 289) || in(370, 389) || in(400, 409) || in(1060, 1070))
         return Kind::Int16;
-    if (in(90, 99) || in(420, 459) || c == 1071)
+    // 420-429 are true colours, 440-459 transparencies and other 32-bit values; 430-439 between
+    // them are colour names, texts like the default.
+    if (in(90, 99) || in(420, 429) || in(440, 459) || c == 1071)
         return Kind::Int32;
     if (in(160, 169))
         return Kind::Int64;
@@ -117,7 +119,7 @@ T little(const unsigned char* p) {
 }
 }  // namespace
 
-bool binaryToText(std::string_view data, std::string& text, std::string& error) {
+bool binaryToText(std::string_view data, std::string& text, std::string& error, std::size_t maxText) {
     constexpr std::size_t kSentinel = 22;
     if (!TagReader::isBinary(data) || data.size() < kSentinel) {
         error = "not a binary DXF file";
@@ -220,6 +222,10 @@ bool binaryToText(std::string_view data, std::string& text, std::string& error) 
             }
         }
         text += '\n';
+        // Reals and codes grow into text: the bound holds for the text, not for the file.
+        if (text.size() > maxText)
+            return fail("its tags as text take more than " + std::to_string(maxText) +
+                        " bytes, more than a drawing opened may hold");
     }
     return true;
 }

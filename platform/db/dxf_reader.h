@@ -30,6 +30,8 @@ public:
     bool failed() const { return !error_.empty(); }
     // The line the reader stopped at (for messages of the caller).
     std::size_t line() const { return line_; }
+    // What of the text the reader has not read yet.
+    std::string_view rest() const { return pos_ < text_.size() ? text_.substr(pos_) : std::string_view(); }
 
     // Whether the text is binary DXF (its sentinel opens the file).
     static bool isBinary(std::string_view text);
@@ -46,8 +48,9 @@ private:
 
 // A binary DXF file as the ASCII DXF text of the same tags (reals in their shortest round-trip
 // form, binary chunks in hexadecimal, texts as their bytes): nothing, and why with the byte
-// offset, when the data breaks the format.
-bool binaryToText(std::string_view data, std::string& text, std::string& error);
+// offset, when the data breaks the format or its text would be longer than maxText.
+bool binaryToText(std::string_view data, std::string& text, std::string& error,
+                  std::size_t maxText = ~std::size_t{0});
 
 // A group code's value as a number; false when the text is not one (blanks around it allowed,
 // as writers pad them).

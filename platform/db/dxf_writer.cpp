@@ -349,7 +349,7 @@ void Writer::point2(int c, double x, double y) {
 
 void Writer::handle(int c, std::uint64_t h) {
     code(c);
-    static constexpr char kHex[] = "0123456789ABCDEF";
+    const char* kHex = lowerCaseHandles_ ? "0123456789abcdef" : "0123456789ABCDEF";
     char digits[16];
     int n = 0;
     do {

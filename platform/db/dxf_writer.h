@@ -49,6 +49,9 @@ public:
     // The code page texts and names are written in (949 unless set; 65001 for UTF-8).
     void setCodePage(int codePage) { codePage_ = codePage; }
     int codePage() const { return codePage_; }
+    // Handles in lower-case digits, as a drawing that writes its own so has them (upper case
+    // unless set): readers that compare handles as text must find the new ones.
+    void setLowerCaseHandles(bool lower) { lowerCaseHandles_ = lower; }
 
     // Tags already in the file's form (kept records of a drawing that was read), as they are.
     void raw(std::string_view lines) { append(lines.data(), lines.size()); }
@@ -121,6 +124,7 @@ private:
     char* end_;
     std::string error_;
     int codePage_ = 949;
+    bool lowerCaseHandles_ = false;
     const char* contextType_ = nullptr;
     std::uint64_t contextHandle_ = 0;
 };

@@ -3,10 +3,10 @@
 #include <strings.h>
 
 #include <cmath>
-#include <fstream>
 #include <sstream>
 
 #include "platform/ed/input.h"
+#include "platform/win/whole_file.h"
 
 namespace mvk::db {
 namespace {
@@ -122,30 +122,16 @@ Acad::ErrorStatus parseLinetypeDefinition(const std::string& contents, const std
 
 Acad::ErrorStatus readLinetypeDefinition(const std::string& path, const std::string& name,
                                          LinetypeDefinition& out, std::string& problem) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        problem = "Can't read the linetype file " + path + ".";
-        return Acad::eFileAccessErr;
-    }
-    // Read in blocks up to one byte past the limit: a file of a few kilobytes costs a few
-    // kilobytes, not a buffer of the largest size allowed.
-    std::string contents;
-    char block[16384];
-    while (contents.size() <= kMaxFileSize) {
-        file.read(block, sizeof block);
-        const auto got = static_cast<std::size_t>(file.gcount());
-        contents.append(block, got);
-        if (got < sizeof block)
-            break;
-    }
-    if (file.bad()) {
-        problem = "Can't read the linetype file " + path + ".";
-        return Acad::eFileAccessErr;
-    }
-    if (contents.size() > kMaxFileSize) {
+    mvk::WholeFile file = mvk::readWholeFile(path, kMaxFileSize);
+    if (file.status == mvk::WholeFile::Status::TooLarge) {
         problem = path + ": larger than " + std::to_string(kMaxFileSize) + " bytes, not a linetype file.";
         return Acad::eInvalidLinetypeFile;
     }
+    if (file.status != mvk::WholeFile::Status::Read) {
+        problem = "Can't read the linetype file: " + file.error + ".";
+        return Acad::eFileAccessErr;
+    }
+    const std::string& contents = file.bytes;
     if (contents.find('\0') != std::string::npos) {
         problem = path + ": holds binary data, not a linetype file.";
         return Acad::eInvalidLinetypeFile;

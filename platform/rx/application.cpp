@@ -9,6 +9,7 @@
 #include "platform/ap/documents.h"
 #include "platform/ed/editor.h"
 #include "platform/rx/call_log.h"
+#include "platform/win/whole_file.h"
 
 // ----- command stack ----------------------------------------------------------------------
 
@@ -161,6 +162,12 @@ bool AcRxDynamicLinker::loadApp(const std::string& path, bool printErrors) {
     if (App* existing = find(path)) {
         if (printErrors)
             acutPrintf("\n%s is already loaded.", existing->name.c_str());
+        return false;
+    }
+    // The system's loader opens the file as it is: a named pipe in its place would block it.
+    if (const std::string problem = mvk::nonRegularFileProblem(path); !problem.empty()) {
+        if (printErrors)
+            acutPrintf("\nCan't load the application %s: %s.", path.c_str(), problem.c_str());
         return false;
     }
     void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);

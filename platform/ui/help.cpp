@@ -9,6 +9,7 @@
 #include "platform/ed/frontend.h"
 #include "platform/ui/message_box.h"
 #include "platform/win/late_library.h"
+#include "platform/win/whole_file.h"
 
 namespace mvk::ui {
 
@@ -65,6 +66,12 @@ std::optional<std::string> ReadObject(chmFile* file, const std::string& path, st
 ChmHandle Open(const std::string& chmFile, std::string& error) {
     if (!ChmFunctions().ready()) {
         error = "the help reader cannot be loaded: " + ChmLib().error();
+        return nullptr;
+    }
+    // chmlib opens the file itself: a named pipe or a device in its place would block it or
+    // never end, so the path is looked at first.
+    if (std::string problem = mvk::nonRegularFileProblem(chmFile); !problem.empty()) {
+        error = std::move(problem);
         return nullptr;
     }
     ChmHandle file(ChmFunctions().open(chmFile.c_str()));

@@ -258,7 +258,7 @@ std::optional<MenuGroupSource> readMenuSource(const std::string& path, std::stri
             error = path + ": a menu file of more than " + std::to_string(kMaxMenuSourceBytes) + " bytes";
             break;
         case mvk::WholeFile::Status::Failed:
-            error = path + ": cannot be read";
+            error = file.error;
             break;
     }
     return std::nullopt;

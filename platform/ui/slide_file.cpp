@@ -1,11 +1,12 @@
 #include "platform/ui/slide_file.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <set>
+
+#include "platform/win/whole_file.h"
 
 namespace mvk::slide {
 
@@ -93,17 +94,19 @@ bool MemorySource::seek(std::uint64_t offset) {
 }
 
 FileSource::FileSource(const std::string& path) {
-    file_ = std::fopen(path.c_str(), "rb");
-    if (!file_)
-        return;
-    struct stat st {};
-    // A folder opens on some systems; it is no slide file.
-    if (::fstat(::fileno(file_), &st) != 0 || !S_ISREG(st.st_mode)) {
-        std::fclose(file_);
-        file_ = nullptr;
+    // Only a regular file: a named pipe or a device in its place would block or never end.
+    mvk::InputFile in;
+    if (!in.open(path)) {
+        error_ = in.error();
         return;
     }
-    size_ = static_cast<std::uint64_t>(st.st_size);
+    file_ = ::fdopen(in.fd(), "rb");
+    if (!file_) {
+        error_ = "cannot read " + path + ": " + std::strerror(errno);
+        return;
+    }
+    in.release();
+    size_ = in.size();
 }
 
 FileSource::~FileSource() {

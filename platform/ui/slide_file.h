@@ -54,6 +54,8 @@ public:
     FileSource(const FileSource&) = delete;
     FileSource& operator=(const FileSource&) = delete;
     bool isOpen() const { return file_ != nullptr; }
+    // Why it is not open, naming the file ("... is not a regular file (a named pipe)").
+    const std::string& error() const { return error_; }
     bool read(std::uint8_t* out, std::size_t size) override;
     bool seek(std::uint64_t offset) override;
     std::uint64_t position() const override { return position_; }
@@ -61,6 +63,7 @@ public:
 private:
     std::FILE* file_ = nullptr;
     std::uint64_t size_ = 0, position_ = 0;
+    std::string error_;
 };
 
 struct Point {

@@ -4,7 +4,6 @@
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
 #include "platform/win/whole_file.h"
@@ -75,11 +74,16 @@ std::string UserRegistry::path() const {
 
 void UserRegistry::reload() {
     keys_.clear();
-    std::ifstream in(path(), std::ios::binary);
+    // A bounded file: the registry of one user's plug-ins is small; a line past 64 KiB is not ours.
+    constexpr std::size_t kMaxFile = 16 << 20;
+    constexpr std::size_t kMaxLine = 64 * 1024;
+    // Read only when it is a regular file of a sane size: anything else there (a named pipe, a
+    // device, a file of gigabytes) reads as no keys, and is not replaced by a write either.
+    WholeFile file = readWholeFile(path(), kMaxFile);
+    unreadable_ = file.status != WholeFile::Status::Read && file.status != WholeFile::Status::Missing;
+    std::istringstream in(file.bytes);
     std::string line;
     Key* current = nullptr;
-    // A bounded file: the registry of one user's plug-ins is small; a line past 64 KiB is not ours.
-    constexpr std::size_t kMaxLine = 64 * 1024;
     while (std::getline(in, line)) {
         if (line.size() > kMaxLine)
             break;
@@ -126,6 +130,8 @@ std::vector<UserRegistry::Value> UserRegistry::values(const std::string& key) co
 }
 
 bool UserRegistry::setString(const std::string& key, const std::string& name, const std::string& data) {
+    if (unreadable_)
+        return false;
     const auto before = keys_;
     // The key and its parents are made as spelt the first time; later spellings find them.
     for (std::size_t end = key.find('\\'); end != std::string::npos; end = key.find('\\', end + 1)) {

@@ -22,7 +22,8 @@ public:
     // The text values of `key`, in the order they were added.
     std::vector<Value> values(const std::string& key) const;
     // Adds or replaces a text value (the key and its parents are made). False when the file
-    // could not be written; the value is then not kept either.
+    // could not be written, or is there but could not be read (it is not replaced); the value is
+    // then not kept either.
     bool setString(const std::string& key, const std::string& name, const std::string& data);
 
     // Reads the file again (after another process or a test changed it).
@@ -38,6 +39,7 @@ private:
         std::vector<Value> values;
     };
     std::map<std::string, Key> keys_;
+    bool unreadable_ = false;
 };
 
 }  // namespace mvk::win

@@ -19,51 +19,115 @@ std::string describe(const std::string& what, const std::string& path, int err) 
     return what + " " + path + ": " + std::strerror(err);
 }
 
+// What a path that is no regular file is, for the message that refuses it.
+const char* kindOf(mode_t mode) {
+    if (S_ISFIFO(mode))
+        return "a named pipe";
+    if (S_ISCHR(mode))
+        return "a character device";
+    if (S_ISBLK(mode))
+        return "a block device";
+    if (S_ISSOCK(mode))
+        return "a socket";
+    return "not a plain file";
+}
+
+std::string problemOf(const std::string& path, mode_t mode) {
+    return S_ISDIR(mode) ? path + " is a folder, not a file"
+                         : path + " is not a regular file (" + kindOf(mode) + ")";
+}
+
 }  // namespace
+
+bool InputFile::open(const std::string& path) {
+    close();
+    error_.clear();
+    // Without O_NONBLOCK the open of a named pipe waits for a writer; O_NOCTTY keeps a terminal
+    // named by mistake from becoming the program's controlling terminal.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        int err = errno;
+        status_ = err == ENOENT ? WholeFile::Status::Missing : WholeFile::Status::Failed;
+        error_ = describe("cannot open", path, err);
+        return false;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        int err = errno;
+        ::close(fd);
+        status_ = WholeFile::Status::Failed;
+        error_ = describe("cannot read", path, err);
+        return false;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        status_ = WholeFile::Status::Failed;
+        error_ = problemOf(path, st.st_mode);
+        return false;
+    }
+    // A regular file: reads wait for the disk as usual.
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        int err = errno;
+        ::close(fd);
+        status_ = WholeFile::Status::Failed;
+        error_ = describe("cannot read", path, err);
+        return false;
+    }
+    fd_ = fd;
+    size_ = static_cast<std::uint64_t>(st.st_size);
+    status_ = WholeFile::Status::Read;
+    return true;
+}
+
+void InputFile::close() {
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = -1;
+}
+
+std::string nonRegularFileProblem(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode))
+        return {};
+    return problemOf(path, st.st_mode);
+}
 
 WholeFile readWholeFile(const std::string& path, std::size_t maxBytes) {
     WholeFile result;
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        int err = errno;
-        result.status = err == ENOENT ? WholeFile::Status::Missing : WholeFile::Status::Failed;
-        result.error = describe("cannot open", path, err);
+    InputFile file;
+    if (!file.open(path)) {
+        result.status = file.status();
+        result.error = file.error();
         return result;
     }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        int err = errno;
-        ::close(fd);
-        result.status = WholeFile::Status::Failed;
-        result.error =
-            S_ISDIR(st.st_mode) ? path + " is a folder, not a file" : describe("cannot read", path, err);
+    const auto tooLarge = [&] {
+        result.status = WholeFile::Status::TooLarge;
+        result.error = path + " is larger than " + std::to_string(maxBytes) + " bytes";
         return result;
-    }
-    // The size may change while reading; the bound is enforced on what is actually read.
+    };
+    // Refused by its size before a byte is read: a file of gigabytes is not read only to be
+    // dropped. The size may still change while reading; the bound holds for what is read too.
+    if (file.size() > maxBytes)
+        return tooLarge();
     std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(file.size()));
     char chunk[16384];
     for (;;) {
-        ssize_t n = ::read(fd, chunk, sizeof chunk);
+        ssize_t n = ::read(file.fd(), chunk, sizeof chunk);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            int err = errno;
-            ::close(fd);
             result.status = WholeFile::Status::Failed;
-            result.error = describe("cannot read", path, err);
+            result.error = describe("cannot read", path, errno);
             return result;
         }
         if (n == 0)
             break;
-        if (bytes.size() + static_cast<std::size_t>(n) > maxBytes) {
-            ::close(fd);
-            result.status = WholeFile::Status::TooLarge;
-            result.error = path + " is larger than " + std::to_string(maxBytes) + " bytes";
-            return result;
-        }
+        if (bytes.size() + static_cast<std::size_t>(n) > maxBytes)
+            return tooLarge();
         bytes.append(chunk, static_cast<std::size_t>(n));
     }
-    ::close(fd);
     result.status = WholeFile::Status::Read;
     result.bytes = std::move(bytes);
     return result;

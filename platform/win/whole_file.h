@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -19,8 +20,48 @@ struct WholeFile {
     std::string error;  // what went wrong, naming the file; empty after a read
 };
 
-// Reads the file in binary, refusing one of more than maxBytes bytes.
+// Reads the file in binary, refusing one of more than maxBytes bytes before reading any of it,
+// and refusing what is not a regular file (see InputFile).
 WholeFile readWholeFile(const std::string& path, std::size_t maxBytes);
+
+// A file opened to be read. Only a regular file is taken: a named pipe would block the open and
+// then wait for a writer, a device may never end (/dev/zero) and a folder is no file; each is
+// refused at once, with a message that names the path and what it is. The file is opened
+// without blocking, and reads block again once it is known to be a regular file.
+class InputFile {
+public:
+    InputFile() = default;
+    ~InputFile() { close(); }
+    InputFile(const InputFile&) = delete;
+    InputFile& operator=(const InputFile&) = delete;
+
+    // False, and status() and error() say why, when the path is no regular file to read.
+    bool open(const std::string& path);
+    void close();
+    int fd() const { return fd_; }
+    // Hands the descriptor over (to a stream that closes it); this object no longer closes it.
+    int release() {
+        const int fd = fd_;
+        fd_ = -1;
+        return fd;
+    }
+    // The size when it was opened (files may still change while read).
+    std::uint64_t size() const { return size_; }
+    WholeFile::Status status() const { return status_; }
+    const std::string& error() const { return error_; }
+
+private:
+    int fd_ = -1;
+    std::uint64_t size_ = 0;
+    WholeFile::Status status_ = WholeFile::Status::Failed;
+    std::string error_;
+};
+
+// Why a path that exists is no regular file ("PATH is not a regular file (a named pipe)", "PATH
+// is a folder, not a file"); empty when it is one or is not there. Only looks (nothing is
+// opened): for paths handed to a reader that opens them itself (the system's loader, the help
+// library), whose own message says what is missing.
+std::string nonRegularFileProblem(const std::string& path);
 
 // A file replaced whole, written as a stream: the bytes go to a temporary file beside the
 // target, and commit() flushes it to the disk and renames it over the target, so that readers

@@ -3,6 +3,7 @@
 // placed entities against those `morvek draw` makes alone) and by LibreCAD rendering the result.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
@@ -146,6 +147,144 @@ TEST(PlaceInto, OpenPlaceAndSaveBackAtTheCommandLine) {
                    quoted(folder.file("mine.dxf")) + " </dev/null");
     EXPECT_EQ(r.exitCode, 0) << r.output;
     EXPECT_NE(r.output.find("mine.dxf is the current drawing."), std::string::npos) << r.output;
+}
+
+// A drawing of ours with its second LINE given the handle of its first: the damage that opening
+// repairs.
+std::string withDuplicateHandle(const std::string& dxf, std::string& firstHandle, std::string& secondLine) {
+    const std::string marker = "  0\nLINE\n  5\n";
+    const std::size_t first = dxf.find(marker);
+    const std::size_t second = dxf.find(marker, first + 1);
+    if (first == std::string::npos || second == std::string::npos)
+        return {};
+    const std::size_t h1 = first + marker.size(), h2 = second + marker.size();
+    firstHandle = dxf.substr(h1, dxf.find('\n', h1) - h1);
+    std::string out = dxf;
+    out.replace(h2, dxf.find('\n', h2) - h2, firstHandle);
+    secondLine = std::to_string(1 + std::count(dxf.begin(), dxf.begin() + static_cast<long>(second), '\n'));
+    return out;
+}
+
+// What opening repaired is said on the command line (OPEN, draw --into), the save writes it
+// repaired; `morvek audit` says the same and changes nothing; what cannot be repaired is refused.
+TEST(PlaceInto, RepairsAreSaidWhenADrawingOpensAndAuditReportsThemWithoutChangingIt) {
+    TempFolder folder;
+    auto r = runCommand(bin() + "/morvek draw HC16C3-6 -o " + quoted(folder.file("own.dxf")));
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    std::string handle, line;
+    const std::string damaged = withDuplicateHandle(folder.read("own.dxf"), handle, line);
+    ASSERT_FALSE(damaged.empty());
+    folder.write("dup.dxf", damaged);
+    const std::string said =
+        ": line " + line + ": LINE: handle " + handle + " is the handle of the LINE at line ";
+
+    r = mvk::test::runCommandApart(bin() + "/morvek audit " + quoted(folder.file("dup.dxf")));
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.output.find(folder.file("dup.dxf") + said), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("1 problem, repaired when it is opened"), std::string::npos) << r.output;
+    EXPECT_EQ(r.errors, "");
+    EXPECT_EQ(folder.read("dup.dxf"), damaged);
+
+    r = runCommand(bin() + "/morvek audit " + quoted(folder.file("own.dxf")));
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_EQ(r.output, folder.file("own.dxf") + ": no problems found.\n");
+    folder.write("refused.dxf", damaged.substr(0, damaged.find("  0\nENDTAB\n")) +
+                                    std::string("  0\nLAYER\n  2\nA\0B\n", 18) +
+                                    damaged.substr(damaged.find("  0\nENDTAB\n")));
+    r = runCommand(bin() + "/morvek audit " + quoted(folder.file("refused.dxf")));
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.output.find("LAYER: group code 2 holds a NUL byte"), std::string::npos) << r.output;
+    EXPECT_NE(
+        r.output.find("it does not open: 1 problem without a safe repair, 1 more that opening repairs."),
+        std::string::npos)
+        << r.output;
+    r = runCommand(bin() + "/morvek audit " + quoted(folder.file("missing.dxf")));
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.output.find("morvek audit: error: can't open " + folder.file("missing.dxf")),
+              std::string::npos)
+        << r.output;
+    r = runCommand(bin() + "/morvek audit");
+    EXPECT_EQ(r.exitCode, 2) << r.output;
+
+    folder.write("s.scr", "OPEN " + folder.file("dup.dxf") + "\nQUIT\n");
+    r = runCommand(bin() + "/morvek --no-plugin -s " + quoted(folder.file("s.scr")) + " </dev/null");
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_NE(r.output.find("\n" + folder.file("dup.dxf") + said), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("dup.dxf is the current drawing."), std::string::npos) << r.output;
+
+    r = mvk::test::runCommandApart(bin() + "/morvek draw JC25CS8-10 --into " +
+                                   quoted(folder.file("dup.dxf")));
+    EXPECT_EQ(r.exitCode, 0) << r.errors;
+    EXPECT_NE(r.errors.find("morvek draw: " + folder.file("dup.dxf") + said), std::string::npos) << r.errors;
+    EXPECT_EQ(r.output, "Saved " + folder.file("dup.dxf") + ".\n");
+    auto audit = mvk::test::auditDxf(folder.file("dup.dxf"));
+    EXPECT_EQ(audit.exitCode, 0) << audit.output;
+    r = runCommand(bin() + "/morvek audit " + quoted(folder.file("dup.dxf")));
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+}
+
+// Handles never wrap: a drawing whose seed is at the top of the range takes a coupling with
+// handles above its highest; one whose handles reach the top is refused and left as it was.
+TEST(PlaceInto, HandlesNeverWrapOrRepeat) {
+    TempFolder folder;
+    auto r = runCommand(bin() + "/morvek draw HC16C3-6 -o " + quoted(folder.file("x.dxf")));
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    const std::string own = folder.read("x.dxf");
+    const std::string seed = "  9\n$HANDSEED\n  5\n";
+    const std::size_t at = own.find(seed) + seed.size();
+    std::string top = own;
+    top.replace(at, own.find('\n', at) - at, "FFFFFFFFFFFFFFFF");
+    folder.write("x.dxf", top);
+    r = runCommand(bin() + "/morvek draw JC25CS8-10 --into " + quoted(folder.file("x.dxf")));
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_NE(r.output.find("$HANDSEED FFFFFFFFFFFFFFFF leaves no handle to give; new handles start at"),
+              std::string::npos)
+        << r.output;
+    auto audit = mvk::test::auditDxf(folder.file("x.dxf"));
+    EXPECT_EQ(audit.exitCode, 0) << audit.output;
+
+    // The last handle taken: nothing can be added.
+    const std::string marker = "  0\nLINE\n  5\n";
+    const std::size_t h = own.find(marker) + marker.size();
+    std::string full = own;
+    full.replace(h, own.find('\n', h) - h, "FFFFFFFFFFFFFFFE");
+    folder.write("full.dxf", full);
+    r = runCommand(bin() + "/morvek draw JC25CS8-10 --into " + quoted(folder.file("full.dxf")));
+    EXPECT_EQ(r.exitCode, 1) << r.output;
+    EXPECT_NE(r.output.find("the drawing's handles reach FFFFFFFFFFFFFFFE"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("Can't save the drawing: no handle is left for what was added"),
+              std::string::npos)
+        << r.output;
+    EXPECT_EQ(folder.read("full.dxf"), full);
+}
+
+// A drawing that cannot be opened is one line of the error output, ended by its line break,
+// however it was asked for.
+TEST(PlaceInto, AnOpenThatFailsIsOneLineOfTheErrorOutput) {
+    TempFolder folder;
+    const std::string bad = folder.file("bad.dxf");
+    folder.write("bad.dxf", "  0\nSECTION\n  2\nHEADER\n");
+    folder.write("quit.scr", "QUIT\n");
+    folder.write("open.scr", "OPEN " + bad + "\nOPEN " + folder.folder() + "\nQUIT\n");
+    const std::string why = "line 4: the file ends inside the section HEADER that begins at line 1\n";
+    struct Case {
+        std::string command;
+        std::string errors;
+    };
+    const Case cases[] = {
+        {"--text --no-plugin -s " + quoted(folder.file("quit.scr")) + " " + quoted(bad),
+         "Can't open " + bad + ": " + why},
+        {"--text --no-plugin -s " + quoted(folder.file("open.scr")),
+         "Can't open " + bad + ": " + why + "Can't open " + folder.folder() + ": it is a folder.\n"},
+        {"draw HC16C3-6 -o " + quoted(folder.file("out.dxf")) + " --into " + quoted(bad),
+         "morvek draw: error: can't open " + bad + ": " + why},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        auto r = mvk::test::runCommandApart(bin() + "/morvek " + c.command + " </dev/null");
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(r.errors, c.errors);
+    }
 }
 
 }  // namespace

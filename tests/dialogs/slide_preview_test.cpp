@@ -2,6 +2,7 @@
 // pixel into an image in both byte orders, the turn and the fit, libraries that are missing,
 // cut short or damaged, and the shipped MORVEK.SLB against the shipped catalogue.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
@@ -13,6 +14,7 @@
 #include "catalogue/kaz_global.h"
 #include "dialogs/slide_preview.h"
 #include "platform/ui/image_dc.h"
+#include "tests/support/scripted_front_end.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -233,6 +235,18 @@ TEST_F(LibraryFiles, FindsTheSlideInAnyLetterCaseAndDrawsNothingWhenMissing) {
     EXPECT_EQ(draw(dir.file("MORVEK.SLB"), "0_screw"), std::vector<COLORREF>{0xDEADu});
     EXPECT_EQ(draw(dir.file("NONE.SLB"), "0_front_2"), std::vector<COLORREF>{0xDEADu});
     EXPECT_EQ(draw(dir.folder(), "0_front_2"), std::vector<COLORREF>{0xDEADu}) << "a folder is no library";
+}
+
+// A named pipe in the library's place would block the open at every repaint: it draws nothing
+// and is said once, by name.
+TEST_F(LibraryFiles, ANamedPipeInTheLibrarysPlaceDrawsNothingAndIsSaidOnce) {
+    mvk::test::ScriptedFrontEnd frontEnd;
+    const std::string pipe = dir.file("PIPE.SLB");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    EXPECT_EQ(draw(pipe, "0_front_2"), std::vector<COLORREF>{0xDEADu});
+    EXPECT_EQ(draw(pipe, "0_clamp"), std::vector<COLORREF>{0xDEADu});
+    EXPECT_EQ(frontEnd.output(),
+              "\nERROR : Can't draw the preview: " + pipe + " is not a regular file (a named pipe).");
 }
 
 // A library cut anywhere, or with its bytes spoiled, draws what it can and never more.

@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
+#include <functional>
 #include <map>
+#include <set>
 #include <sstream>
 
 #include "platform/db/database.h"
+#include "platform/db/dxf_audit.h"
 #include "platform/db/dxf_kept.h"
 #include "platform/db/opened.h"
 #include "tests/support/run_command.h"
@@ -225,29 +229,218 @@ TEST(DxfIn, AChangedEntityKeepsWhatTheDatabaseDoesNotModel) {
     EXPECT_EQ(r.output, "(5.0, 105.0, 0.0) 3 3368652 50 [(1000, 'kept'), (1040, 2.5), (1070, 7)] True\n");
 }
 
-TEST(DxfIn, AnR12DrawingTakesNothingNewAndSaysWhatWouldBeLost) {
+// A drawing older than R14 takes nothing new; the message names what its version lacks (an R12
+// drawing has lines, arcs, circles, texts, layers and linetypes, an R13 one ellipses and groups
+// too), and the file stays as it was.
+TEST(DxfIn, AnOldDrawingTakesNothingNewAndSaysWhatItsVersionLacks) {
     TempFolder folder;
-    const std::string path = makeSamples(folder).at(0);
-    ASSERT_NE(path.find("R12"), std::string::npos);
-    std::string error;
-    auto db = AcDbDatabase::readDxf(path.c_str(), error);
-    ASSERT_TRUE(db) << error;
-    {
-        mvk::db::Opened<AcDbBlockTableRecord> ms;
-        ASSERT_EQ(acdbOpenObject(ms.receive(), db->modelSpaceId(), AcDb::kForWrite), Acad::eOk);
+    const std::string r12 = makeSamples(folder).at(0);
+    ASSERT_NE(r12.find("R12"), std::string::npos);
+    folder.write("r13.dxf",
+                 "  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1012\n  0\nENDSEC\n"
+                 "  0\nSECTION\n  2\nENTITIES\n  0\nENDSEC\n  0\nEOF\n");
+    const std::string r13 = folder.file("r13.dxf");
+    auto ellipse = [] {
         auto* e = new AcDbEllipse();
         e->set(AcGePoint3d(0, 0, 0), AcGeVector3d(0, 0, 1), AcGeVector3d(5, 0, 0), 0.5);
-        ASSERT_EQ(ms->appendAcDbEntity(e), Acad::eOk);
-        e->close();
+        return static_cast<AcDbEntity*>(e);
+    };
+    auto polyline = [] {
+        auto* p = new AcDbPolyline();
+        p->addVertexAt(0, AcGePoint2d(0, 0));
+        p->addVertexAt(1, AcGePoint2d(5, 5));
+        return static_cast<AcDbEntity*>(p);
+    };
+    auto line = [] {
+        return static_cast<AcDbEntity*>(new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(1, 1, 0)));
+    };
+    auto arc = [] { return static_cast<AcDbEntity*>(new AcDbArc(AcGePoint3d(0, 0, 0), 2, 0, 1)); };
+    struct Case {
+        std::string drawing;
+        std::vector<std::function<AcDbEntity*()>> added;
+        bool layer;
+        std::string said;
+    };
+    const Case cases[] = {
+        {r12, {ellipse}, false, "DXF R12 (AC1009), which can't hold what was added to it (ELLIPSE);"},
+        {r12,
+         {line, arc, ellipse, polyline},
+         true,
+         "DXF R12 (AC1009), which can't hold what was added to it (ELLIPSE, LWPOLYLINE);"},
+        {r12, {line, arc}, true, "DXF R12 (AC1009), to which this program adds nothing;"},
+        {r13,
+         {line, ellipse, polyline},
+         false,
+         "DXF R13 (AC1012), which can't hold what was added to it (LWPOLYLINE);"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.said);
+        std::string error;
+        auto db = AcDbDatabase::readDxf(c.drawing.c_str(), error);
+        ASSERT_TRUE(db) << error;
+        if (c.layer) {
+            mvk::db::Opened<AcDbLayerTable> layers;
+            ASSERT_EQ(db->getLayerTable(layers.receive(), AcDb::kForWrite), Acad::eOk);
+            auto* layer = new AcDbLayerTableRecord();
+            layer->setName("NEW");
+            ASSERT_EQ(layers->add(layer), Acad::eOk);
+            layer->close();
+        }
+        {
+            mvk::db::Opened<AcDbBlockTableRecord> ms;
+            ASSERT_EQ(acdbOpenObject(ms.receive(), db->modelSpaceId(), AcDb::kForWrite), Acad::eOk);
+            for (const auto& make : c.added) {
+                AcDbEntity* e = make();
+                ASSERT_EQ(ms->appendAcDbEntity(e), Acad::eOk);
+                e->close();
+            }
+        }
+        const std::string before = TempFolder::readFile(c.drawing);
+        ASSERT_EQ(db->dxfOut(c.drawing.c_str()), Acad::eFileWriteError);
+        EXPECT_EQ(TempFolder::readFile(c.drawing), before);
+        std::string why;
+        EXPECT_EQ(db->dxfOutToString(&why), "");
+        EXPECT_EQ(why, "the drawing is " + c.said +
+                           " nothing was written. Draw into a drawing saved as DXF R14 or later.");
     }
-    const std::string before = TempFolder::readFile(path);
-    ASSERT_EQ(db->dxfOut(path.c_str()), Acad::eFileWriteError);
-    EXPECT_EQ(TempFolder::readFile(path), before);
-    std::string why;
-    EXPECT_EQ(db->dxfOutToString(&why), "");
-    EXPECT_NE(why.find("DXF R12 (AC1009), which can't hold what was added to it (ELLIPSE)"),
-              std::string::npos)
-        << why;
+}
+
+// Older programs end their files with a Ctrl-Z or blank lines after EOF: no part of the
+// drawing, left out and said in one line.
+TEST(DxfIn, WhatFollowsEofIsLeftOutAndSaid) {
+    const std::string drawing =
+        "  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n  8\n0\n 10\n1.0\n 20\n2.0\n 11\n3.0\n 21\n4.0\n"
+        "  0\nENDSEC\n  0\nEOF\n";
+    const std::string sayNothing;
+    struct Case {
+        const char* name;
+        std::string after;
+        std::string said;
+    };
+    const Case cases[] = {
+        {"nothing", "", sayNothing},
+        {"a Ctrl-Z", "\x1a", "line 21: what follows EOF (1 byte) is left out"},
+        {"blank lines", "\n\n\n", "line 21: what follows EOF (3 bytes) is left out"},
+        {"a Ctrl-Z between line breaks of Windows", "\r\n\x1a\r\n",
+         "line 21: what follows EOF (5 bytes) is left out"},
+        {"anything", "  0\nLINE\nno tags\n", "line 21: what follows EOF (17 bytes) is left out"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string error;
+        mvk::db::DxfReport report;
+        auto db = AcDbDatabase::readDxfText(drawing + c.after, error, &report);
+        ASSERT_TRUE(db) << error;
+        EXPECT_EQ(modelSpaceKinds(*db), (std::map<std::string, int>{{"LINE", 1}}));
+        if (c.said.empty()) {
+            EXPECT_TRUE(report.findings.empty());
+            continue;
+        }
+        ASSERT_EQ(report.findings.size(), 1u);
+        EXPECT_EQ(report.findings[0].kind, mvk::db::DxfFinding::Kind::Note);
+        EXPECT_EQ(report.findings[0].text, c.said);
+        EXPECT_TRUE(report.clean());
+        const std::string saved = db->dxfOutToString();
+        EXPECT_EQ(saved.substr(saved.size() - 8), "  0\nEOF\n");
+    }
+}
+
+// A drawing that writes its handles in lower case gets the new ones so too: readers that compare
+// handles as text find the new group's owner, and the entities' groups. Drawings of ours keep
+// upper case.
+TEST(DxfIn, NewHandlesAreWrittenInTheDrawingsOwnLetterCase) {
+    TempFolder folder;
+    const std::string path = makeSamples(folder).at(1);  // R2000
+    std::string lower;
+    static const std::set<int> kHandleCodes = {5, 105, 330, 340, 350, 360, 390};
+    const std::string upper = TempFolder::readFile(path);
+    for (const auto& [code, value] : mvk::db::keptTags(upper)) {
+        std::string v(value);
+        if (kHandleCodes.count(code))
+            for (char& ch : v)
+                ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        mvk::db::appendKeptTag(lower, code, v);
+    }
+    ASSERT_NE(lower.find_first_of("abcdef"), std::string::npos);
+    for (const auto& [name, text] : {std::pair<std::string, std::string>{"lower", lower}, {"upper", upper}}) {
+        SCOPED_TRACE(name);
+        std::string error;
+        auto db = AcDbDatabase::readDxfText(text, error);
+        ASSERT_TRUE(db) << error;
+        {
+            mvk::db::Opened<AcDbBlockTableRecord> ms;
+            ASSERT_EQ(acdbOpenObject(ms.receive(), db->modelSpaceId(), AcDb::kForWrite), Acad::eOk);
+            AcDbObjectId lineId;
+            auto* line = new AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(9, 9, 0));
+            ASSERT_EQ(ms->appendAcDbEntity(lineId, line), Acad::eOk);
+            line->close();
+            ms.close();
+            mvk::db::Opened<AcDbDictionary> groups;
+            ASSERT_EQ(db->getGroupDictionary(groups.receive(), AcDb::kForWrite), Acad::eOk);
+            auto* group = new AcDbGroup("placed");
+            AcDbObjectId groupId;
+            ASSERT_EQ(groups->setAt("*", group, groupId), Acad::eOk);
+            group->setAnonymous();
+            group->append(lineId);
+            group->close();
+        }
+        const std::string saved = folder.file(name + ".dxf");
+        ASSERT_EQ(db->dxfOut(saved.c_str()), Acad::eOk);
+        std::string digits;
+        const std::string savedText = TempFolder::readFile(saved);
+        for (const auto& [code, value] : mvk::db::keptTags(savedText))
+            if (kHandleCodes.count(code))
+                digits += std::string(value);
+        if (name == "lower")
+            EXPECT_EQ(digits.find_first_of("ABCDEF"), std::string::npos) << "a handle in upper case";
+        else
+            EXPECT_EQ(digits.find_first_of("abcdef"), std::string::npos) << "a handle in lower case";
+        auto r =
+            runCommand("/usr/bin/python3 -c \"import ezdxf; d = ezdxf.readfile('" + saved +
+                       "'); g = [g for n, g in d.groups if g.dxf.description == 'placed'];"
+                       " print(len(g), len(g[0]), g[0].dxf.owner == d.groups.object_dict.dxf.handle)\" 2>&1");
+        EXPECT_EQ(r.output, "1 1 True\n");
+    }
+}
+
+// What a drawing may hold is bounded, not only its file: a file of many small records is
+// refused where the budget runs out, with the line; a binary file by the text of its tags.
+TEST(DxfIn, ADrawingBeyondTheMemoryBudgetIsRefusedWithTheLine) {
+    TempFolder folder;
+    const std::vector<std::string> samples = makeSamples(folder);
+    std::string points = "  0\nSECTION\n  2\nENTITIES\n";
+    for (int i = 0; i < 4000; ++i)
+        points += "  0\nPOINT\n";
+    points += "  0\nENDSEC\n  0\nEOF\n";
+    struct Case {
+        const char* name;
+        std::string text;
+        std::size_t budget;
+        std::string refusal;  // how the error starts; empty: read
+    };
+    const Case cases[] = {
+        {"many small records", points, std::size_t{1} << 20, "line "},
+        {"many small records, the usual budget", points, AcDbDatabase::kDxfMemoryBudget, ""},
+        {"binary", TempFolder::readFile(samples.back()), std::size_t{16} << 10, "binary DXF, byte "},
+        {"binary, the usual budget", TempFolder::readFile(samples.back()), AcDbDatabase::kDxfMemoryBudget,
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string error;
+        auto db = AcDbDatabase::readDxfText(c.text, error, nullptr, c.budget);
+        if (c.refusal.empty()) {
+            EXPECT_TRUE(db) << error;
+            continue;
+        }
+        EXPECT_FALSE(db);
+        EXPECT_EQ(error.rfind(c.refusal, 0), 0u) << error;
+        EXPECT_NE(
+            error.find(c.budget == (std::size_t{1} << 20) ? "the drawing is too large to open: its "
+                                                          : "its tags as text take more than 16384 bytes"),
+            std::string::npos)
+            << error;
+    }
 }
 
 // Texts in the code page the header names, and the escapes of characters it lacks.

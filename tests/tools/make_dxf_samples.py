@@ -3,8 +3,8 @@
 another program may carry: the entities the platform models (lines, lightweight polylines,
 circles, arcs, ellipses, texts, hatches, groups) and those it keeps as they are (blocks and
 inserts with attributes, dimensions, multiline text, splines, leaders, paper-space layouts and
-viewports, extension dictionaries, extended data, unknown objects), with true colours,
-lineweights and texts in the file's code page; three of them again as binary DXF.
+viewports, extension dictionaries, extended data, unknown objects), with true colours and colour
+names, lineweights and texts in the file's code page; three of them again as binary DXF.
 
 Usage: make_dxf_samples.py FOLDER  (prints the paths written, one a line)"""
 import os
@@ -33,6 +33,8 @@ def populate(doc, version):
         insert.add_auto_attribs({"SIZE": "M8"})
         return
     line = msp.add_line((0, 100), (40, 120), dxfattribs={"lineweight": 50, "true_color": 0x3366CC})
+    if version >= "R2004":
+        line.dxf.color_name = "MORVEK BLUE"  # group code 430: a text among the 32-bit codes
     line.set_xdata("MORVEK_TEST", [(1000, "kept"), (1040, 2.5), (1070, 7)])
     line.new_extension_dict()
     pl = msp.add_lwpolyline([(0, 0, 0, 0, 0.5), (30, 0, 1, 1, 0), (30, 20), (0, 20)], format="xyseb",
