@@ -94,6 +94,12 @@ void StreamOutput::write(std::string_view text) {
     const std::string shown = visibleText(text);
     std::fwrite(shown.data(), 1, shown.size(), out_);
     std::fflush(out_);
+    if (!shown.empty())
+        atLineStart_ = shown.back() == '\n';
+}
+
+void StreamOutput::writeLine(std::string_view text) {
+    write(atLineStart_ ? text : "\n" + std::string(text));
 }
 
 int StreamOutput::messageBox(std::string_view text, std::string_view caption, unsigned style) {
@@ -376,14 +382,14 @@ std::string ScriptStop::tell(const std::string& source) {
         return {};
     told_ = true;
     if (line_ == 0)
-        return "\n" + source + ": the start failed; the script does not run.\n";
-    return "\n" + source + ", line " + std::to_string(line_) +
-           ": that line failed; the script stops there.\n";
+        return source + ": the start failed; the script does not run.\n";
+    return source + ", line " + std::to_string(line_) + ": that line failed; the script stops there.\n";
 }
 
 EditorFrontEnd::Input TerminalFrontEnd::readPlainLine() {
     if (stop_.stopped()) {
-        err_.write(stop_.tell("standard input"));
+        if (const std::string told = stop_.tell("standard input"); !told.empty())
+            err_.writeLine(told);
         return {InputStatus::End, {}};
     }
     while (true) {
@@ -433,9 +439,9 @@ EditorFrontEnd::Input ScriptFrontEnd::readInput(std::string_view prompt) {
         const std::string told = stop_.tell(path_);
         if (!told.empty()) {
             if (echo_)
-                echo_->printError(told);
+                echo_->printError("\n" + told);
             else
-                err_.write(told);
+                err_.writeLine(told);
         }
         return {InputStatus::End, {}};
     }

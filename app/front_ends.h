@@ -18,10 +18,14 @@ class StreamOutput {
 public:
     explicit StreamOutput(std::FILE* out) : out_(out) {}
     void write(std::string_view text);
+    // The text as a line of its own: after a line break when what was written last did not end
+    // with one. The text ends its own line.
+    void writeLine(std::string_view text);
     int messageBox(std::string_view text, std::string_view caption, unsigned style);
 
 private:
     std::FILE* out_;
+    bool atLineStart_ = true;
 };
 
 // No answer to a prompt is longer than this; a longer line is an error, never cut.

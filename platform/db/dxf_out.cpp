@@ -524,7 +524,8 @@ struct DocumentWriter {
         out.str(0, ent.dxfName());
         out.handle(5, ent.objectId().handle());
         reactors(ent.objectId());
-        out.handle(330, owner.handle());
+        if (!owner.isNull())
+            out.handle(330, owner.handle());
         out.str(100, "AcDbEntity");
         out.name(8, ent.layer());
         if (ent.linetype() != "ByLayer")
@@ -994,10 +995,14 @@ bool AcDbDatabase::writeKept(mvk::dxf::Sink& sink, std::string& error) {
     };
     bool objectsWritten = false, entitiesWritten = false;
     std::set<std::string> tablesSeen;
+    // New entities name model space as their owner only when the file has its block record: a
+    // drawing of entities alone (no tables, no blocks) gets entities without an owner, as its own
+    // are, rather than references to a record that is not in the file.
+    const AcDbObjectId fileOwner = modelSpace_.slot()->keptRecord >= 0 ? modelSpace_ : AcDbObjectId::kNull;
     auto newEntitySection = [&] {
         doc.beginSection("ENTITIES");
         for (const AcDbObjectId& id : newEntities)
-            doc.entity(*AcDbEntity::cast(objectOf(id)), modelSpace_);
+            doc.entity(*AcDbEntity::cast(objectOf(id)), fileOwner);
         doc.endSection();
         entitiesWritten = true;
     };
@@ -1122,7 +1127,7 @@ bool AcDbDatabase::writeKept(mvk::dxf::Sink& sink, std::string& error) {
         }
         if (section.name == "ENTITIES") {
             for (const AcDbObjectId& id : newEntities)
-                doc.entity(*AcDbEntity::cast(objectOf(id)), modelSpace_);
+                doc.entity(*AcDbEntity::cast(objectOf(id)), fileOwner);
             entitiesWritten = true;
         }
         if (!section.name.empty())

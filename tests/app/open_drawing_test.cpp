@@ -272,10 +272,14 @@ TEST(PlaceInto, AnOpenThatFailsIsOneLineOfTheErrorOutput) {
         std::string errors;
     };
     const Case cases[] = {
+        // A drawing that cannot be opened at the start fails the start: the script does not run.
         {"--text --no-plugin -s " + quoted(folder.file("quit.scr")) + " " + quoted(bad),
-         "Can't open " + bad + ": " + why},
+         "Can't open " + bad + ": " + why + folder.file("quit.scr") +
+             ": the start failed; the script does not run.\n"},
+        // An OPEN that fails ends the script there.
         {"--text --no-plugin -s " + quoted(folder.file("open.scr")),
-         "Can't open " + bad + ": " + why + "Can't open " + folder.folder() + ": it is a folder.\n"},
+         "Can't open " + bad + ": " + why + folder.file("open.scr") +
+             ", line 1: that line failed; the script stops there.\n"},
         {"draw HC16C3-6 -o " + quoted(folder.file("out.dxf")) + " --into " + quoted(bad),
          "morvek draw: error: can't open " + bad + ": " + why},
     };
@@ -285,6 +289,27 @@ TEST(PlaceInto, AnOpenThatFailsIsOneLineOfTheErrorOutput) {
         EXPECT_EQ(r.exitCode, 1);
         EXPECT_EQ(r.errors, c.errors);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A drawing of entities alone (no tables, no blocks, as small programs write them): what is
+// placed into it names no owner the file lacks, so that the saved drawing opens again.
+TEST(PlaceInto, ADrawingOfEntitiesAloneOpensAgainAfterAPlacement) {
+    TempFolder folder;
+    folder.write(
+        "bare.dxf",
+        "  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1015\n  0\nENDSEC\n  0\nSECTION\n  2\nENTITIES\n"
+        "  0\nLINE\n  8\n0\n 10\n0\n 20\n0\n 30\n0\n 11\n10\n 21\n0\n 31\n0\n  0\nENDSEC\n  0\nEOF\n");
+    auto r =
+        mvk::test::runCommand(bin() + "/morvek draw JC25CS8-10 --into " + quoted(folder.file("bare.dxf")) +
+                              " -o " + quoted(folder.file("placed.dxf")));
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    r = mvk::test::runCommand(bin() + "/morvek audit " + quoted(folder.file("placed.dxf")));
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_NE(r.output.find("no problems found"), std::string::npos) << r.output;
 }
 
 }  // namespace
