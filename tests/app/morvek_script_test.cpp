@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/damaged_help.h"
 #include "tests/support/dxf_audit.h"
 #include "tests/support/locale.h"
 #include "tests/support/run_command.h"
@@ -113,6 +114,32 @@ TEST_F(Script, AFailedCommandStopsTheScriptAndLeavesTheFilesAlone) {
             << r.output;
         EXPECT_EQ(folder.read("v.dxf"), kept) << c.line << ": the file was written over";
         EXPECT_FALSE(std::filesystem::exists(dir + "/after.dxf")) << c.line;
+    }
+}
+
+// A help file damaged, cut short, empty, of random bytes, a folder or missing: KAZHELP fails with
+// a message naming the file and its damage, and the script stops there with exit status 1. morvek
+// itself ends as after any failed command: whatever the file does to its reader stays in the
+// reader's process.
+TEST_F(Script, KazhelpWithADamagedHelpFileFailsAsACommand) {
+    const auto cases = mvk::test::damagedHelpFiles(mvk::test::TempFolder::readFile(bin() + "/MORVEK.chm"));
+    ASSERT_FALSE(cases.empty());
+    mvk::test::TempFolder plugins;
+    const std::string plugin = mvk::test::pluginFolder(plugins, bin());
+    for (const auto& c : cases) {
+        mvk::test::placeDamagedHelp(c, plugins.file("MORVEK.chm"));
+        RunResult r =
+            runScript("MORVEK\n100,50\n30\nKAZHELP\nSAVE " + dir + "/after.dxf\n", "--plugin " + plugin);
+        EXPECT_EQ(r.exitCode, 1) << c.name << "\n" << r.output;
+        EXPECT_NE(r.output.find("Command: KAZHELP\nCan't show the help: "), std::string::npos)
+            << c.name << "\n"
+            << r.output;
+        EXPECT_NE(r.output.find(c.says), std::string::npos) << c.name << "\n" << r.output;
+        EXPECT_NE(r.output.find("test.scr, line 4: that line failed; the script stops there."),
+                  std::string::npos)
+            << c.name << "\n"
+            << r.output;
+        EXPECT_FALSE(std::filesystem::exists(dir + "/after.dxf")) << c.name;
     }
 }
 
@@ -587,16 +614,18 @@ namespace {
 // file are byte for byte the ones written under C.UTF-8, at the terminal and in the window.
 TEST(Locale, ADecimalCommaLocaleReadsAndWritesTheSameNumbers) {
     const auto locpath = mvk::test::makeLocaleAvailable("de_DE.UTF-8");
-    ASSERT_TRUE(locpath) << "the locale de_DE.UTF-8 cannot be made (tools/deps.sh installs the locales package)";
+    ASSERT_TRUE(locpath)
+        << "the locale de_DE.UTF-8 cannot be made (tools/deps.sh installs the locales package)";
     mvk::test::TempFolder folder;
     auto run = [&](const std::string& name, const std::string& locale, const std::string& mode) {
         std::filesystem::create_directories(folder.file(name + "-config"));
-        folder.write(name + ".scr", "MORVEK\nS\nfixed on\nangle 12.5\nOK\n10.5,20.25\nSAVE " + folder.file(name) +
-                                        ".dxf\nSAVE " + folder.file(name) + ".svg\nQUIT\n");
-        return mvk::test::runCommand("env LC_ALL=" + locale + " LOCPATH='" + *locpath + "' XDG_CONFIG_HOME='" +
-                                     folder.file(name + "-config") +
-                                     "' DISPLAY=:0 QT_QPA_PLATFORM=offscreen timeout 120 " + bin() + "/morvek " +
-                                     mode + " -s '" + folder.file(name + ".scr") + "' </dev/null");
+        folder.write(name + ".scr", "MORVEK\nS\nfixed on\nangle 12.5\nOK\n10.5,20.25\nSAVE " +
+                                        folder.file(name) + ".dxf\nSAVE " + folder.file(name) +
+                                        ".svg\nQUIT\n");
+        return mvk::test::runCommand(
+            "env LC_ALL=" + locale + " LOCPATH='" + *locpath + "' XDG_CONFIG_HOME='" +
+            folder.file(name + "-config") + "' DISPLAY=:0 QT_QPA_PLATFORM=offscreen timeout 120 " + bin() +
+            "/morvek " + mode + " -s '" + folder.file(name + ".scr") + "' </dev/null");
     };
     const RunResult reference = run("c", "C.UTF-8", "");
     ASSERT_EQ(reference.exitCode, 0) << reference.output;
@@ -607,7 +636,8 @@ TEST(Locale, ADecimalCommaLocaleReadsAndWritesTheSameNumbers) {
         const std::string name = std::string("de") + mode;
         const RunResult r = run(name, "de_DE.UTF-8", mode);
         EXPECT_EQ(r.exitCode, 0) << mode << "\n" << r.output;
-        EXPECT_EQ(r.output.find("is left out"), std::string::npos) << "the catalogue lost records\n" << r.output;
+        EXPECT_EQ(r.output.find("is left out"), std::string::npos) << "the catalogue lost records\n"
+                                                                   << r.output;
         EXPECT_EQ(folder.read(name + ".dxf"), folder.read("c.dxf")) << mode;
         EXPECT_EQ(folder.read(name + ".svg"), folder.read("c.svg")) << mode;
         EXPECT_EQ(folder.read(name + "-config" + settings), folder.read("c-config" + settings)) << mode;
