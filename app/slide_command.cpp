@@ -39,7 +39,7 @@ const char* kSlideUsage =
     "  list      the slides of a library: name, size in bytes, width x height in pixels\n"
     "  show      a slide of a library (by name, in any letter case) or a slide file as a picture\n"
     "            on white paper: its lines in their colours (7 as black), fills as outlines;\n"
-    "            --size: a PNG's width, or WxH, in pixels (default 1600 wide)\n"
+    "            --size: a PNG's width, or WxH, in pixels (default 1600 on its longer side)\n"
     "  build     a library of the slide files, each named by its file name without .sld\n"
     "            (at most 31 characters; names differ in more than letter case)\n"
     "  previews  the preview slides of the selection dialog, drawn from the installed catalogue:\n"
@@ -86,27 +86,35 @@ bool isLibrary(const std::string& bytes) {
     return bytes.compare(0, slide::kLibraryIdentification.size(), slide::kLibraryIdentification) == 0;
 }
 
-bool isSlide(const std::string& bytes) {
-    return bytes.compare(0, slide::kSlideIdentification.size(), slide::kSlideIdentification) == 0;
+// The message about a slide the check refused; `what` names it ("hub.sld", "the slide HUB of
+// parts.slb").
+std::string refusal(const std::string& what, const SlideCheck& check) {
+    switch (check.verdict) {
+        case SlideCheck::Verdict::NotSlide:
+            return what + " is not a slide (" + check.why + ")";
+        case SlideCheck::Verdict::TooLarge:
+            return what + " is too large to show: " + check.why;
+        default:
+            return what + " is damaged: " + check.why;
+    }
 }
 
-// A whole slide at the start of `bytes`: its length up to and with its end record.
-bool readWholeSlide(const std::string& bytes, const std::string& what, slide::Slide& slide,
-                    std::size_t& length, std::string& error) {
-    if (!isSlide(bytes)) {
-        error = what + " is not a slide (it does not start with a slide's identification text)";
-        return false;
-    }
-    slide::MemorySource source(bytes);
-    std::string why;
-    if (!slide::readSlide(source, slide, &why)) {
-        error = what + " is damaged: " + why;
-        return false;
-    }
-    length = static_cast<std::size_t>(source.position());
-    return true;
+// A library's directory with the place of each entry's slide.
+struct Library {
+    slide::Directory directory;
+    std::vector<slide::Place> places;
+};
+
+Library readLibrary(slide::ByteSource& source) {
+    Library library;
+    library.directory = slide::readDirectory(source);
+    library.places = slide::placeSlides(library.directory, source.size());
+    return library;
 }
 
+// The slides of a library, each checked as `show` checks it; entries of the same slide share one
+// reading, and each slide is read up to where the next one starts, so that the listing reads each
+// byte of the library once.
 int listLibrary(const std::string& path) {
     std::string bytes, error;
     if (!readFile(path, bytes, error))
@@ -115,29 +123,47 @@ int listLibrary(const std::string& path) {
         return failure(path +
                        " is not a slide library (it does not start with a library's identification text)");
     slide::MemorySource source(bytes);
-    const slide::Directory directory = slide::readDirectory(source);
-    bool damaged = !directory.complete;
-    for (const slide::Entry& entry : directory.entries) {
-        slide::Slide one;
-        std::string why;
-        if (!source.seek(entry.offset)) {
-            std::printf("%-31s  damaged: its offset %u lies beyond the end of the file\n",
-                        visibleText(entry.name).c_str(), entry.offset);
+    const Library library = readLibrary(source);
+    struct Checked {
+        SlideCheck check;
+        SlideFacts facts;
+    };
+    std::map<std::uint64_t, Checked> checked;
+    bool damaged = false, tooLarge = false;
+    for (std::size_t i = 0; i < library.directory.entries.size(); ++i) {
+        const std::string name = visibleLine(library.directory.entries[i].name);
+        const slide::Place& place = library.places[i];
+        if (!place.problem.empty()) {
+            std::printf("%-31s  damaged: %s\n", name.c_str(), place.problem.c_str());
             damaged = true;
-        } else if (!slide::readSlide(source, one, &why)) {
-            std::printf("%-31s  damaged: %s\n", visibleText(entry.name).c_str(), why.c_str());
+            continue;
+        }
+        auto it = checked.find(place.begin);
+        if (it == checked.end()) {
+            Checked one;
+            one.check = checkSlide(source, place, one.facts);
+            it = checked.emplace(place.begin, std::move(one)).first;
+        }
+        const Checked& one = it->second;
+        if (one.check.verdict == SlideCheck::Verdict::TooLarge) {
+            std::printf("%-31s  too large to show: %s\n", name.c_str(), one.check.why.c_str());
+            tooLarge = true;
+        } else if (one.check.verdict != SlideCheck::Verdict::Usable) {
+            std::printf("%-31s  damaged: %s\n", name.c_str(), one.check.why.c_str());
             damaged = true;
         } else {
-            std::printf("%-31s %9llu bytes  %5d x %d\n", visibleText(entry.name).c_str(),
-                        static_cast<unsigned long long>(source.position() - entry.offset), one.width,
-                        one.height);
+            std::printf("%-31s %9llu bytes  %5d x %d\n", name.c_str(),
+                        static_cast<unsigned long long>(one.facts.length), one.facts.header.width,
+                        one.facts.header.height);
         }
     }
-    std::printf("%zu slide%s in %s.\n", directory.entries.size(), directory.entries.size() == 1 ? "" : "s",
-                path.c_str());
-    if (!directory.complete)
+    const std::size_t count = library.directory.entries.size();
+    std::printf("%zu slide%s in %s.\n", count, count == 1 ? "" : "s", visibleLine(path).c_str());
+    if (!library.directory.complete)
         return failure(path + " is damaged: it ends inside its directory");
-    return damaged ? failure(path + " is damaged: some slides cannot be read whole") : 0;
+    if (damaged)
+        return failure(path + " is damaged: some slides cannot be read whole");
+    return tooLarge ? failure(path + " holds slides too large to show") : 0;
 }
 
 int showSlide(int argc, char** argv) {
@@ -183,33 +209,46 @@ int showSlide(int argc, char** argv) {
     std::string bytes, error;
     if (!readFile(path, bytes, error))
         return failure(error);
-    slide::Slide one;
-    std::size_t length = 0;
+    slide::MemorySource source(bytes);
+    slide::Place place{0, bytes.size(), {}};
+    std::string what = path;
     if (isLibrary(bytes)) {
         if (positional.size() != 2)
             return usage(path + " is a library: which slide? give its name");
-        slide::MemorySource source(bytes);
-        if (!slide::findSlide(source, positional[1])) {
-            for (const slide::Entry& entry : slide::readDirectory(source).entries)
-                if (slide::sameName(entry.name, positional[1]))
-                    return failure(path + " is damaged: the slide " + positional[1] +
-                                   " would start beyond the end of the file");
-            return failure(path + " has no slide named " + positional[1] + " (morvek slide list " + path +
+        // The first entry of the name, as the preview finds it, checked as the listing checks it.
+        const std::string name = visibleLine(positional[1]);
+        const Library library = readLibrary(source);
+        std::size_t i = 0;
+        while (i < library.directory.entries.size() &&
+               !slide::sameName(library.directory.entries[i].name, positional[1]))
+            ++i;
+        if (i == library.directory.entries.size() && !library.directory.complete)
+            return failure(path + " is damaged: it ends inside its directory, before any slide named " +
+                           name);
+        if (i == library.directory.entries.size())
+            return failure(path + " has no slide named " + name + " (morvek slide list " + path +
                            " lists them)");
-        }
-        const std::string rest = bytes.substr(static_cast<std::size_t>(source.position()));
-        if (!readWholeSlide(rest, "the slide " + positional[1] + " of " + path, one, length, error))
-            return failure(error);
-    } else {
-        if (positional.size() != 1)
-            return usage(path + " is not a slide library: a slide file takes no slide name");
-        if (!readWholeSlide(bytes, path, one, length, error))
-            return failure(error);
+        place = library.places[i];
+        if (!place.problem.empty())
+            return failure(path + " is damaged: the entry of the slide " + name + ": " + place.problem);
+        what = "the slide " + name + " of " + path;
+    } else if (positional.size() != 1) {
+        return usage(path + " is not a slide library: a slide file takes no slide name");
     }
+    SlideFacts facts;
+    if (const SlideCheck check = checkSlide(source, place, facts);
+        check.verdict != SlideCheck::Verdict::Usable)
+        return failure(refusal(what, check));
 
     AcDbDatabase db;
-    if (!slideToDrawing(one, db, error))
+    SlideExtents extents;
+    if (!slideToDrawing(source, place, db, extents, error))
         return failure(error);
+    // Without a size, the picture's longer side is 1600 pixels: a tall slide is not drawn 1600
+    // pixels wide and many times as high.
+    if (png && width == 0 && !extents.empty &&
+        extents.high.y - extents.low.y > extents.high.x - extents.low.x)
+        height = 1600;
     bool saved = false;
     if (png) {
         // Qt is loaded only here, for the raster picture.
@@ -249,11 +288,12 @@ int buildLibrary(int argc, char** argv) {
         std::string bytes, error;
         if (!readFile(path, bytes, error))
             return failure(error + "; the library is not written");
-        slide::Slide one;
-        std::size_t length = 0;
-        if (!readWholeSlide(bytes, path, one, length, error))
-            return failure(error + "; the library is not written");
-        bytes.resize(length);  // what follows the end record is no part of the slide
+        slide::MemorySource source(bytes);
+        SlideFacts facts;
+        if (const SlideCheck check = checkSlide(source, slide::Place{0, bytes.size(), {}}, facts);
+            check.verdict != SlideCheck::Verdict::Usable)
+            return failure(refusal(path, check) + "; the library is not written");
+        bytes.resize(static_cast<std::size_t>(facts.length));  // what follows the end record is no part of it
         slides.emplace_back(name, std::move(bytes));
     }
     std::string library, error;

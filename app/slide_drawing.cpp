@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "app/picture.h"
@@ -120,7 +122,170 @@ bool drawingToSlide(AcDbDatabase& db, int width, int height, slide::Slide& slide
     return true;
 }
 
-bool slideToDrawing(const slide::Slide& slide, AcDbDatabase& db, std::string& error) {
+namespace {
+
+// A slide's lines as a drawing holds them: a short line (127 pixels or less either way, as the
+// short vector records hold) that starts where the last one ended, in the same colour, goes on as
+// the next vertex of the same stroke, up to kStrokeVertices vertices; any other line starts a
+// stroke. A chain of short vectors, the usual form of a slide's curves, is then a few polylines,
+// not as many entities as it has vectors. Long lines and long chains stay apart because the raster
+// back-end's cost for one polyline whose long segments cross each other grows faster than its
+// length. Each fill is a stroke of its own, its closed outline. Colour 0 is the background of a
+// slide and draws nothing.
+constexpr int kStrokeVertices = 32;
+constexpr int kShortLine = 127;
+
+class StrokeVisitor : public slide::Visitor {
+public:
+    void line(slide::Point from, slide::Point to, int colour) override {
+        if (colour == 0)
+            return;
+        const bool isShort = std::abs(to.x - from.x) <= kShortLine && std::abs(to.y - from.y) <= kShortLine;
+        if (open_ && isShort && colour == colour_ && from == end_ && vertices_ < kStrokeVertices) {
+            ++vertices_;
+            extend(to);
+        } else {
+            finish();
+            open_ = true;
+            colour_ = colour;
+            vertices_ = 2;
+            start(from, to, colour);
+        }
+        end_ = to;
+    }
+    void fill(const slide::Point* vertices, int count, int colour) override {
+        if (colour == 0 || count <= 0)
+            return;
+        finish();
+        polygon(vertices, count, colour);
+    }
+    // Ends the stroke under way; called when the records have been read.
+    void finish() {
+        if (open_) {
+            open_ = false;
+            endStroke(colour_);
+        }
+    }
+
+protected:
+    virtual void start(slide::Point from, slide::Point to, int colour) = 0;
+    virtual void extend(slide::Point to) = 0;
+    virtual void endStroke(int colour) = 0;
+    virtual void polygon(const slide::Point* vertices, int count, int colour) = 0;
+
+private:
+    bool open_ = false;
+    int colour_ = 0, vertices_ = 0;
+    slide::Point end_;
+};
+
+class StrokeCounter : public StrokeVisitor {
+public:
+    std::uint64_t strokes = 0;
+
+protected:
+    void start(slide::Point, slide::Point, int) override { ++strokes; }
+    void extend(slide::Point) override {}
+    void endStroke(int) override {}
+    void polygon(const slide::Point*, int, int) override { ++strokes; }
+};
+
+class StrokeBuilder : public StrokeVisitor {
+public:
+    explicit StrokeBuilder(AcDbBlockTableRecord& modelSpace) : modelSpace_(modelSpace) {}
+    bool failed = false;
+    SlideExtents extents;
+
+protected:
+    void start(slide::Point from, slide::Point to, int) override {
+        points_.assign({from, to});
+        extents.add(from);
+        extents.add(to);
+    }
+    void extend(slide::Point to) override {
+        points_.push_back(to);
+        extents.add(to);
+    }
+    void endStroke(int colour) override {
+        if (points_.size() == 2)
+            append(new AcDbLine(AcGePoint3d(points_[0].x, points_[0].y, 0),
+                                AcGePoint3d(points_[1].x, points_[1].y, 0)),
+                   colour);
+        else
+            append(polyline(points_.data(), points_.size(), false), colour);
+    }
+    void polygon(const slide::Point* vertices, int count, int colour) override {
+        for (int i = 0; i < count; ++i)
+            extents.add(vertices[i]);
+        append(polyline(vertices, static_cast<std::size_t>(count), true), colour);
+    }
+
+private:
+    static AcDbPolyline* polyline(const slide::Point* points, std::size_t count, bool closed) {
+        auto* outline = new AcDbPolyline(static_cast<unsigned>(count));
+        for (std::size_t i = 0; i < count; ++i)
+            outline->addVertexAt(outline->numVerts(), AcGePoint2d(points[i].x, points[i].y));
+        outline->setClosed(closed);
+        return outline;
+    }
+    void append(AcDbEntity* entity, int colour) {
+        if (failed) {
+            delete entity;
+            return;
+        }
+        entity->setColorIndex(static_cast<unsigned short>(colour));
+        if (modelSpace_.appendAcDbEntity(entity) != Acad::eOk) {
+            delete entity;
+            failed = true;
+            return;
+        }
+        entity->close();
+    }
+    AcDbBlockTableRecord& modelSpace_;
+    std::vector<slide::Point> points_;
+};
+
+}  // namespace
+
+void SlideExtents::add(slide::Point p) {
+    if (empty) {
+        low = high = p;
+        empty = false;
+        return;
+    }
+    low = {std::min(low.x, p.x), std::min(low.y, p.y)};
+    high = {std::max(high.x, p.x), std::max(high.y, p.y)};
+}
+
+SlideCheck checkSlide(slide::ByteSource& source, const slide::Place& place, SlideFacts& facts) {
+    slide::SliceSource bytes(source, place.begin, place.end);
+    std::uint8_t identification[slide::kSlideIdentification.size()];
+    if (!bytes.read(identification, sizeof identification) ||
+        std::memcmp(identification, slide::kSlideIdentification.data(), sizeof identification) != 0)
+        return {SlideCheck::Verdict::NotSlide, "it does not start with a slide's identification text"};
+    bytes.seek(place.begin);
+    if (!slide::readHeader(bytes, facts.header))
+        return {SlideCheck::Verdict::Damaged, "the slide's header is cut short"};
+    StrokeCounter counter;
+    const slide::ReadEnd end = slide::readRecords(bytes, facts.header, counter);
+    counter.finish();
+    if (end == slide::ReadEnd::TooLarge)
+        return {SlideCheck::Verdict::TooLarge,
+                "it draws more than " + std::to_string(slide::kMaxSlidePoints) + " points"};
+    if (end == slide::ReadEnd::Truncated)
+        return {SlideCheck::Verdict::Damaged, place.end < source.size()
+                                                  ? "the slide runs into the next one before its end record"
+                                                  : "the slide ends before its end record"};
+    if (counter.strokes > kMaxSlideStrokes)
+        return {SlideCheck::Verdict::TooLarge, "its lines and fills make more than " +
+                                                   std::to_string(kMaxSlideStrokes) + " separate strokes"};
+    facts.length = bytes.position() - place.begin;
+    facts.strokes = counter.strokes;
+    return {};
+}
+
+bool slideToDrawing(slide::ByteSource& source, const slide::Place& place, AcDbDatabase& db,
+                    SlideExtents& extents, std::string& error) {
     db::Opened<AcDbBlockTable> table;
     db::Opened<AcDbBlockTableRecord> modelSpace;
     if (db.getBlockTable(table.receive(), AcDb::kForRead) != Acad::eOk ||
@@ -128,28 +293,21 @@ bool slideToDrawing(const slide::Slide& slide, AcDbDatabase& db, std::string& er
         error = "the drawing's model space cannot be written";
         return false;
     }
-    for (const slide::Item& item : slide.items) {
-        if (item.colour == 0 || item.points.empty())
-            continue;
-        AcDbEntity* entity = nullptr;
-        if (item.kind == slide::Item::Kind::Line) {
-            const slide::Point a = item.points[0], b = item.points[1];
-            entity = new AcDbLine(AcGePoint3d(a.x, a.y, 0), AcGePoint3d(b.x, b.y, 0));
-        } else {
-            auto* outline = new AcDbPolyline(static_cast<unsigned>(item.points.size()));
-            for (const slide::Point& p : item.points)
-                outline->addVertexAt(outline->numVerts(), AcGePoint2d(p.x, p.y));
-            outline->setClosed(true);
-            entity = outline;
-        }
-        entity->setColorIndex(static_cast<unsigned short>(item.colour));
-        if (modelSpace->appendAcDbEntity(entity) != Acad::eOk) {
-            delete entity;
-            error = "a slide's line cannot be added to the drawing";
-            return false;
-        }
-        entity->close();
+    slide::SliceSource bytes(source, place.begin, place.end);
+    slide::Header header;
+    StrokeBuilder builder(*modelSpace);
+    const bool read = slide::readHeader(bytes, header) &&
+                      slide::readRecords(bytes, header, builder) == slide::ReadEnd::EndRecord;
+    builder.finish();
+    if (builder.failed) {
+        error = "a slide's line cannot be added to the drawing";
+        return false;
     }
+    if (!read) {
+        error = "the slide cannot be read whole";
+        return false;
+    }
+    extents = builder.extents;
     return true;
 }
 

@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <iomanip>
 #include <map>
-#include <sstream>
 #include <vector>
 
 #include "app/picture.h"
@@ -91,30 +89,40 @@ std::string pictureToSvg(const picture::Picture& pic) {
         }
         styles.push_back(style);
     }
-    std::string body;
+    // The picture is written into one string as it is made: a drawing of many lines makes a large
+    // text, which is not copied again on its way out.
+    std::string out;
+    const double w = maxX - minX + 2 * margin, h = maxY - minY + 2 * margin;
+    out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    out += "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"" + num(minX - margin) + " " +
+           num(-maxY - margin) + " " + num(w) + " " + num(h) + "\" width=\"" +
+           num(std::min(1600.0, std::max(400.0, w * 20))) + "\">\n";
+    out += "<rect x=\"" + num(minX - margin) + "\" y=\"" + num(-maxY - margin) + "\" width=\"" + num(w) +
+           "\" height=\"" + num(h) + "\" fill=\"" + rgbText(pic.background) + "\"/>\n";
+    out += "<g transform=\"scale(1,-1)\">\n";
     for (const picture::Primitive& item : pic.items) {
         const std::string& style = styles[static_cast<std::size_t>(item.pen)];
         switch (item.kind) {
             case picture::Primitive::Kind::Polyline: {
-                std::string d = "M" + num(item.points[0].x) + "," + num(item.points[0].y);
+                out += "<path d=\"M" + num(item.points[0].x) + "," + num(item.points[0].y);
                 for (std::size_t i = 1; i < item.points.size(); ++i)
-                    d += " L" + num(item.points[i].x) + "," + num(item.points[i].y);
-                body += "<path d=\"" + d + "\"" + style + "/>\n";
+                    out += " L" + num(item.points[i].x) + "," + num(item.points[i].y);
+                out += "\"" + style + "/>\n";
                 break;
             }
             case picture::Primitive::Kind::Segments: {
-                std::string d;
+                out += "<path d=\"";
                 for (std::size_t i = 0; i + 1 < item.points.size(); i += 2) {
                     const auto& a = item.points[i];
                     const auto& b = item.points[i + 1];
-                    d += "M" + num(a.x) + "," + num(a.y) + " L" + num(b.x) + "," + num(b.y) + " ";
+                    out += "M" + num(a.x) + "," + num(a.y) + " L" + num(b.x) + "," + num(b.y) + " ";
                 }
-                body += "<path d=\"" + d + "\"" + style + "/>\n";
+                out += "\"" + style + "/>\n";
                 break;
             }
             case picture::Primitive::Kind::Circle:
-                body += "<circle cx=\"" + num(item.center.x) + "\" cy=\"" + num(item.center.y) + "\" r=\"" +
-                        num(item.radius) + "\"" + style + "/>\n";
+                out += "<circle cx=\"" + num(item.center.x) + "\" cy=\"" + num(item.center.y) + "\" r=\"" +
+                       num(item.radius) + "\"" + style + "/>\n";
                 break;
             case picture::Primitive::Kind::Arc: {
                 AcGePoint2d s(item.center.x + item.radius * std::cos(item.start),
@@ -123,9 +131,9 @@ std::string pictureToSvg(const picture::Picture& pic) {
                               item.center.y + item.radius * std::sin(item.start + item.sweep));
                 // The page flips y, so the drawing's counter-clockwise is the page's sweep flag
                 // 1 in drawing coordinates (the flip is applied to the whole group).
-                body += "<path d=\"M" + num(s.x) + "," + num(s.y) + " A" + num(item.radius) + "," +
-                        num(item.radius) + " 0 " + (item.sweep > M_PI ? "1" : "0") + " 1 " + num(e.x) + "," +
-                        num(e.y) + "\"" + style + "/>\n";
+                out += "<path d=\"M" + num(s.x) + "," + num(s.y) + " A" + num(item.radius) + "," +
+                       num(item.radius) + " 0 " + (item.sweep > M_PI ? "1" : "0") + " 1 " + num(e.x) + "," +
+                       num(e.y) + "\"" + style + "/>\n";
                 break;
             }
             case picture::Primitive::Kind::Text: {
@@ -135,29 +143,20 @@ std::string pictureToSvg(const picture::Picture& pic) {
                 if (t.mirroredX)
                     deg += 180.0;
                 double sy = t.mirroredY ? 1 : -1;
-                body += "<text transform=\"translate(" + num(t.position.x) + "," + num(t.position.y) +
-                        ") rotate(" + num(deg) + ") scale(" + num(sx) + "," + num(sy) + ")\" font-size=\"" +
-                        num(t.height * 1.4) + "\" fill=\"" +
-                        rgbText(pic.pens[static_cast<std::size_t>(item.pen)].rgb) +
-                        "\" font-family=\"sans-serif\">" + escapeXml(t.text) + "</text>\n";
+                out += "<text transform=\"translate(" + num(t.position.x) + "," + num(t.position.y) +
+                       ") rotate(" + num(deg) + ") scale(" + num(sx) + "," + num(sy) + ")\" font-size=\"" +
+                       num(t.height * 1.4) + "\" fill=\"" +
+                       rgbText(pic.pens[static_cast<std::size_t>(item.pen)].rgb) +
+                       "\" font-family=\"sans-serif\">" + escapeXml(t.text) + "</text>\n";
                 break;
             }
         }
     }
 
-    std::ostringstream svg;
-    double w = maxX - minX + 2 * margin, h = maxY - minY + 2 * margin;
-    svg << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-        << "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"" << num(minX - margin) << " "
-        << num(-maxY - margin) << " " << num(w) << " " << num(h) << "\" width=\""
-        << num(std::min(1600.0, std::max(400.0, w * 20))) << "\">\n"
-        << "<rect x=\"" << num(minX - margin) << "\" y=\"" << num(-maxY - margin) << "\" width=\"" << num(w)
-        << "\" height=\"" << num(h) << "\" fill=\"" << rgbText(pic.background) << "\"/>\n"
-        << "<g transform=\"scale(1,-1)\">\n"
-        << body << "</g>\n</svg>\n";
+    out += "</g>\n</svg>\n";
     if (nonFiniteSeen)
         return {};
-    return svg.str();
+    return out;
 }
 
 std::string drawingToSvg(AcDbDatabase& db, std::string* error) {

@@ -116,7 +116,8 @@ void DrawCouplingPreview(CDC* dc, const RECT& item, int type, int hubStyle, int 
 void DrawLibrarySlide(CDC* dc, const std::string& library, const std::string& name, const RECT& rect,
                       double angle) {
     // Opened, searched and closed on every repaint: the library is small, and a library
-    // replaced while the dialog is open is shown as it now is.
+    // replaced while the dialog is open is shown as it now is. The slide is read up to where the
+    // next one starts.
     mvk::slide::FileSource source(library);
     if (!source.isOpen()) {
         // Something in the library's place that is no file (a named pipe, a device, a folder) is
@@ -127,9 +128,11 @@ void DrawLibrarySlide(CDC* dc, const std::string& library, const std::string& na
             ZTPrintf("\nERROR : Can't draw the preview: %s.", problem.c_str());
         return;
     }
-    if (!dc || !mvk::slide::findSlide(source, name))
+    mvk::slide::Place place;
+    if (!dc || !mvk::slide::locateSlide(source, name, place))
         return;
-    DrawSlide(dc, source, rect, angle);
+    mvk::slide::SliceSource slide(source, place.begin, place.end);
+    DrawSlide(dc, slide, rect, angle);
 }
 
 int DrawSlide(CDC* dc, mvk::slide::ByteSource& source, const RECT& rect, double angle) {

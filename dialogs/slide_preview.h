@@ -26,5 +26,6 @@ void DrawLibrarySlide(CDC* dc, const std::string& library, const std::string& na
 
 // Draws the slide at the source's position: the rectangle black, the slide scaled to fit it
 // whole, centred, turned by angle about the slide's centre. 1 when the slide's end record was
-// reached; 0 when the data ended first (what was read is drawn) or the slide has no size.
+// reached; 0 when the data ended first or the slide draws more than a slide may (what was read is
+// drawn), or the slide has no size.
 int DrawSlide(CDC* dc, mvk::slide::ByteSource& source, const RECT& rect, double angle);

@@ -38,7 +38,8 @@ namespace mvk::qt {
 namespace {
 
 // Pages of a compiled help file: links between them ("placing.htm") resolve against the page
-// shown, in the "help:" scheme, and are read from the file.
+// shown, in the "help:" scheme, and are read from the file by the help reader program, as every
+// page is (platform/ui/help.h).
 class HelpBrowser : public QTextBrowser {
 public:
     HelpBrowser(QWidget* parent, std::string chmFile) : QTextBrowser(parent), chmFile_(std::move(chmFile)) {}
@@ -48,8 +49,11 @@ public:
             return QTextBrowser::loadResource(type, name);
         std::string error;
         auto page = mvk::ui::readHelpTopic(chmFile_, name.path().toStdString(), error);
-        if (!page)
-            return QString::fromUtf8(("<p>" + error + "</p>").c_str());
+        if (!page) {
+            const std::string why = "Can't show the page: " + error + ".";
+            return "<p>" + QString::fromUtf8(why.data(), static_cast<qsizetype>(why.size())).toHtmlEscaped() +
+                   "</p>";
+        }
         return QString::fromUtf8(page->data(), static_cast<qsizetype>(page->size()));
     }
 

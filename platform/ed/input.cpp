@@ -80,12 +80,14 @@ std::optional<double> parseAngleDegrees(std::string_view text) {
     return value;
 }
 
-std::string visibleText(std::string_view text) {
+namespace {
+
+std::string visible(std::string_view text, bool lineBreaks) {
     std::string out;
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
         const auto c = static_cast<unsigned char>(text[i]);
-        if (c == '\n' || c == '\t' || (c >= 0x20 && c != 0x7F && c != 0xC2)) {
+        if ((lineBreaks && (c == '\n' || c == '\t')) || (c >= 0x20 && c != 0x7F && c != 0xC2)) {
             out.push_back(static_cast<char>(c));
         } else if (c == 0xC2) {
             // U+0080..U+009F are the C1 controls; other characters after 0xC2 are text.
@@ -105,6 +107,16 @@ std::string visibleText(std::string_view text) {
         }
     }
     return out;
+}
+
+}  // namespace
+
+std::string visibleText(std::string_view text) {
+    return visible(text, true);
+}
+
+std::string visibleLine(std::string_view text) {
+    return visible(text, false);
 }
 
 std::optional<int> parseInt(std::string_view text) {

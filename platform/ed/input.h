@@ -51,6 +51,9 @@ std::optional<double> parseAngleDegrees(std::string_view text);
 // character (C0, DEL and the C1 range in UTF-8) is written as ^X or \xNN, so that typed input
 // echoed back can never drive the terminal.
 std::string visibleText(std::string_view text);
+// The same for text that must stay on its line (a name in a list or a message): line breaks and
+// tabs are written as ^J and ^I too.
+std::string visibleLine(std::string_view text);
 
 std::string_view trim(std::string_view text);
 std::string toUpper(std::string_view text);

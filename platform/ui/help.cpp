@@ -1,89 +1,191 @@
 #include "platform/ui/help.h"
 
-#include <chm_lib.h>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <chrono>
 #include <cstdint>
-#include <memory>
+#include <cstring>
 
+#include "platform/ed/editor.h"
 #include "platform/ed/frontend.h"
-#include "platform/ui/message_box.h"
-#include "platform/win/late_library.h"
+#include "platform/ui/help_reader.h"
 #include "platform/win/whole_file.h"
+
+extern char** environ;
 
 namespace mvk::ui {
 
 namespace {
 
+namespace protocol = help_reader;
+
 char helpViewer;  // the help viewer's window, as a token
-
-mvk::LateLibrary& ChmLib() {
-    static mvk::LateLibrary library("libchm.so.1");
-    return library;
-}
-
-// The four functions of chmlib this reader needs, found on first use.
-struct Chm {
-    decltype(&::chm_open) open = ChmLib().function<decltype(&::chm_open)>("chm_open");
-    decltype(&::chm_close) close = ChmLib().function<decltype(&::chm_close)>("chm_close");
-    decltype(&::chm_resolve_object) resolve =
-        ChmLib().function<decltype(&::chm_resolve_object)>("chm_resolve_object");
-    decltype(&::chm_retrieve_object) retrieve =
-        ChmLib().function<decltype(&::chm_retrieve_object)>("chm_retrieve_object");
-    bool ready() const { return open && close && resolve && retrieve; }
-};
-
-const Chm& ChmFunctions() {
-    static const Chm functions;
-    return functions;
-}
-
-struct ChmCloser {
-    void operator()(chmFile* file) const { ChmFunctions().close(file); }
-};
-using ChmHandle = std::unique_ptr<chmFile, ChmCloser>;
-
-std::optional<std::string> ReadObject(chmFile* file, const std::string& path, std::string& error) {
-    chmUnitInfo unit{};
-    if (ChmFunctions().resolve(file, path.c_str(), &unit) != CHM_RESOLVE_SUCCESS) {
-        error = "there is no page " + path;
-        return std::nullopt;
-    }
-    if (unit.length > kMaxHelpTopicBytes) {
-        error = path + " is larger than " + std::to_string(kMaxHelpTopicBytes) + " bytes";
-        return std::nullopt;
-    }
-    std::string bytes(static_cast<std::size_t>(unit.length), '\0');
-    LONGINT64 got = ChmFunctions().retrieve(file, &unit, reinterpret_cast<unsigned char*>(bytes.data()), 0,
-                                            static_cast<LONGINT64>(unit.length));
-    if (got != static_cast<LONGINT64>(unit.length)) {
-        error = path + " cannot be read (the file is damaged)";
-        return std::nullopt;
-    }
-    return bytes;
-}
-
-ChmHandle Open(const std::string& chmFile, std::string& error) {
-    if (!ChmFunctions().ready()) {
-        error = "the help reader cannot be loaded: " + ChmLib().error();
-        return nullptr;
-    }
-    // chmlib opens the file itself: a named pipe or a device in its place would block it or
-    // never end, so the path is looked at first.
-    if (std::string problem = mvk::nonRegularFileProblem(chmFile); !problem.empty()) {
-        error = std::move(problem);
-        return nullptr;
-    }
-    ChmHandle file(ChmFunctions().open(chmFile.c_str()));
-    if (!file)
-        error = "cannot open the file " + chmFile;
-    return file;
-}
 
 std::string Lower(std::string text) {
     for (char& c : text)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return text;
+}
+
+// The reader program is installed beside the platform library (the build tree's bin/ and the
+// installed lib/morvek/ alike); empty when that folder cannot be told, rather than a bare name the
+// current folder or the search path would supply.
+std::string InstalledReader() {
+    Dl_info info{};
+    if (::dladdr(reinterpret_cast<void*>(&helpViewerToken), &info) == 0 || !info.dli_fname)
+        return {};
+    const std::string file = info.dli_fname;
+    const std::size_t slash = file.find_last_of('/');
+    return slash == std::string::npos ? std::string() : file.substr(0, slash + 1) + protocol::kProgram;
+}
+
+class FileActions {
+public:
+    FileActions() { ok_ = ::posix_spawn_file_actions_init(&actions_) == 0; }
+    ~FileActions() {
+        if (ok_)
+            ::posix_spawn_file_actions_destroy(&actions_);
+    }
+    FileActions(const FileActions&) = delete;
+    FileActions& operator=(const FileActions&) = delete;
+    posix_spawn_file_actions_t* get() { return &actions_; }
+    bool ok() const { return ok_; }
+
+private:
+    posix_spawn_file_actions_t actions_;
+    bool ok_ = false;
+};
+
+class SpawnAttributes {
+public:
+    SpawnAttributes() { ok_ = ::posix_spawnattr_init(&attributes_) == 0; }
+    ~SpawnAttributes() {
+        if (ok_)
+            ::posix_spawnattr_destroy(&attributes_);
+    }
+    SpawnAttributes(const SpawnAttributes&) = delete;
+    SpawnAttributes& operator=(const SpawnAttributes&) = delete;
+    posix_spawnattr_t* get() { return &attributes_; }
+    bool ok() const { return ok_; }
+
+private:
+    posix_spawnattr_t attributes_;
+    bool ok_ = false;
+};
+
+// The reader runs with nothing of the host's but its environment: standard input and error on
+// /dev/null, standard output the pipe, no other descriptor, no blocked or ignored signals, and a
+// process group of its own, so that stopping it stops whatever it started.
+bool StartReader(const std::string& program, const std::string& chmFile, const std::string& topic, pid_t& pid,
+                 int& output, std::string& error) {
+    int pipeEnds[2];
+    if (::pipe2(pipeEnds, O_CLOEXEC) != 0) {
+        error = std::string("the help reader cannot be started (") + std::strerror(errno) + ")";
+        return false;
+    }
+    FileActions actions;
+    SpawnAttributes attributes;
+    sigset_t none, defaults;
+    sigemptyset(&none);
+    sigemptyset(&defaults);
+    for (int signo : {SIGPIPE, SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGCHLD, SIGXCPU, SIGXFSZ})
+        sigaddset(&defaults, signo);
+    bool ready =
+        actions.ok() && attributes.ok() &&
+        ::posix_spawn_file_actions_addopen(actions.get(), STDIN_FILENO, "/dev/null", O_RDONLY, 0) == 0 &&
+        ::posix_spawn_file_actions_adddup2(actions.get(), pipeEnds[1], STDOUT_FILENO) == 0 &&
+        ::posix_spawn_file_actions_addopen(actions.get(), STDERR_FILENO, "/dev/null", O_WRONLY, 0) == 0 &&
+        ::posix_spawn_file_actions_addclosefrom_np(actions.get(), STDERR_FILENO + 1) == 0 &&
+        ::posix_spawnattr_setflags(
+            attributes.get(), POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP) == 0 &&
+        ::posix_spawnattr_setsigmask(attributes.get(), &none) == 0 &&
+        ::posix_spawnattr_setsigdefault(attributes.get(), &defaults) == 0 &&
+        ::posix_spawnattr_setpgroup(attributes.get(), 0) == 0;
+    int failed = ready ? 0 : EINVAL;
+    if (ready) {
+        const char* argv[] = {program.c_str(), chmFile.c_str(), topic.c_str(), nullptr};
+        failed = ::posix_spawn(&pid, program.c_str(), actions.get(), attributes.get(),
+                               const_cast<char* const*>(argv), environ);
+    }
+    ::close(pipeEnds[1]);
+    if (failed != 0) {
+        ::close(pipeEnds[0]);
+        error = "the help reader " + program + " cannot be started (" + std::strerror(failed) + ")";
+        return false;
+    }
+    output = pipeEnds[0];
+    return true;
+}
+
+using Clock = std::chrono::steady_clock;
+
+int MillisecondsLeft(Clock::time_point deadline) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    return left <= 0 ? 0 : static_cast<int>(std::min<long long>(left, 60'000));
+}
+
+enum class Collected { Ended, TimedOut, TooMuch };
+
+// Reads what the reader writes until it closes its end, the deadline passes or more came than any
+// answer holds.
+Collected Collect(int fd, Clock::time_point deadline, std::size_t limit, std::string& out) {
+    char buffer[64 * 1024];
+    for (;;) {
+        pollfd p{fd, POLLIN, 0};
+        const int ready = ::poll(&p, 1, MillisecondsLeft(deadline));
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready <= 0)
+            return Collected::TimedOut;
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && (errno == EINTR || errno == EAGAIN))
+            continue;
+        if (n <= 0)
+            return Collected::Ended;
+        if (static_cast<std::size_t>(n) > limit - out.size())
+            return Collected::TooMuch;
+        out.append(buffer, static_cast<std::size_t>(n));
+    }
+}
+
+// The reader's exit status once it has ended, waiting until the deadline; after that, or when
+// `stop` is set, it is killed first.
+int Reap(pid_t pid, Clock::time_point deadline, bool stop, bool& killed) {
+    int status = 0;
+    killed = false;
+    while (!stop) {
+        const pid_t done = ::waitpid(pid, &status, WNOHANG);
+        if (done == pid)
+            return status;
+        if (done < 0 && errno != EINTR)
+            return -1;
+        if (Clock::now() >= deadline)
+            break;
+        ::usleep(2000);
+    }
+    ::kill(-pid, SIGKILL);
+    ::kill(pid, SIGKILL);
+    killed = true;
+    while (::waitpid(pid, &status, 0) < 0)
+        if (errno != EINTR)
+            return -1;
+    return status;
+}
+
+bool Printable(std::string_view text) {
+    for (char c : text)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+            return false;
+    return true;
 }
 
 }  // namespace
@@ -92,41 +194,87 @@ HWND helpViewerToken() {
     return reinterpret_cast<HWND>(&helpViewer);
 }
 
+std::optional<HelpPage> readHelpPage(const std::string& chmFile, const std::string& topic, std::string& error,
+                                     const HelpReader& reader) {
+    // A named pipe or a device in the file's place is refused by name at once, not after the
+    // reader's time runs out.
+    if (std::string problem = mvk::nonRegularFileProblem(chmFile); !problem.empty()) {
+        error = std::move(problem);
+        return std::nullopt;
+    }
+    const std::string program = reader.program.empty() ? InstalledReader() : reader.program;
+    if (program.empty()) {
+        error = "the help reader cannot be found (the folder of the platform library is not known)";
+        return std::nullopt;
+    }
+    const Clock::time_point deadline = Clock::now() + reader.timeLimit;
+    pid_t pid = 0;
+    int output = -1;
+    if (!StartReader(program, chmFile, topic, pid, output, error))
+        return std::nullopt;
+    std::string answer;
+    const Collected collected =
+        Collect(output, deadline, kMaxHelpTopicBytes + protocol::kMaxAnswerLine + 1, answer);
+    ::close(output);
+    bool killed = false;
+    const int status = Reap(pid, deadline, collected != Collected::Ended, killed);
+
+    const std::string damaged = chmFile + " is damaged (";
+    if (collected == Collected::TimedOut || (killed && collected == Collected::Ended)) {
+        const long long ms = reader.timeLimit.count();
+        error = "reading " + chmFile + " took longer than " +
+                (ms % 1000 == 0 ? std::to_string(ms / 1000) + " s" : std::to_string(ms) + " ms") +
+                "; the help reader was stopped (the file may be damaged)";
+        return std::nullopt;
+    }
+    if (collected == Collected::TooMuch) {
+        error = damaged + "the help reader gave more than a page of " + std::to_string(kMaxHelpTopicBytes) +
+                " bytes)";
+        return std::nullopt;
+    }
+    if (status != -1 && WIFSIGNALED(status)) {
+        const char* name = ::strsignal(WTERMSIG(status));
+        error = damaged + "reading it crashed the help reader: " + (name ? name : "a signal") + ")";
+        return std::nullopt;
+    }
+    const std::size_t lineEnd = answer.find('\n');
+    const std::string_view line = lineEnd == std::string::npos || lineEnd > protocol::kMaxAnswerLine
+                                      ? std::string_view()
+                                      : std::string_view(answer).substr(0, lineEnd);
+    const int exitCode = status != -1 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (exitCode == protocol::kExitRefused && line.starts_with(protocol::kRefused) &&
+        lineEnd + 1 == answer.size() && Printable(line)) {
+        error = line.substr(protocol::kRefused.size());
+        return std::nullopt;
+    }
+    if (exitCode == protocol::kExitPage && line.starts_with(protocol::kPage) &&
+        line.size() > protocol::kPage.size() + 1 && line[protocol::kPage.size()] == '/' && Printable(line) &&
+        answer.size() - lineEnd - 1 <= kMaxHelpTopicBytes) {
+        HelpPage page;
+        page.topic = line.substr(protocol::kPage.size());
+        page.html = answer.substr(lineEnd + 1);
+        return page;
+    }
+    error = damaged +
+            (exitCode == -1 || answer.empty() ? "the help reader stopped without an answer"
+                                              : "the help reader gave an answer that makes no sense") +
+            ")";
+    return std::nullopt;
+}
+
 std::optional<std::string> readHelpTopic(const std::string& chmFile, const std::string& topic,
                                          std::string& error) {
-    ChmHandle file = Open(chmFile, error);
-    if (!file)
+    std::optional<HelpPage> page =
+        readHelpPage(chmFile, topic.empty() || topic.front() != '/' ? "/" + topic : topic, error);
+    if (!page)
         return std::nullopt;
-    std::string path = topic.empty() || topic.front() != '/' ? "/" + topic : topic;
-    return ReadObject(file.get(), path, error);
+    return std::move(page->html);
 }
 
 std::string defaultHelpTopic(const std::string& chmFile) {
     std::string error;
-    ChmHandle file = Open(chmFile, error);
-    if (!file)
-        return {};
-    std::optional<std::string> system = ReadObject(file.get(), "/#SYSTEM", error);
-    if (!system || system->size() < 4)
-        return {};
-    // After its version, #SYSTEM is a list of records: 2-byte code, 2-byte length, data. Code 2
-    // is the default topic, zero-terminated.
-    const std::string& s = *system;
-    for (std::size_t at = 4; at + 4 <= s.size();) {
-        unsigned code = static_cast<unsigned char>(s[at]) | static_cast<unsigned char>(s[at + 1]) << 8;
-        std::size_t length = static_cast<unsigned char>(s[at + 2]) | static_cast<unsigned char>(s[at + 3])
-                                                                         << 8;
-        at += 4;
-        if (at + length > s.size())
-            break;
-        if (code == 2) {
-            std::string topic(s.data() + at, length);
-            topic.resize(topic.find('\0') == std::string::npos ? topic.size() : topic.find('\0'));
-            return topic.empty() || topic.front() == '/' ? topic : "/" + topic;
-        }
-        at += length;
-    }
-    return {};
+    std::optional<HelpPage> page = readHelpPage(chmFile, "", error);
+    return page ? page->topic : std::string();
 }
 
 std::string htmlToText(std::string_view html) {
@@ -251,15 +399,12 @@ HWND HtmlHelp(HWND /*owner*/, const char* file, UINT command, DWORD_PTR /*data*/
         path.resize(split);
     }
     std::string error;
-    if (topic.empty())
-        topic = mvk::ui::defaultHelpTopic(path);
-    std::optional<std::string> page = mvk::ui::readHelpTopic(path, topic, error);
+    std::optional<mvk::ui::HelpPage> page = mvk::ui::readHelpPage(path, topic, error);
     if (!page) {
-        // The viewer's own message: the command that asked for help prints nothing.
-        mvk::editorFrontEnd().messageBox("Cannot open the help: " + error + ".", "HTML Help",
-                                         MB_OK | MB_ICONEXCLAMATION);
+        // On the command line, as a failure: a script stops there, as at any command that failed.
+        acutPrintf("\nCan't show the help: %s.", error.c_str());
         return nullptr;
     }
-    mvk::editorFrontEnd().showHelp(path, topic, *page);
+    mvk::editorFrontEnd().showHelp(path, page->topic, page->html);
     return mvk::ui::helpViewerToken();
 }

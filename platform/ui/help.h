@@ -1,27 +1,46 @@
 // HTML Help: compiled help files (.chm) and the topics in them. "FILE.chm::/TOPIC.htm" names a
-// page; the front end shows it (the window in its help viewer, a terminal as plain text). The
-// file is read with chmlib, loaded when help is first asked for.
+// page; the front end shows it (the window in its help viewer, a terminal as plain text). Every
+// page is read by the help reader program (help_reader.h), never in this process: a help file is
+// outside input, and a damaged one must not take the drawing down with it.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "platform/ui/help_reader.h"
 #include "platform/win/types.h"
 
 constexpr UINT HH_DISPLAY_TOPIC = 0x0000;
 using DWORD_PTR = std::uintptr_t;
 
 // Shows the topic of `file` ("C:/x/MORVEK.chm::/CONTENTS/about.htm"; without "::" the file's
-// default topic). A file or topic that cannot be read gets the viewer's own message box. Returns
-// the viewer's window token, null when nothing was shown.
+// default topic). A file or topic that cannot be read gets a message on the command line that
+// starts "Can't show the help:", which counts as a failed command. Returns the viewer's window
+// token, null when nothing was shown.
 HWND HtmlHelp(HWND owner, const char* file, UINT command, DWORD_PTR data);
 
 namespace mvk::ui {
 
-// Topics larger than this are refused.
-constexpr std::size_t kMaxHelpTopicBytes = 4 << 20;
+struct HelpPage {
+    std::string topic;  // "/CONTENTS/about.htm"
+    std::string html;
+};
+
+// How the reader program is run: the installed one (beside the platform library) unless named,
+// and stopped when it has not answered within the time limit.
+struct HelpReader {
+    std::string program;
+    std::chrono::milliseconds timeLimit{std::chrono::seconds(help_reader::kTimeLimitSeconds)};
+};
+
+// The page `topic` of a compiled help file, or the file's default page when `topic` is empty;
+// nothing, and why (a missing file or page, a damaged file, a reader that crashed, hung or
+// answered nonsense), when it cannot be had.
+std::optional<HelpPage> readHelpPage(const std::string& chmFile, const std::string& topic, std::string& error,
+                                     const HelpReader& reader = {});
 
 // A page of a compiled help file ("/CONTENTS/about.htm"); nothing, and why, when the file or
 // the page is not there.

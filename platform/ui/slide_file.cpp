@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <set>
+#include <unordered_set>
 
 #include "platform/win/whole_file.h"
 
@@ -28,6 +29,11 @@ static_assert((kFillEndY & 0xFF) == 0xF7);
 
 int word(const std::uint8_t* b, bool highFirst) {
     return highFirst ? (b[0] << 8) | b[1] : b[0] | (b[1] << 8);
+}
+
+std::uint32_t entryOffset(const std::uint8_t* entry) {
+    return static_cast<std::uint32_t>(entry[32]) | (static_cast<std::uint32_t>(entry[33]) << 8) |
+           (static_cast<std::uint32_t>(entry[34]) << 16) | (static_cast<std::uint32_t>(entry[35]) << 24);
 }
 
 int signedWord(int w) {
@@ -129,6 +135,24 @@ bool FileSource::seek(std::uint64_t offset) {
     return true;
 }
 
+SliceSource::SliceSource(ByteSource& whole, std::uint64_t begin, std::uint64_t end)
+    : whole_(whole), begin_(begin), end_(std::min(end, whole.size())) {
+    whole_.seek(begin_);
+}
+
+bool SliceSource::read(std::uint8_t* out, std::size_t size) {
+    const std::uint64_t at = whole_.position();
+    if (at > end_ || size > end_ - at) {
+        whole_.seek(std::max(at, end_));
+        return false;
+    }
+    return whole_.read(out, size);
+}
+
+bool SliceSource::seek(std::uint64_t offset) {
+    return offset >= begin_ && offset <= end_ && whole_.seek(offset);
+}
+
 bool readHeader(ByteSource& source, Header& header) {
     std::uint8_t b[kSlideHeaderSize];
     if (!source.read(b, sizeof b))
@@ -160,6 +184,8 @@ ReadEnd readRecords(ByteSource& source, const Header& header, Visitor& visitor) 
             visitor.fill(polygon, collected, colour);
         collected = 0;
     };
+    std::uint64_t points = 0;
+    auto tooMany = [&](std::uint64_t more) { return (points += more) > kMaxSlidePoints; };
     std::uint8_t b[6];
     for (;;) {
         if (!source.read(b, 2))
@@ -172,6 +198,8 @@ ReadEnd readRecords(ByteSource& source, const Header& header, Visitor& visitor) 
                 return ReadEnd::Truncated;
             const Point from{field, word(b, hf)};
             const Point to{word(b + 2, hf), word(b + 4, hf)};
+            if (tooMany(1))
+                return ReadEnd::TooLarge;
             visitor.line(from, to, colour);
             last = from;
         } else if (code == 0xFB) {
@@ -179,6 +207,8 @@ ReadEnd readRecords(ByteSource& source, const Header& header, Visitor& visitor) 
                 return ReadEnd::Truncated;
             const Point from{last.x + signedByte(low), last.y + signedByte(b[0])};
             const Point to{last.x + signedByte(b[1]), last.y + signedByte(b[2])};
+            if (tooMany(1))
+                return ReadEnd::TooLarge;
             visitor.line(from, to, colour);
             last = from;
         } else if (code == 0xFC) {
@@ -192,6 +222,8 @@ ReadEnd readRecords(ByteSource& source, const Header& header, Visitor& visitor) 
                 if (collected < kMaxFillVertices)
                     polygon[collected++] = Point{x, y};
             } else if ((y & 0xFF) == 0xF7 || collected > 0) {
+                if (tooMany(static_cast<std::uint64_t>(collected)))
+                    return ReadEnd::TooLarge;
                 closePolygon();
             } else {
                 collected = 0;  // the start of a new polygon
@@ -200,6 +232,8 @@ ReadEnd readRecords(ByteSource& source, const Header& header, Visitor& visitor) 
             if (!source.read(b, 1))
                 return ReadEnd::Truncated;
             const Point to{last.x + signedByte(low), last.y + signedByte(b[0])};
+            if (tooMany(1))
+                return ReadEnd::TooLarge;
             visitor.line(last, to, colour);
             last = to;
         } else if (code == 0xFF) {
@@ -218,9 +252,15 @@ bool readSlide(ByteSource& source, Slide& slide, std::string* error) {
     slide.height = header.height;
     slide.aspectRatio = header.aspectRatio;
     Collector collector(slide);
-    if (readRecords(source, header, collector) != ReadEnd::EndRecord)
-        return fail(error, "the slide ends before its end record");
-    return true;
+    switch (readRecords(source, header, collector)) {
+        case ReadEnd::EndRecord:
+            return true;
+        case ReadEnd::TooLarge:
+            return fail(error, "the slide draws more than " + std::to_string(kMaxSlidePoints) + " points");
+        case ReadEnd::Truncated:
+            break;
+    }
+    return fail(error, "the slide ends before its end record");
 }
 
 bool writeSlide(const Slide& slide, std::string& bytes, std::string* error) {
@@ -313,11 +353,10 @@ Directory readDirectory(ByteSource& source) {
         return directory;
     std::uint8_t b[kEntrySize];
     while (source.read(b, sizeof b)) {
-        const std::uint32_t offset =
-            static_cast<std::uint32_t>(b[32]) | (static_cast<std::uint32_t>(b[33]) << 8) |
-            (static_cast<std::uint32_t>(b[34]) << 16) | (static_cast<std::uint32_t>(b[35]) << 24);
+        const std::uint32_t offset = entryOffset(b);
         if (offset == 0) {
             directory.complete = true;
+            directory.end = source.position();
             break;
         }
         const auto* name = reinterpret_cast<const char*>(b);
@@ -326,29 +365,97 @@ Directory readDirectory(ByteSource& source) {
     return directory;
 }
 
+namespace {
+
+// Why an entry's offset leads to no slide; empty when it leads to one.
+std::string offsetProblem(bool complete, std::uint64_t directoryEnd, std::uint64_t offset,
+                          std::uint64_t size) {
+    if (!complete)
+        return "the library ends inside its directory";
+    if (offset < directoryEnd)
+        return "its offset " + std::to_string(offset) +
+               " points into the library's header or directory, not to a slide";
+    if (offset >= size)
+        return "its offset " + std::to_string(offset) + " lies beyond the end of the file";
+    return {};
+}
+
+}  // namespace
+
+std::vector<Place> placeSlides(const Directory& directory, std::uint64_t size) {
+    std::vector<Place> places(directory.entries.size());
+    // The starts of the slides, in file order: each slide ends where the next one starts.
+    std::vector<std::uint64_t> starts;
+    for (const Entry& entry : directory.entries)
+        if (offsetProblem(directory.complete, directory.end, entry.offset, size).empty())
+            starts.push_back(entry.offset);
+    std::sort(starts.begin(), starts.end());
+    std::unordered_set<std::string> names;
+    for (std::size_t i = 0; i < places.size(); ++i) {
+        const Entry& entry = directory.entries[i];
+        Place& place = places[i];
+        std::string key = entry.name;
+        for (char& c : key)
+            c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+        const bool repeated = !names.insert(std::move(key)).second;
+        place.problem = offsetProblem(directory.complete, directory.end, entry.offset, size);
+        if (place.problem.empty() && repeated)
+            place.problem = "its name repeats the name of an earlier slide, which is the one found by it";
+        if (!place.problem.empty())
+            continue;
+        place.begin = entry.offset;
+        const auto next = std::upper_bound(starts.begin(), starts.end(), entry.offset);
+        place.end = next == starts.end() ? size : *next;
+    }
+    return places;
+}
+
 bool sameName(std::string_view a, std::string_view b) {
     auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
     return a.size() == b.size() &&
            std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
 }
 
-bool findSlide(ByteSource& source, std::string_view name) {
-    // Entry by entry, as the directory is read: a library cut short inside its directory still
-    // finds the slides listed before the cut.
+bool locateSlide(ByteSource& source, std::string_view name, Place& place, std::string* why) {
+    // The whole directory is read, as placeSlides reads it: whether the offset lies after the
+    // directory, and where the next slide starts, is told by the entries after the one found. A
+    // preview does this on every repaint, so the entries are read as they come, names compared in
+    // place; only the offsets are kept.
     if (!source.seek(kLibraryHeaderSize))
-        return false;
+        return fail(why, "the library ends inside its directory");
+    std::vector<std::uint32_t> offsets;
+    bool found = false, complete = false;
+    std::uint32_t offset = 0;
     std::uint8_t b[kEntrySize];
     while (source.read(b, sizeof b)) {
-        const std::uint32_t offset =
-            static_cast<std::uint32_t>(b[32]) | (static_cast<std::uint32_t>(b[33]) << 8) |
-            (static_cast<std::uint32_t>(b[34]) << 16) | (static_cast<std::uint32_t>(b[35]) << 24);
-        if (offset == 0)
-            return false;
+        const std::uint32_t at = entryOffset(b);
+        if (at == 0) {
+            complete = true;
+            break;
+        }
+        offsets.push_back(at);
         const auto* entry = reinterpret_cast<const char*>(b);
-        if (sameName(std::string_view(entry, ::strnlen(entry, kEntryNameSize)), name))
-            return source.seek(offset);
+        if (!found && sameName(std::string_view(entry, ::strnlen(entry, kEntryNameSize)), name)) {
+            found = true;
+            offset = at;
+        }
     }
-    return false;
+    if (!found)
+        return fail(why,
+                    complete ? "there is no slide of that name" : "the library ends inside its directory");
+    const std::uint64_t size = source.size();
+    if (std::string problem = offsetProblem(complete, source.position(), offset, size); !problem.empty())
+        return fail(why, problem);
+    place = Place{offset, size, {}};
+    for (std::uint32_t at : offsets)
+        if (at > offset && at < place.end)
+            place.end = at;
+    return source.seek(offset) || fail(why, "the slide cannot be read");
+}
+
+bool findSlide(ByteSource& source, std::string_view name) {
+    Place place;
+    return locateSlide(source, name, place);
 }
 
 bool writeLibrary(const std::vector<std::pair<std::string, std::string>>& slides, std::string& bytes,

@@ -6,8 +6,10 @@
 //
 // The reader is bounded by the bytes it is given: the end of the data before the end-of-slide
 // record or before the directory's last entry ends the reading, with what was read so far. It
-// reads both byte orders; the header's test number tells which. The writer writes the low byte
-// first form with the identification texts readers check.
+// reads both byte orders; the header's test number tells which. A library's slides lie after its
+// directory, one after the other: each is read up to where the next one starts, so that every
+// byte of a library is read once however its entries point. The writer writes the low byte first
+// form with the identification texts readers check.
 #pragma once
 
 #include <cstdint>
@@ -32,6 +34,8 @@ public:
     // Moves to a byte offset from the start; false when the offset lies beyond the end.
     virtual bool seek(std::uint64_t offset) = 0;
     virtual std::uint64_t position() const = 0;
+    // The offset of the end of the data.
+    virtual std::uint64_t size() const = 0;
 };
 
 class MemorySource : public ByteSource {
@@ -40,6 +44,7 @@ public:
     bool read(std::uint8_t* out, std::size_t size) override;
     bool seek(std::uint64_t offset) override;
     std::uint64_t position() const override { return position_; }
+    std::uint64_t size() const override { return bytes_.size(); }
 
 private:
     std::string_view bytes_;
@@ -59,11 +64,27 @@ public:
     bool read(std::uint8_t* out, std::size_t size) override;
     bool seek(std::uint64_t offset) override;
     std::uint64_t position() const override { return position_; }
+    std::uint64_t size() const override { return size_; }
 
 private:
     std::FILE* file_ = nullptr;
     std::uint64_t size_ = 0, position_ = 0;
     std::string error_;
+};
+
+// The bytes [begin, end) of another source, at their offsets in it: the data ends at `end`. Made
+// at `begin`.
+class SliceSource : public ByteSource {
+public:
+    SliceSource(ByteSource& whole, std::uint64_t begin, std::uint64_t end);
+    bool read(std::uint8_t* out, std::size_t size) override;
+    bool seek(std::uint64_t offset) override;
+    std::uint64_t position() const override { return whole_.position(); }
+    std::uint64_t size() const override { return end_; }
+
+private:
+    ByteSource& whole_;
+    std::uint64_t begin_, end_;
 };
 
 struct Point {
@@ -92,9 +113,15 @@ public:
 // the same polygon are dropped.
 constexpr int kMaxFillVertices = 15;
 
+// The most points a slide may draw: its lines count one each, its fills one a vertex. A slide is
+// a picture of one screen; a million lines is far beyond any screen's worth, and what the tools
+// make of every line (a drawing, a picture) must stay within the memory of a small machine.
+constexpr std::uint64_t kMaxSlidePoints = 1'000'000;
+
 enum class ReadEnd {
     EndRecord,  // the end-of-slide record was reached
     Truncated,  // the data ended first (or the header could not be read)
+    TooLarge,   // the slide draws more than kMaxSlidePoints points; the reading stopped there
 };
 
 // Reads the header at the source's position; false when the data ends inside it.
@@ -118,8 +145,9 @@ struct Slide {
     std::vector<Item> items;
 };
 
-// Reads a whole slide at the source's position. False, with why, when the header is cut short
-// or the data ends before the end-of-slide record; `slide` then holds what was read.
+// Reads a whole slide at the source's position. False, with why, when the header is cut short,
+// the data ends before the end-of-slide record or the slide draws too much; `slide` then holds
+// what was read.
 bool readSlide(ByteSource& source, Slide& slide, std::string* error);
 
 // The bytes of a slide, low byte first. False, with why, when the slide cannot be written as
@@ -135,18 +163,34 @@ struct Entry {
 };
 
 // The directory of a library, in file order, without its closing entry. `complete` is false
-// when the data ended before an entry with offset 0.
+// when the data ended before an entry with offset 0; `end` is the offset after that entry (where
+// the slides may start).
 struct Directory {
     std::vector<Entry> entries;
     bool complete = false;
+    std::uint64_t end = 0;
 };
 Directory readDirectory(ByteSource& source);
+
+// Where the slide of a directory entry lies in a library of `size` bytes: from the entry's offset
+// up to the next offset another entry gives (or the end of the data). `problem` says why the
+// entry has no slide to read: the directory is cut short, the offset points into the library's
+// header or directory, or beyond the end of the data, or the name repeats an earlier entry's
+// (only the first of a name can be found).
+struct Place {
+    std::uint64_t begin = 0, end = 0;
+    std::string problem;
+};
+// One place for each entry of the directory, in its order.
+std::vector<Place> placeSlides(const Directory& directory, std::uint64_t size);
 
 // The slide names compare without regard to letter case (ASCII letters).
 bool sameName(std::string_view a, std::string_view b);
 
-// Finds a slide by name in a library and leaves the source at its first byte; false when the
-// library has no such slide (or its directory ends first).
+// Finds a slide by name in a library: its place, the source left at its first byte. False, and
+// why, when the library has no such slide or the slide's entry has a problem (see Place).
+bool locateSlide(ByteSource& source, std::string_view name, Place& place, std::string* why = nullptr);
+// The same, for readers that read up to the end record only.
 bool findSlide(ByteSource& source, std::string_view name);
 
 // A library of the slides (names and the bytes of each slide). False, with why, when a name is

@@ -1,6 +1,6 @@
 // A shared library loaded when one of its functions is first needed, not with the program:
-// libraries that only a few commands use (the catalogue database, the help file reader) would
-// otherwise cost every start of `morvek` their loading time.
+// libraries that only a few commands use (the catalogue database) would otherwise cost every start
+// of `morvek` their loading time.
 #pragma once
 
 #include <mutex>

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/damaged_help.h"
 #include "tests/support/dxf_audit.h"
 #include "tests/support/locale.h"
 #include "tests/support/run_command.h"
@@ -113,6 +114,32 @@ TEST_F(Script, AFailedCommandStopsTheScriptAndLeavesTheFilesAlone) {
             << r.output;
         EXPECT_EQ(folder.read("v.dxf"), kept) << c.line << ": the file was written over";
         EXPECT_FALSE(std::filesystem::exists(dir + "/after.dxf")) << c.line;
+    }
+}
+
+// A help file damaged, cut short, empty, of random bytes, a folder or missing: KAZHELP fails with
+// a message naming the file and its damage, and the script stops there with exit status 1. morvek
+// itself ends as after any failed command: whatever the file does to its reader stays in the
+// reader's process.
+TEST_F(Script, KazhelpWithADamagedHelpFileFailsAsACommand) {
+    const auto cases = mvk::test::damagedHelpFiles(mvk::test::TempFolder::readFile(bin() + "/MORVEK.chm"));
+    ASSERT_FALSE(cases.empty());
+    mvk::test::TempFolder plugins;
+    const std::string plugin = mvk::test::pluginFolder(plugins, bin());
+    for (const auto& c : cases) {
+        mvk::test::placeDamagedHelp(c, plugins.file("MORVEK.chm"));
+        RunResult r =
+            runScript("MORVEK\n100,50\n30\nKAZHELP\nSAVE " + dir + "/after.dxf\n", "--plugin " + plugin);
+        EXPECT_EQ(r.exitCode, 1) << c.name << "\n" << r.output;
+        EXPECT_NE(r.output.find("Command: KAZHELP\nCan't show the help: "), std::string::npos)
+            << c.name << "\n"
+            << r.output;
+        EXPECT_NE(r.output.find(c.says), std::string::npos) << c.name << "\n" << r.output;
+        EXPECT_NE(r.output.find("test.scr, line 4: that line failed; the script stops there."),
+                  std::string::npos)
+            << c.name << "\n"
+            << r.output;
+        EXPECT_FALSE(std::filesystem::exists(dir + "/after.dxf")) << c.name;
     }
 }
 

@@ -16,7 +16,9 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "tests/support/damaged_help.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -29,9 +31,15 @@ std::string morvekPath() {
 class Terminal {
 public:
     // Runs morvek in a new pseudo-terminal, with HOME (and so its history) in `home`. With
-    // `thenStty` a shell runs it and prints the terminal's modes (stty -a) when it has ended.
-    explicit Terminal(const std::string& home, bool thenStty = false) {
+    // `thenStty` a shell runs it and prints the terminal's modes (stty -a) when it has ended;
+    // otherwise it gets `args`.
+    explicit Terminal(const std::string& home, bool thenStty = false,
+                      const std::vector<std::string>& args = {}) {
         const std::string exe = morvekPath();
+        std::vector<char*> argv{const_cast<char*>(exe.c_str())};
+        for (const std::string& a : args)
+            argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
         pid_ = forkpty(&fd_, nullptr, nullptr, nullptr);
         if (pid_ == 0) {
             setenv("HOME", home.c_str(), 1);
@@ -45,7 +53,7 @@ public:
                 const std::string line = "'" + exe + "'; echo; echo MODES; stty -a; echo END";
                 execl("/bin/sh", "sh", "-c", line.c_str(), static_cast<char*>(nullptr));
             } else {
-                execl(exe.c_str(), exe.c_str(), static_cast<char*>(nullptr));
+                execv(exe.c_str(), argv.data());
             }
             _exit(127);
         }
@@ -239,6 +247,42 @@ TEST_F(TerminalTest, CloseAndQuitAskBeforeUnsavedChangesGo) {
     u.type("QUIT\r");  // saved: no question
     EXPECT_EQ(u.exitCode(), 0) << u.screen();
     EXPECT_TRUE(std::filesystem::exists(dir + "/kept.dxf"));
+}
+
+// Help files with the damage that used to crash the decompressor inside morvek: at the terminal
+// KAZHELP says so, and the coupling placed before it is still in the drawing to be saved.
+TEST_F(TerminalTest, ADamagedHelpFileLeavesTheDrawingToSave) {
+    const char* b = std::getenv("MORVEK_BIN");
+    const std::string bin = b ? b : ".";
+    mvk::test::TempFolder plugins;
+    const std::string plugin = mvk::test::pluginFolder(plugins, bin);
+    const std::set<std::string> crashedBefore = {"control data version", "window size", "block length",
+                                                 "cache size"};
+    int ran = 0;
+    for (const auto& c : mvk::test::damagedHelpFiles(mvk::test::TempFolder::readFile(bin + "/MORVEK.chm"))) {
+        if (!crashedBefore.count(c.name))
+            continue;
+        ++ran;
+        mvk::test::placeDamagedHelp(c, plugins.file("MORVEK.chm"));
+        Terminal t(dir, false, {"--plugin", plugin});
+        ASSERT_TRUE(t.waitFor("Command: ")) << c.name << "\n" << t.screen();
+        t.type("MORVEK\r100,50\r30\r");
+        ASSERT_TRUE(t.waitFor("Command: ")) << c.name << "\n" << t.screen();
+        t.type("KAZHELP\r");
+        ASSERT_TRUE(t.waitFor("Can't show the help: ")) << c.name << "\n" << t.screen();
+        ASSERT_TRUE(t.waitFor(c.says)) << c.name << "\n" << t.screen();
+        ASSERT_TRUE(t.waitFor("Command: ")) << c.name << "\n" << t.screen();
+        const std::string saved = dir + "/" + std::to_string(ran) + ".dxf";
+        t.type("SAVE " + saved + "\r");
+        ASSERT_TRUE(t.waitFor("Saved " + saved + ".")) << c.name << "\n" << t.screen();
+        ASSERT_TRUE(t.waitFor("Command: "));
+        t.type("QUIT\r");
+        EXPECT_EQ(t.exitCode(), 0) << c.name << "\n" << t.screen();
+        const std::string dxf = mvk::test::TempFolder::readFile(saved);
+        EXPECT_NE(dxf.find("\nLWPOLYLINE\n"), std::string::npos)
+            << c.name << ": the coupling is not in the drawing";
+    }
+    EXPECT_EQ(ran, 4);
 }
 
 // The terminal's modes as `stty -a` printed them after morvek ended: "icanon" or "-icanon".

@@ -278,6 +278,28 @@ TEST_F(LibraryFiles, CutShortOrDamagedLibrariesDrawWhatTheyCan) {
         }
 }
 
+// An entry that points into the directory draws nothing, and a slide whose end record is missing
+// draws its own lines only, never those of the slide after it.
+TEST_F(LibraryFiles, AnEntryDrawsItsOwnSlideOrNothing) {
+    std::string intoDirectory = library;
+    intoDirectory[32 + 36 + 32] = 40;  // 0_CLAMP's offset
+    intoDirectory[32 + 36 + 33] = 0;
+    dir.write("INTO.SLB", intoDirectory);
+    EXPECT_EQ(draw(dir.file("INTO.SLB"), "0_clamp"), std::vector<COLORREF>{0xDEADu});
+    EXPECT_EQ(draw(dir.file("INTO.SLB"), "0_front_2"), std::vector<COLORREF>{RGB(255, 0, 0)});
+
+    std::string first = slideBytes(10, 10, {Item{Item::Kind::Line, 1, {{0, 0}, {10, 10}}}});
+    first.resize(first.size() - 2);  // no end record
+    std::string endless, error;
+    ASSERT_TRUE(mvk::slide::writeLibrary(
+        {{"0_front_2", first},
+         {"0_CLAMP", slideBytes(10, 10, {Item{Item::Kind::Line, 2, {{0, 5}, {10, 5}}}})}},
+        endless, &error))
+        << error;
+    dir.write("ENDLESS.SLB", endless);
+    EXPECT_EQ(draw(dir.file("ENDLESS.SLB"), "0_front_2"), std::vector<COLORREF>{RGB(255, 0, 0)});
+}
+
 // The library the build makes holds every slide a record of the shipped catalogue can ask for,
 // and each draws something: through DrawCouplingPreview, from the plug-in's own folder.
 TEST(ShippedLibrary, HoldsEverySlideTheCatalogueCanAskForAndEachDraws) {

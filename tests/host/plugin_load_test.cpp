@@ -183,17 +183,16 @@ TEST_F(PluginHost, KazHelpShowsTheAboutPageOfTheHelpFileBesideIt) {
     EXPECT_EQ(frontEnd.output(), "");
     EXPECT_TRUE(frontEnd.boxes().empty());
 
-    // Without the help file the viewer says so in its own box; the command prints nothing.
+    // Without the help file the viewer says so on the command line, as a failure.
     const std::string lonely = pluginBeside("");
     ASSERT_TRUE(acrxDynamicLinker->unloadApp("ZTMorvek"));
     ASSERT_TRUE(acrxDynamicLinker->loadApp(lonely));
     frontEnd.clearOutput();
     acedRegCmds->lookupCmd("KAZHELP")->function();
     EXPECT_EQ(frontEnd.helpPages().size(), 1u);
-    ASSERT_EQ(frontEnd.boxes().size(), 1u);
-    EXPECT_EQ(frontEnd.boxes()[0].caption, "HTML Help");
-    EXPECT_NE(frontEnd.boxes()[0].text.find("MORVEK.chm"), std::string::npos) << frontEnd.boxes()[0].text;
-    EXPECT_EQ(frontEnd.output(), "");
+    EXPECT_TRUE(frontEnd.boxes().empty());
+    const std::string missing = lonely.substr(0, lonely.rfind('/') + 1) + "MORVEK.chm";
+    EXPECT_EQ(frontEnd.output(), "\nCan't show the help: there is no file " + missing + ".");
 }
 
 TEST(CommandStack, GroupsNamesAndDuplicates) {

@@ -26,7 +26,7 @@ dpkg-deb -f "$deb" Package Version Architecture Depends
 contents="$(dpkg-deb -c "$deb" | awk '{print $NF}')"
 for f in ./usr/bin/morvek ./usr/lib/morvek/ZTMorvek.so ./usr/lib/morvek/libmorvek_platform.so \
     ./usr/lib/morvek/MORVEK.DAX ./usr/lib/morvek/acadiso.lin ./usr/lib/morvek/MORVEK.INI \
-    ./usr/lib/morvek/MORVEK.SLB \
+    ./usr/lib/morvek/MORVEK.SLB ./usr/lib/morvek/MORVEK.chm ./usr/lib/morvek/morvek-help-reader \
     ./usr/lib/morvek/libmorvek_window.so ./usr/share/applications/morvek.desktop \
     ./usr/share/icons/hicolor/scalable/apps/morvek.svg; do
     grep -qx "$f" <<<"$contents" || fail "the package lacks $f"
@@ -79,4 +79,8 @@ for f in hc16.dxf jc32.dxf; do
         /usr/bin/python3 "$source/tests/tools/dxf_audit.py" "$dxf" || fail "$f does not pass the audit"
     fi
 done
-echo "package $deb: installed into a scratch root, drew and audited hc16.dxf and jc32.dxf"
+# The help is read by the reader program installed beside the platform library.
+printf 'KAZHELP\n' >"$work/help.scr"
+run -s "$work/help.scr" >"$work/help.txt" 2>&1 || { cat "$work/help.txt"; fail "KAZHELP failed in the unpacked tree"; }
+grep -q '^\[Help /CONTENTS/about.htm\]' "$work/help.txt" || { cat "$work/help.txt"; fail "KAZHELP showed no page"; }
+echo "package $deb: installed into a scratch root, drew and audited hc16.dxf and jc32.dxf, showed the help"

@@ -1,14 +1,23 @@
 // The host's menus and help: menu source files read strictly, the automation object model over
-// the menu bar, menu macros as typed input, and pages of compiled help files.
+// the menu bar, menu macros as typed input, and pages of compiled help files: read by the help
+// reader program, damaged files named, and a reader that crashes, hangs or babbles costing a
+// message only.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "platform/ui/automation.h"
+#include "platform/ui/chm_layout.h"
 #include "platform/ui/help.h"
 #include "platform/ui/menus.h"
+#include "tests/support/damaged_help.h"
 #include "tests/support/scripted_front_end.h"
 #include "tests/support/temp_folder.h"
 
@@ -212,7 +221,7 @@ TEST(Help, ReadsPagesOfTheCompiledHelpAndRefusesWhatIsNotThere) {
     EXPECT_FALSE(mvk::ui::readHelpTopic(chm, "/CONTENTS/none.htm", error));
     EXPECT_EQ(error, "there is no page /CONTENTS/none.htm");
     EXPECT_FALSE(mvk::ui::readHelpTopic(binFolder() + "none.chm", "/a.htm", error));
-    EXPECT_NE(error.find("cannot open the file"), std::string::npos) << error;
+    EXPECT_EQ(error, "there is no file " + binFolder() + "none.chm");
     mvk::test::TempFolder folder;
     for (std::size_t size : {0u, 100u, 5000u}) {  // not a help file, and a help file cut short
         std::ifstream in(chm, std::ios::binary);
@@ -240,6 +249,165 @@ TEST(Help, PagesBecomePlainTextForATerminal) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(mvk::ui::htmlToText(c.html), c.text) << c.html;
+}
+
+bool printable(const std::string& text) {
+    for (char c : text)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+            return false;
+    return true;
+}
+
+// Every kind of damage of the table gives its message through the reader program, and the file
+// as built gives its pages.
+TEST(Help, DamagedHelpFilesAreNamedWithTheirDamage) {
+    const std::string chm = mvk::test::TempFolder::readFile(binFolder() + "MORVEK.chm");
+    const auto cases = mvk::test::damagedHelpFiles(chm);
+    ASSERT_FALSE(cases.empty()) << "no MORVEK.chm in " << binFolder();
+    mvk::test::TempFolder folder;
+    const std::string path = folder.file("MORVEK.chm");
+    for (const auto& c : cases) {
+        mvk::test::placeDamagedHelp(c, path);
+        for (const char* topic : {"", "/CONTENTS/placing.htm"}) {
+            std::string error;
+            EXPECT_FALSE(mvk::ui::readHelpPage(path, topic, error)) << c.name << " " << topic;
+            EXPECT_NE(error.find(c.says), std::string::npos) << c.name << " " << topic << ": " << error;
+            EXPECT_TRUE(printable(error)) << c.name << ": " << error;
+        }
+    }
+}
+
+// The layout check names the place of damage the decompressor would trust; the file as built
+// passes it.
+TEST(Help, TheLayoutCheckNamesWhereTheFileIsWrong) {
+    const std::string chm = mvk::test::TempFolder::readFile(binFolder() + "MORVEK.chm");
+    ASSERT_GT(chm.size(), 0x100u);
+    auto check = [](const std::string& bytes) {
+        return mvk::ui::checkChmLayout(bytes.size(),
+                                       [&](std::uint64_t at, std::size_t size, unsigned char* out) {
+                                           if (at > bytes.size() || size > bytes.size() - at)
+                                               return false;
+                                           std::memcpy(out, bytes.data() + at, size);
+                                           return true;
+                                       });
+    };
+    EXPECT_EQ(check(chm).verdict, mvk::ui::ChmLayout::Verdict::Sound) << check(chm).why;
+
+    const std::size_t directory = mvk::test::damaged_help_detail::dword(chm, 0x48);
+    const std::size_t reset = chm.find(std::string("\x08\0\0\0\x28\0\0\0", 8)) - 8;
+    auto withDword = [&](std::size_t at, std::uint32_t value) {
+        std::string bytes = chm;
+        for (int i = 0; i < 4; ++i)
+            bytes[at + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+        return bytes;
+    };
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* why;
+    } cases[] = {
+        {"header version", withDword(4, 7), "its header is of version 7, not 2 or 3"},
+        {"header length", withDword(8, 0x10), "its header gives a length of 16 bytes"},
+        {"directory length", withDword(0x50, 0xFFFFFF00u), "its directory lies beyond the end of the file"},
+        {"listing chunk signature", withDword(directory + 0x54, 0x4C474D51u),
+         "is neither a listing nor an index"},
+        {"listing chunk spare room", withDword(directory + 0x58, 0x2000),
+         "its directory chunk 0 gives more spare room than it has"},
+        {"listing chunks", withDword(directory + 0x20, 5),
+         "its directory names listing chunks it does not have"},
+        {"reset table entries", withDword(reset + 4, 0), "its reset table does not reach the end"},
+        {"reset table entry", withDword(reset + 0x30, 0x7FFFFFFF),
+         "its reset table's entry 1 points outside the compressed data"},
+        {"reset table size", withDword(reset + 4, 0x10000), "its reset table does not fit"},
+        {"uncompressed length", withDword(reset + 0x14, 1), "its reset table does not reach the end"},
+    };
+    for (const Case& c : cases) {
+        const mvk::ui::ChmLayout layout = check(c.bytes);
+        EXPECT_EQ(layout.verdict, mvk::ui::ChmLayout::Verdict::Damaged) << c.name;
+        EXPECT_NE(layout.why.find(c.why), std::string::npos) << c.name << ": " << layout.why;
+    }
+}
+
+// Whatever the reader program does, the host gets a page or a message and goes on: a crash, a
+// hang (it is stopped, and gone when the call returns), too much output, nonsense.
+TEST(Help, AReaderThatCrashesHangsOrBabblesCostsAMessageOnly) {
+    mvk::test::TempFolder folder;
+    const std::string pidFile = folder.file("pid");
+    struct Case {
+        const char* name;
+        std::string script;
+        int limitMs;
+        std::string says;  // empty: the page below is read
+    } cases[] = {
+        {"crash", "kill -SEGV $$", 5000,
+         "is damaged (reading it crashed the help reader: Segmentation fault)"},
+        {"hang", "echo $$ > " + pidFile + "; exec sleep 60", 300,
+         "took longer than 300 ms; the help reader was stopped"},
+        {"closes its output and hangs", "echo $$ > " + pidFile + "; exec >&-; exec sleep 60", 300,
+         "took longer than 300 ms"},
+        {"flood", "head -c 6000000 /dev/zero", 5000, "gave more than a page of 4194304 bytes"},
+        {"nonsense", "printf 'hello'", 5000, "gave an answer that makes no sense"},
+        {"control character", "printf 'refused a\\033[2Jb\\n'; exit 1", 5000,
+         "gave an answer that makes no sense"},
+        {"refusal with more after it", "printf 'refused no\\nmore'; exit 1", 5000, "makes no sense"},
+        {"page with the refusal's status", "printf 'page /a.htm\\nx'; exit 1", 5000, "makes no sense"},
+        {"silence", "exit 1", 5000, "stopped without an answer"},
+        {"refusal", "printf 'refused there is no page /x.htm\\n'; exit 1", 5000, "there is no page /x.htm"},
+        {"page", "printf 'page /x.htm\\n<p>hi</p>'", 5000, ""},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove(pidFile);
+        const std::string program = folder.file("reader");
+        std::filesystem::remove(program);
+        folder.write("reader", "#!/bin/sh\n" + c.script + "\n");
+        ::chmod(program.c_str(), 0755);
+        std::string error;
+        const auto page = mvk::ui::readHelpPage(binFolder() + "MORVEK.chm", "/x.htm", error,
+                                                {program, std::chrono::milliseconds(c.limitMs)});
+        if (c.says.empty()) {
+            ASSERT_TRUE(page) << c.name << ": " << error;
+            EXPECT_EQ(page->topic, "/x.htm");
+            EXPECT_EQ(page->html, "<p>hi</p>");
+            continue;
+        }
+        EXPECT_FALSE(page) << c.name;
+        EXPECT_NE(error.find(c.says), std::string::npos) << c.name << ": " << error;
+        EXPECT_TRUE(printable(error)) << c.name << ": " << error;
+        const std::string pid = mvk::test::TempFolder::readFile(pidFile);
+        if (!pid.empty()) {
+            errno = 0;
+            EXPECT_EQ(::kill(std::stoi(pid), 0), -1) << c.name << ": the reader was left running";
+            EXPECT_EQ(errno, ESRCH) << c.name;
+        }
+    }
+    std::string error;
+    EXPECT_FALSE(mvk::ui::readHelpPage(binFolder() + "MORVEK.chm", "", error, {folder.file("none")}));
+    EXPECT_NE(error.find("cannot be started (No such file or directory)"), std::string::npos) << error;
+}
+
+// Bytes of the help file zeroed all through it: each read gives a page or a printable message.
+TEST(Help, ASpoiledByteAnywhereGivesAPageOrAMessage) {
+    const std::string chm = mvk::test::TempFolder::readFile(binFolder() + "MORVEK.chm");
+    ASSERT_FALSE(chm.empty());
+    mvk::test::TempFolder folder;
+    const std::string path = folder.file("MORVEK.chm");
+    int pages = 0, refusals = 0;
+    for (std::size_t at = 0; at < chm.size(); at += 61) {
+        std::string spoiled = chm;
+        spoiled[at] = spoiled[at] == '\0' ? '\xff' : '\0';
+        folder.write("MORVEK.chm", spoiled);
+        std::string error;
+        if (const auto page = mvk::ui::readHelpPage(path, "", error)) {
+            EXPECT_EQ(page->topic.front(), '/') << at;
+            ++pages;
+        } else {
+            EXPECT_FALSE(error.empty()) << at;
+            EXPECT_TRUE(printable(error)) << at << ": " << error;
+            ++refusals;
+        }
+    }
+    EXPECT_GT(pages, 0);
+    EXPECT_GT(refusals, 0);
 }
 
 }  // namespace

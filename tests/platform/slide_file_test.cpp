@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -168,6 +170,73 @@ TEST(SlideReader, DataCutShortEndsTheReadingWithWhatWasRead) {
     }
 }
 
+// A slide draws at most kMaxSlidePoints points (lines one each, fills a vertex each): one more and
+// the reading stops there, however many bytes follow.
+TEST(SlideReader, ASlideDrawsAtMostTheMostPointsASlideMay) {
+    struct Case {
+        const char* name;
+        int lines, fills;  // fills of four vertices
+        mvk::slide::ReadEnd end;
+    } cases[] = {
+        {"lines up to the most", static_cast<int>(mvk::slide::kMaxSlidePoints), 0,
+         mvk::slide::ReadEnd::EndRecord},
+        {"one line more", static_cast<int>(mvk::slide::kMaxSlidePoints) + 1, 0,
+         mvk::slide::ReadEnd::TooLarge},
+        {"fills up to the most", 0, static_cast<int>(mvk::slide::kMaxSlidePoints / 4),
+         mvk::slide::ReadEnd::EndRecord},
+        {"one fill more", 0, static_cast<int>(mvk::slide::kMaxSlidePoints / 4) + 1,
+         mvk::slide::ReadEnd::TooLarge},
+    };
+    class Counter : public mvk::slide::Visitor {
+    public:
+        void line(Point, Point, int) override { ++points; }
+        void fill(const Point*, int count, int) override { points += static_cast<std::uint64_t>(count); }
+        std::uint64_t points = 0;
+    };
+    for (const Case& c : cases) {
+        SlideBytes s(false);
+        if (c.lines > 0)
+            s.vector(1, 1, 2, 2);
+        for (int i = 1; i < c.lines; ++i)
+            s.commonEnd(1, 0);
+        for (int i = 0; i < c.fills; ++i)
+            s.fill(0, -1).fill(1, 1).fill(2, 1).fill(2, 2).fill(1, 2).fill(0, -9);
+        s.end();
+        const std::string& bytes = s.bytes();
+        mvk::slide::MemorySource source(bytes);
+        mvk::slide::Header header;
+        ASSERT_TRUE(mvk::slide::readHeader(source, header));
+        Counter counter;
+        EXPECT_EQ(mvk::slide::readRecords(source, header, counter), c.end) << c.name;
+        EXPECT_LE(counter.points, mvk::slide::kMaxSlidePoints) << c.name;
+        if (c.end == mvk::slide::ReadEnd::TooLarge) {
+            EXPECT_LT(source.position(), bytes.size()) << c.name << ": read on past the most points";
+        }
+    }
+}
+
+// A slice of a source ends where it ends: reads that would cross its end fail, seeks outside it
+// fail, offsets are the source's own.
+TEST(SliceSource, EndsWhereTheSliceEnds) {
+    const std::string bytes = "0123456789";
+    mvk::slide::MemorySource whole(bytes);
+    mvk::slide::SliceSource slice(whole, 2, 6);
+    EXPECT_EQ(slice.position(), 2u);
+    EXPECT_EQ(slice.size(), 6u);
+    std::uint8_t b[4] = {};
+    EXPECT_TRUE(slice.read(b, 3));
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(b), 3), "234");
+    EXPECT_FALSE(slice.read(b, 2)) << "only 5 is left";
+    EXPECT_EQ(slice.position(), 6u);
+    EXPECT_FALSE(slice.seek(1));
+    EXPECT_FALSE(slice.seek(7));
+    EXPECT_TRUE(slice.seek(5));
+    EXPECT_TRUE(slice.read(b, 1));
+    EXPECT_EQ(b[0], '5');
+    mvk::slide::SliceSource beyond(whole, 4, 100);
+    EXPECT_EQ(beyond.size(), 10u) << "no further than the source";
+}
+
 // A slide read back from the writer is the slide written (a line may come back reversed);
 // chains of short lines take the three-byte form.
 TEST(SlideWriter, WritesWhatTheReaderReadsBack) {
@@ -285,6 +354,66 @@ TEST(SlideLibrary, ALibraryCutShortKeepsWhatLiesBeforeTheCut) {
         const bool a = mvk::slide::findSlide(source, "a") && mvk::slide::readSlide(source, slide, nullptr);
         EXPECT_EQ(a, cut >= secondSlide);
     }
+}
+
+// Where each entry's slide lies: after the directory, up to the next slide's start, and why an
+// entry has none.
+TEST(SlideLibrary, PlacesEachSlideUpToTheNextAndRefusesEntriesWithoutOne) {
+    const std::uint64_t end = 32 + 36 * 7, size = 1000;
+    mvk::slide::Directory directory;
+    directory.complete = true;
+    directory.end = end;
+    directory.entries = {{"a", static_cast<std::uint32_t>(end)},
+                         {"b", 600},
+                         {"alias", 600},
+                         {"header", 8},
+                         {"directory", 40},
+                         {"after", 1000},
+                         {"A", 700}};
+    struct Expected {
+        std::uint64_t begin, end;
+        const char* problem;
+    } expected[] = {
+        {end, 600, ""},
+        {600, 700, ""},
+        {600, 700, ""},
+        {0, 0, "its offset 8 points into the library's header or directory"},
+        {0, 0, "its offset 40 points into the library's header or directory"},
+        {0, 0, "its offset 1000 lies beyond the end of the file"},
+        {0, 0, "its name repeats the name of an earlier slide"},
+    };
+    const auto places = mvk::slide::placeSlides(directory, size);
+    ASSERT_EQ(places.size(), std::size(expected));
+    for (std::size_t i = 0; i < places.size(); ++i) {
+        SCOPED_TRACE(directory.entries[i].name);
+        EXPECT_EQ(places[i].problem.find(expected[i].problem), 0u) << places[i].problem;
+        EXPECT_EQ(places[i].problem.empty(), *expected[i].problem == '\0');
+        if (places[i].problem.empty()) {
+            EXPECT_EQ(places[i].begin, expected[i].begin);
+            EXPECT_EQ(places[i].end, expected[i].end);
+        }
+    }
+    directory.complete = false;
+    for (const auto& place : mvk::slide::placeSlides(directory, size))
+        EXPECT_EQ(place.problem, "the library ends inside its directory");
+}
+
+// The preview's search: the first entry of a name, refused when it points into the directory.
+TEST(SlideLibrary, LocatingASlideRefusesAnEntryIntoTheDirectory) {
+    std::string library;
+    ASSERT_TRUE(mvk::slide::writeLibrary({{"a", smallSlide(1)}, {"b", smallSlide(2)}}, library, nullptr));
+    library[32 + 36 + 32] = 40;  // b's offset: into the directory
+    library[32 + 36 + 33] = 0;
+    mvk::slide::MemorySource source(library);
+    mvk::slide::Place place;
+    std::string why;
+    EXPECT_TRUE(mvk::slide::locateSlide(source, "A", place, &why)) << why;
+    EXPECT_EQ(place.begin, 32u + 3 * 36);
+    EXPECT_EQ(place.end, library.size());
+    EXPECT_FALSE(mvk::slide::locateSlide(source, "b", place, &why));
+    EXPECT_EQ(why, "its offset 40 points into the library's header or directory, not to a slide");
+    EXPECT_FALSE(mvk::slide::locateSlide(source, "c", place, &why));
+    EXPECT_EQ(why, "there is no slide of that name");
 }
 
 TEST(SlideLibrary, RefusesNamesTheDirectoryCannotHold) {

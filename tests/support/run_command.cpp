@@ -1,5 +1,7 @@
 #include "tests/support/run_command.h"
 
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -44,6 +46,45 @@ CommandResult runCommandApart(const std::string& commandLine) {
     std::ifstream in(errorsFile, std::ios::binary);
     r.errors.assign(std::istreambuf_iterator<char>(in), {});
     std::remove(errorsFile);
+    return r;
+}
+
+CommandResult runMeasured(const std::vector<std::string>& argv, const std::string& folder, long& maxRssKb) {
+    CommandResult r;
+    maxRssKb = -1;
+    char outFile[] = "/tmp/morvek-stdout-XXXXXX", errFile[] = "/tmp/morvek-stderr-XXXXXX";
+    const int out = mkstemp(outFile), err = mkstemp(errFile);
+    std::vector<char*> args;
+    for (const std::string& a : argv)
+        args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    const pid_t pid = out < 0 || err < 0 || argv.empty() ? -1 : fork();
+    if (pid == 0) {
+        if (chdir(folder.c_str()) != 0)
+            _exit(126);
+        dup2(out, STDOUT_FILENO);
+        dup2(err, STDERR_FILENO);
+        const int in = open("/dev/null", O_RDONLY);
+        dup2(in, STDIN_FILENO);
+        execv(args[0], args.data());
+        _exit(127);
+    }
+    if (pid > 0) {
+        int status = 0;
+        rusage usage{};
+        if (wait4(pid, &status, 0, &usage) == pid) {
+            r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            maxRssKb = usage.ru_maxrss;
+        }
+    }
+    for (int fd : {out, err})
+        if (fd >= 0)
+            close(fd);
+    std::ifstream o(outFile, std::ios::binary), e(errFile, std::ios::binary);
+    r.output.assign(std::istreambuf_iterator<char>(o), {});
+    r.errors.assign(std::istreambuf_iterator<char>(e), {});
+    std::remove(outFile);
+    std::remove(errFile);
     return r;
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace mvk::test {
 
@@ -16,6 +17,11 @@ struct CommandResult {
 CommandResult runCommand(const std::string& commandLine);
 // The same with standard output and standard error kept apart.
 CommandResult runCommandApart(const std::string& commandLine);
+
+// Runs the program (argv[0], a path) with its arguments in `folder`, standard output and standard
+// error kept apart, without a shell; `maxRssKb` is the peak resident memory of that process, in
+// kilobytes, as the system measured it.
+CommandResult runMeasured(const std::vector<std::string>& argv, const std::string& folder, long& maxRssKb);
 
 // How often `part` occurs in `text`.
 int countOf(const std::string& text, const std::string& part);

@@ -19,6 +19,7 @@
 #include <QTextBrowser>
 #include <QThreadPool>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -33,6 +34,8 @@
 #include "platform/ed/editor.h"
 #include "platform/gi/color_palette.h"
 #include "platform/rx/application.h"
+#include "platform/ui/help.h"
+#include "tests/support/damaged_help.h"
 #include "tests/support/run_command.h"
 #include "tests/support/temp_folder.h"
 #include "window/dialog_view.h"
@@ -269,6 +272,26 @@ TEST_F(WindowTest, ThePluginsMenuFollowsTheWindowsOwnAndItsItemsTypeTheirMacros)
     window->helpViewer()->setSource(window->helpViewer()->source().resolved(QUrl("placing.htm")));
     EXPECT_EQ(window->helpViewer()->documentTitle().toStdString(), "Placing a coupling");
     EXPECT_NE(window->helpViewer()->toPlainText().toStdString().find("Press Shift"), std::string::npos);
+}
+
+// The viewer's links are read by the help reader program as the first page is: a link followed
+// after the file was damaged (in a way that crashes the decompressor) shows why in the viewer.
+TEST_F(WindowTest, ALinkIntoADamagedHelpFileShowsWhyInTheViewer) {
+    mvk::test::TempFolder folder;
+    const std::string chm = mvk::test::TempFolder::readFile(binFolder() + "MORVEK.chm");
+    const std::string path = folder.file("MORVEK.chm");
+    folder.write("MORVEK.chm", chm);
+    ASSERT_NE(HtmlHelp(nullptr, (path + "::/CONTENTS/about.htm").c_str(), HH_DISPLAY_TOPIC, 0), nullptr);
+    ASSERT_NE(window->helpViewer(), nullptr);
+    EXPECT_EQ(window->helpViewer()->documentTitle().toStdString(), "About MORVEK");
+    const auto cases = mvk::test::damagedHelpFiles(chm);
+    const auto crashing =
+        std::find_if(cases.begin(), cases.end(), [](const auto& c) { return c.name == "cache size"; });
+    ASSERT_NE(crashing, cases.end());
+    mvk::test::placeDamagedHelp(*crashing, path);
+    window->helpViewer()->setSource(window->helpViewer()->source().resolved(QUrl("placing.htm")));
+    const std::string shown = window->helpViewer()->toPlainText().toStdString();
+    EXPECT_NE(shown.find("Can't show the page: " + path + " is damaged ("), std::string::npos) << shown;
 }
 
 TEST_F(WindowTest, StatusBarShowsTheCursorInMmAndTheBackgroundSwitchesToLight) {
