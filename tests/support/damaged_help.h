@@ -70,7 +70,7 @@ inline std::vector<DamagedHelp> damagedHelpFiles(const std::string& chm) {
         {"cut short", Kind::Bytes, chm.substr(0, chm.size() / 2), "is damaged (it is cut short"},
         {"empty", Kind::Bytes, "", "is not a compiled help file (it is empty)"},
         {"random bytes", Kind::Bytes, noise, "is not a compiled help file"},
-        {"folder", Kind::Folder, "", "cannot be read (Is a directory)"},
+        {"folder", Kind::Folder, "", "is a folder, not a file"},
         {"missing", Kind::Missing, "", "there is no file "},
     };
     return cases;
