@@ -17,6 +17,7 @@
 #include "dialogs/base_cpg_dlg.h"
 #include "dialogs/series_icons.h"
 #include "fuzz/fuzz_front_end.h"
+#include "placement/doc_data.h"
 #include "platform/ap/documents.h"
 #include "platform/ui/host_windows.h"
 #include "platform/win/module.h"
@@ -50,6 +51,9 @@ Addin& addin() {
             std::abort();
         ZTRegisterSeriesIcons(ZTModuleHandle());
         acDocManager->newDocument();
+        // The per-document data goes before the document manager it watches, as the plug-in's
+        // unload does it.
+        std::atexit(DestroyDocDataManager);
         return made;
     }();
     return *a;

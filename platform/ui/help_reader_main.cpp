@@ -32,7 +32,7 @@ namespace {
 
 namespace protocol = mvk::ui::help_reader;
 
-constexpr rlim_t kAddressSpace = rlim_t{1} << 30;
+[[maybe_unused]] constexpr rlim_t kAddressSpace = rlim_t{1} << 30;
 
 void limitSelf() {
     const rlimit noCore{0, 0};
