@@ -224,10 +224,22 @@ void DrawingView::mouseMoveEvent(QMouseEvent* e) {
         }
     }
     cursor_ = view_.toDrawing(e->position());
+    cursorSeen_ = true;
     window_.coordinates()->setText(
         QString::fromStdString(fixedText(cursor_.x, 4) + ", " + fixedText(cursor_.y, 4) + " mm"));
     if (!panFrom_ && keysWanted() && window_.waitingForInput())
         window_.answer({EditorFrontEnd::InputStatus::Sample, pointText(cursor_)});
+}
+
+AcGePoint2d DrawingView::lastCursorPoint() const {
+    if (underMouse()) {
+        const QPointF at = mapFromGlobal(QCursor::pos());
+        if (rect().contains(at.toPoint()))
+            return view_.toDrawing(at);
+    }
+    if (cursorSeen_)
+        return cursor_;
+    return view_.toDrawing(QPointF(width() / 2.0, height() / 2.0));
 }
 
 void DrawingView::mousePressEvent(QMouseEvent* e) {
@@ -236,6 +248,7 @@ void DrawingView::mousePressEvent(QMouseEvent* e) {
         return;
     }
     cursor_ = view_.toDrawing(e->position());
+    cursorSeen_ = true;
     if (!window_.waitingForInput())
         return;
     if (e->button() == Qt::LeftButton) {
@@ -540,6 +553,10 @@ EditorFrontEnd::Input DrawingWindow::readInput(std::string_view prompt) {
     // asks next may hold model space open for write while it waits.
     view_->drawingPicture();
     view_->update();
+    // A drag shows its entity as soon as it asks, where the cursor was last seen over the view,
+    // not only after the mouse moves. Typed-ahead input comes first.
+    if (keysWanted() && !again && queued_.empty())
+        queued_.push_back({InputStatus::Sample, pointText(view_->lastCursorPoint())});
     while (true) {
         while (queued_.empty()) {
             if (ended_)
@@ -650,13 +667,32 @@ void DrawingWindow::clearPreview() {
 }
 
 bool DrawingWindow::eventFilter(QObject* watched, QEvent* event) {
+    // Shift pressed and let go with nothing else between is the drag's Shift key; held to type a
+    // capital or "@", or with a click, it is only a modifier. The application's filter sees an
+    // event once for each widget it is offered to; a key press that is not Shift ends a tap
+    // however often it is seen.
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::Wheel)
+        shiftTap_ = false;
+    if (event->type() == QEvent::KeyRelease) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Shift && !key->isAutoRepeat()) {
+            const bool tap = shiftTap_;
+            shiftTap_ = false;
+            if (tap && keysWanted() && waiting_) {
+                // The drag hands it to the message filters. Taken here, so that it does not
+                // reach the parents of the widget as well (one tap, one key message).
+                answer({InputStatus::Key, "SHIFT"});
+                return true;
+            }
+        }
+    }
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Shift && !key->isAutoRepeat() && keysWanted() && waiting_) {
-            // The real Shift key: the drag hands it to the message filters. Taken here, so that
-            // it does not reach the parents of the widget as well (one press, one key message).
-            answer({InputStatus::Key, "SHIFT"});
-            return true;
+        if (key->key() == Qt::Key_Shift) {
+            if (!key->isAutoRepeat())
+                shiftTap_ = true;
+        } else {
+            shiftTap_ = false;
         }
         if (watched == input_) {
             switch (key->key()) {

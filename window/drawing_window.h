@@ -96,6 +96,7 @@ private:
     std::size_t historyAt_ = 0;
     std::string prompt_, tip_;
     bool waiting_ = false, ended_ = false, resumed_ = false;
+    bool shiftTap_ = false;  // Shift is down, and nothing else happened since it went down
     QEventLoop* loop_ = nullptr;
     std::vector<QMenu*> pluginMenus_;
     QDialog* helpDialog_ = nullptr;
@@ -129,6 +130,9 @@ public:
     // Renders one frame into the painter (the view's paint event, benchmarks).
     void render(QPainter& painter);
     AcGePoint2d cursorPoint() const { return cursor_; }
+    // Where a drag starts: the cursor when it is over the view, else where it was last seen
+    // there, else the middle of the view.
+    AcGePoint2d lastCursorPoint() const;
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -158,6 +162,7 @@ private:
     long pictureChange_ = -1;
     bool pictureLight_ = false;
     AcGePoint2d cursor_;
+    bool cursorSeen_ = false;
     std::optional<QPointF> panFrom_;
     bool spaceDown_ = false;
 };

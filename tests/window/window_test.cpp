@@ -8,19 +8,25 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QImage>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
 #include <QStyleOptionViewItem>
 #include <QTest>
 #include <QTextBrowser>
 #include <QThreadPool>
 #include <QTimer>
+#include <QWindow>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 
 #include "app/front_ends.h"
@@ -368,6 +374,45 @@ TEST_F(WindowTest, ShiftCyclesTheViewAndTheTipFollows) {
     for (std::size_t i = 0; i < 4; ++i)
         EXPECT_EQ(tips[i].rfind(expected[i], 0), 0u) << i << ": " << tips[i];
     EXPECT_EQ(window->tipText(), "") << "the tip window goes with the drag";
+    EXPECT_EQ(modelSpaceCount(false), 0);
+}
+
+// The preview is there as soon as the insertion prompt is, before any mouse move; a lone tap of
+// Shift shows the next view at once, where the cursor was, with no move either.
+TEST_F(WindowTest, ThePreviewShowsAtOnceAndALoneShiftTapTurnsItWithoutAMove) {
+    Box first, turned;
+    std::string firstTip, turnedTip;
+    QImage frame;
+    run("MORVEK", {
+                      [&] {
+                          first = boxOf(view().preview());
+                          firstTip = window->tipText();
+                          frame = view().grab().toImage();
+                          QTest::keyClick(&view(), Qt::Key_Shift);
+                      },
+                      [&] {
+                          turned = boxOf(view().preview());
+                          turnedTip = window->tipText();
+                          key(Qt::Key_Escape);
+                      },
+                  });
+    ASSERT_FALSE(first.empty()) << "no preview before the mouse moved";
+    EXPECT_EQ(firstTip.rfind("정면도", 0), 0u) << firstTip;
+    // Painted, in the middle of the view where the cursor has not been yet.
+    QPointF lo = view().transform().toPixel({first.minX, first.maxY});
+    QPointF hi = view().transform().toPixel({first.maxX, first.minY});
+    int drawn = 0;
+    for (int y = std::max(0, int(lo.y())); y < std::min(frame.height(), int(hi.y())); ++y)
+        for (int x = std::max(0, int(lo.x())); x < std::min(frame.width(), int(hi.x())); ++x)
+            drawn += frame.pixel(x, y) != qRgb(0, 0, 0);
+    EXPECT_GT(drawn, 20);
+    const AcGePoint2d middle = at({view().width() / 2, view().height() / 2});
+    EXPECT_TRUE(middle.x >= first.minX - 1 && middle.x <= first.maxX + 1) << middle.x;
+    // The side view, drawn at the same place with no mouse move in between.
+    ASSERT_FALSE(turned.empty()) << "the next view waits for a mouse move";
+    EXPECT_EQ(turnedTip.rfind("좌측면도", 0), 0u) << turnedTip;
+    EXPECT_NE(turned.maxX - turned.minX, first.maxX - first.minX) << "still the front view";
+    EXPECT_TRUE(middle.x >= turned.minX - 1 && middle.x <= turned.maxX + 1) << middle.x;
     EXPECT_EQ(modelSpaceCount(false), 0);
 }
 
@@ -746,6 +791,48 @@ W* control(mvk::qt::DialogView& v, int id) {
     auto* w = dynamic_cast<W*>(v.widget(id));
     EXPECT_NE(w, nullptr) << "control " << id;
     return w;
+}
+
+// Shift held to type into the command line is a modifier, not the key that turns the view: a
+// point typed with "@" and the capital S of Setting place and open the dialog in the view shown.
+TEST_F(WindowTest, ShiftHeldToTypeACharacterLeavesTheViewAlone) {
+    QLineEdit* line = window->commandLine();
+    // As a keyboard gives them: Shift goes down, the keys, Shift comes up.
+    auto typeShifted = [&](const char* text) {
+        QTest::keyPress(line, Qt::Key_Shift);
+        for (const char* c = text; *c; ++c)
+            QTest::keyClick(line, *c, Qt::ShiftModifier);
+        QTest::keyRelease(line, Qt::Key_Shift, Qt::ShiftModifier);
+    };
+    std::string angleTip;
+    run("MORVEK", {
+                      [&] {
+                          typeShifted("@");
+                          QTest::keyClicks(line, "10,20");
+                          QTest::keyClick(line, Qt::Key_Return);
+                      },
+                      [&] {
+                          angleTip = window->tipText();
+                          QTest::keyClick(line, Qt::Key_Return);
+                      },
+                  });
+    EXPECT_EQ(angleTip.rfind("정면도", 0), 0u) << angleTip;
+    EXPECT_TRUE(window->history()->toPlainText().contains("@10,20"));
+    EXPECT_GT(modelSpaceCount(true), 5);
+
+    std::string viewInDialog;
+    DialogSteps dialogs({[&](mvk::qt::DialogView& v) {
+        viewInDialog = control<QComboBox>(v, 201)->currentText().toStdString();
+        QTest::keyClick(&v, Qt::Key_Escape);
+    }});
+    run("MORVEK", {
+                      [&] {
+                          typeShifted("S");
+                          QTest::keyClick(line, Qt::Key_Return);
+                      },
+                      [&] { key(Qt::Key_Escape); },
+                  });
+    EXPECT_EQ(viewInDialog, "정면도");
 }
 
 TEST_F(WindowTest, TheSelectionDialogIsMadeOfWidgetsAndItsOkDrawsTheChoice) {
