@@ -897,6 +897,43 @@ TEST_F(WindowTest, TheSelectionDialogIsMadeOfWidgetsAndItsOkDrawsTheChoice) {
     EXPECT_NE(std::find(texts.begin(), texts.end(), "JC25CS8-10"), texts.end());
 }
 
+// The hub radios of the selection dialog: one checked at a time in the window, and the placement
+// hangs the coupling on the hub chosen (its right end at the insertion point).
+TEST_F(WindowTest, OneHubRadioIsCheckedAtATimeAndThePlacementHangsOnIt) {
+    using Checks = std::pair<bool, bool>;  // left, right
+    std::vector<Checks> seen;
+    DialogSteps dialogs({[&](mvk::qt::DialogView& v) {
+        auto* left = control<QRadioButton>(v, 231);
+        auto* right = control<QRadioButton>(v, 232);
+        ASSERT_TRUE(left && right);
+        seen.emplace_back(left->isChecked(), right->isChecked());
+        for (QRadioButton* b : {right, left, right, right}) {
+            QTest::mouseClick(b, Qt::LeftButton);
+            seen.emplace_back(left->isChecked(), right->isChecked());
+        }
+        QTest::mouseClick(control<QPushButton>(v, 1), Qt::LeftButton);
+    }});
+    run("MORVEK", {[&] {
+                       window->answer({mvk::EditorFrontEnd::InputStatus::Line, "S"});
+                   },
+                   [&] {
+                       window->answer({mvk::EditorFrontEnd::InputStatus::Line, "100,0"});
+                   },
+                   [&] {
+                       window->answer({mvk::EditorFrontEnd::InputStatus::Line, ""});
+                   }});
+    EXPECT_EQ(seen, (std::vector<Checks>{
+                        {true, false}, {false, true}, {true, false}, {false, true}, {false, true}}));
+    AcDbExtents placed;
+    forEachModelSpaceEntity([&](AcDbEntity& e) {
+        AcDbExtents one;
+        if (e.visibility() == AcDb::kVisible && e.getGeomExtents(one) == Acad::eOk)
+            placed.addExt(one);
+    });
+    // Hung on the right hub, the coupling lies to the left of the insertion point.
+    EXPECT_LT((placed.minPoint().x + placed.maxPoint().x) / 2, 100) << "hung on the left hub";
+}
+
 TEST_F(WindowTest, TheAnglePickHidesTheDialogAndEscCancelsIt) {
     DialogSteps dialogs({[&](mvk::qt::DialogView& v) {
                              QTest::mouseClick(control<QCheckBox>(v, 208), Qt::LeftButton);
