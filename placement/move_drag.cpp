@@ -211,7 +211,7 @@ void CMoveDrag::DoDrag() {
             break;
         }
         rotating_ = 1;
-        prompt += kAnglePrompt;
+        prompt = kAnglePrompt;
     }
     if (erase)
         EraseDragged();
