@@ -412,14 +412,49 @@ void Shell::commandAppUnload() {
     }
 }
 
+namespace {
+
+// The items of a menu as MENU lists and chooses them: numbered from 1 without the separators,
+// so that the number shown is the number that chooses; "2.1" is the first item of the second
+// item's submenu.
+const ui::MenuItem* numberedItem(const std::vector<ui::MenuItem>& items, std::size_t number) {
+    for (const ui::MenuItem& item : items)
+        if (!item.separator && --number == 0)
+            return &item;
+    return nullptr;
+}
+
+void listMenuItems(const std::vector<ui::MenuItem>& items, const std::string& prefix, int depth) {
+    std::size_t number = 0;
+    for (const ui::MenuItem& item : items) {
+        if (item.separator) {
+            acutPrintf("\n%*s      ----", depth * 2, "");
+            continue;
+        }
+        const std::string shown = prefix + std::to_string(++number);
+        acutPrintf("\n%*s  %2s  %-28s %s%s", depth * 2, "", shown.c_str(), ui::shownLabel(item.label).c_str(),
+                   item.macro.c_str(), item.grayed ? "  (unavailable)" : "");
+        if (!item.items.empty())
+            listMenuItems(item.items, shown + ".", depth + 1);
+    }
+}
+
+}  // namespace
+
 void Shell::commandMenu() {
     ui::HostMenus& menus = ui::HostMenus::instance();
     const auto bar = menus.bar();
     // MENU [menu [item]]: the menu by its title or position on the bar, the item by its number.
+    // Typed on the command line, "MENU MORVEK" lists the menu's items and ends; a menu named at
+    // the prompt (by hand, or by a macro, whose blanks are Enter) is asked its item number.
+    const bool onCommandLine = input_.hasPending();
     auto in = input_.readInput("\nMenu (title or number, Enter lists the menu bar): ");
     std::string which(trim(in.text));
+    std::string number;
+    bool numberGiven = false;
     if (std::size_t blank = which.find_first_of(" \t"); blank != std::string::npos) {
-        input_.push(std::string(trim(std::string_view(which).substr(blank))));  // the item number
+        number = std::string(trim(std::string_view(which).substr(blank)));
+        numberGiven = true;
         which.resize(blank);
     }
     if (in.status != EditorFrontEnd::InputStatus::Line || which.empty()) {
@@ -439,21 +474,19 @@ void Shell::commandMenu() {
     }
     const ui::PopupMenu& popup = menus.groups()[static_cast<std::size_t>(bar[menu].group)]
                                      .popups[static_cast<std::size_t>(bar[menu].popup)];
-    auto choice = input_.readInput("\nItem number (Enter lists the items): ");
-    std::string number(trim(choice.text));
-    if (choice.status != EditorFrontEnd::InputStatus::Line || number.empty()) {
+    if (!numberGiven && !onCommandLine) {
+        auto choice = input_.readInput("\nItem number (Enter lists the items): ");
+        if (choice.status == EditorFrontEnd::InputStatus::Line)
+            number = std::string(trim(choice.text));
+    }
+    if (number.empty()) {
+        // The menu's items, numbered as MENU title N chooses them.
         acutPrintf("\n%s", bar[menu].title.c_str());
-        for (std::size_t i = 0; i < popup.items.size(); ++i) {
-            const ui::MenuItem& item = popup.items[i];
-            if (item.separator)
-                acutPrintf("\n      ----");
-            else
-                acutPrintf("\n  %2zu  %-28s %s%s", i + 1, ui::shownLabel(item.label).c_str(),
-                           item.macro.c_str(), item.items.empty() ? "" : "  (submenu)");
-        }
+        listMenuItems(popup.items, "", 0);
         return;
     }
-    std::vector<std::size_t> path;
+    const ui::MenuItem* item = nullptr;
+    const std::vector<ui::MenuItem>* items = &popup.items;
     std::size_t at = 0;
     while (at <= number.size()) {  // "2.1" chooses the first item of the second item's submenu
         std::size_t dot = number.find('.', at);
@@ -462,13 +495,13 @@ void Shell::commandMenu() {
             fail("\n\"" + number + "\" is not an item number of the menu " + bar[menu].title + ".");
             return;
         }
-        path.push_back(static_cast<std::size_t>(std::stoul(part)) - 1);
+        item = items ? numberedItem(*items, static_cast<std::size_t>(std::stoul(part))) : nullptr;
+        items = item ? &item->items : nullptr;
         if (dot == std::string::npos)
             break;
         at = dot + 1;
     }
-    const ui::MenuItem* item = menus.item(menu, path);
-    if (!item || item->separator || item->grayed || !item->items.empty()) {
+    if (!item || item->grayed || !item->items.empty()) {
         fail("\nThe menu " + bar[menu].title + " has no item " + number + " to choose.");
         return;
     }

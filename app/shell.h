@@ -19,6 +19,8 @@ class PendingInputFrontEnd : public EditorFrontEnd {
 public:
     explicit PendingInputFrontEnd(EditorFrontEnd& inner) : inner_(inner) {}
     void push(std::string answer) { pending_.push_back(std::move(answer)); }
+    // Whether the next prompt is answered by the rest of the command line.
+    bool hasPending() const { return !pending_.empty(); }
     void clear() { pending_.clear(); }
     // The lines a menu item types: they answer the prompts that follow, across commands, after
     // what is pending; an empty entry lets the user answer that prompt ("\\" in the macro).
