@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "app/picture.h"
@@ -136,11 +137,22 @@ bool slideToDrawing(const slide::Slide& slide, AcDbDatabase& db, std::string& er
             const slide::Point a = item.points[0], b = item.points[1];
             entity = new AcDbLine(AcGePoint3d(a.x, a.y, 0), AcGePoint3d(b.x, b.y, 0));
         } else {
-            auto* outline = new AcDbPolyline(static_cast<unsigned>(item.points.size()));
+            // A filled polygon: a solid hatch of its outline. One whose vertices all fall on one
+            // point bounds no area and is kept as its outline, a dot.
+            AcDbPolyline outline(static_cast<unsigned>(item.points.size()));
             for (const slide::Point& p : item.points)
-                outline->addVertexAt(outline->numVerts(), AcGePoint2d(p.x, p.y));
-            outline->setClosed(true);
-            entity = outline;
+                outline.addVertexAt(outline.numVerts(), AcGePoint2d(p.x, p.y));
+            outline.setClosed(true);
+            std::vector<AcDbHatch::Edge> edges;
+            auto hatch = std::make_unique<AcDbHatch>();
+            if (AcDbHatch::polylineEdges(outline, edges) &&
+                hatch->setPattern(AcDbHatch::kPreDefined, db::kSolidHatchPattern) == Acad::eOk &&
+                hatch->appendLoopEdges(AcDbHatch::kExternal, std::move(edges)) == Acad::eOk &&
+                hatch->evaluateHatch() == Acad::eOk) {
+                entity = hatch.release();
+            } else {
+                entity = new AcDbPolyline(outline);
+            }
         }
         entity->setColorIndex(static_cast<unsigned short>(item.colour));
         if (modelSpace->appendAcDbEntity(entity) != Acad::eOk) {

@@ -18,10 +18,9 @@ namespace mvk {
 // the drawing has nothing to show or holds a value that is not a finite number.
 bool drawingToSlide(AcDbDatabase& db, int width, int height, slide::Slide& slide, std::string& error);
 
-// The slide's lines and the outlines of its fills as lines and closed polylines in the drawing's
-// model space, in slide pixels (y up), each in its colour number. Colour 0 draws in the
-// background colour of a slide and is left out. False, and why, when model space cannot be
-// written.
+// The slide's lines and fills as lines and solid hatches in the drawing's model space, in slide
+// pixels (y up), each in its colour number. Colour 0 draws in the background colour of a slide
+// and is left out. False, and why, when model space cannot be written.
 bool slideToDrawing(const slide::Slide& slide, AcDbDatabase& db, std::string& error);
 
 }  // namespace mvk

@@ -96,7 +96,7 @@ void AcDbHatch::dxfOutFields(Writer& out) const {
     out.point(10, 0, 0, 0);
     out.point(210, 0, 0, 1);
     out.str(2, patternName_);
-    out.integer(70, 0);
+    out.integer(70, patternName_ == mvk::db::kSolidHatchPattern ? 1 : 0);  // the solid-fill flag
     out.integer(71, associative_ ? 1 : 0);
     out.integer(91, static_cast<long long>(loops_.size()));
     for (const auto& loop : loops_) {

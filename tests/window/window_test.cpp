@@ -40,6 +40,7 @@
 #include "platform/gi/color_palette.h"
 #include "platform/rx/application.h"
 #include "tests/support/run_command.h"
+#include "tests/support/solid_hatch.h"
 #include "tests/support/temp_folder.h"
 #include "window/dialog_view.h"
 #include "window/drawing_window.h"
@@ -562,6 +563,58 @@ TEST_F(WindowTest, TheCommandLineAnswersWithTypedLinesHistoryAndEsc) {
     in = window->readInput("\nPoint: ");
     EXPECT_EQ(in.status, mvk::EditorFrontEnd::InputStatus::Cancel);
     EXPECT_TRUE(window->history()->toPlainText().contains("Command: HELP"));
+}
+
+// A solid hatch is filled, its hole left open: in the view and in PNG and PDF pictures.
+TEST_F(WindowTest, SolidHatchesAreFilledInTheViewAndInPictures) {
+    mvk::test::TempFolder folder;
+    {
+        AcDbBlockTable* bt = nullptr;
+        acDocManager->curDocument()->database()->getBlockTable(bt, AcDb::kForRead);
+        AcDbBlockTableRecord* ms = nullptr;
+        bt->getAt(ACDB_MODEL_SPACE, ms, AcDb::kForWrite);
+        bt->close();
+        AcDbHatch* hatch = mvk::test::solidSquareWithHole(0, 0, 20, 1);
+        ASSERT_EQ(ms->appendAcDbEntity(hatch), Acad::eOk);
+        hatch->close();
+        ms->close();
+    }
+    shell->execute("ZOOM E");
+    const QImage frame = view().grab().toImage();
+    auto pixelAt = [](const QImage& image, const mvk::qt::ViewTransform& t, AcGePoint2d p) {
+        const QPointF at = t.toPixel(p);
+        return image.pixel(int(at.x()), int(at.y())) & 0xFFFFFF;
+    };
+    const unsigned red = mvk::gi::colorIndexToRgb(1, mvk::gi::kBlackBackground);
+    EXPECT_EQ(pixelAt(frame, view().transform(), {2.5, 10}), red) << "the view fills the square";
+    EXPECT_EQ(pixelAt(frame, view().transform(), {10, 10}), 0u) << "and leaves its hole open";
+
+    shell->execute("SAVE " + folder.file("s.png"));
+    const QImage png(QString::fromStdString(folder.file("s.png")));
+    ASSERT_FALSE(png.isNull());
+    const mvk::picture::Picture pic =
+        mvk::picture::drawingPicture(*acDocManager->curDocument()->database(), mvk::gi::kWhiteBackground);
+    const auto t = mvk::qt::ViewTransform::fit(pic, png.width(), png.height());
+    EXPECT_EQ(pixelAt(png, t, {2.5, 10}), mvk::gi::colorIndexToRgb(1, mvk::gi::kWhiteBackground));
+    EXPECT_EQ(pixelAt(png, t, {10, 10}), 0xFFFFFFu);
+
+    // The PDF's page: a path filled (by the even-odd rule) in red, not only stroked.
+    shell->execute("SAVE " + folder.file("s.pdf"));
+    const QByteArray pdf = QByteArray::fromStdString(folder.read("s.pdf"));
+    ASSERT_FALSE(pdf.isEmpty());
+    QString pages;
+    for (qsizetype at = 0; (at = pdf.indexOf("stream\n", at)) >= 0;) {
+        at += 7;
+        const qsizetype end = pdf.indexOf("endstream", at);
+        if (end < 0)
+            break;
+        // The page streams are deflated; qUncompress takes them after a length it grows from.
+        QByteArray packed("\0\0\x10\0", 4);
+        packed += pdf.mid(at, end - at);
+        pages += QString::fromLatin1(qUncompress(packed));
+        at = end;
+    }
+    EXPECT_TRUE(pages.contains(QRegularExpression("1 0 0 scn\n[^Q]*\nf\\*\n"))) << pages.toStdString();
 }
 
 TEST_F(WindowTest, ZoomAndPanKeepThePointUnderTheCursorAndZoomExtentsFrames) {
