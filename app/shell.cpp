@@ -2,6 +2,7 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <optional>
@@ -126,6 +127,10 @@ bool Shell::execute(const std::string& commandLine) {
     if (upper == "QUIT" || upper == "EXIT")
         return !mayQuit();
     lastCommand_ = name;
+    // Whether a drawing needs saving is what it holds, not whether a command opened it for
+    // write: one that changed nothing leaves it as it was.
+    for (AcApDocument* doc : acDocManager->documents())
+        doc->commandStarts();
     bool handled = false;
     runHostCommand(upper, handled);
     if (!handled) {
@@ -135,6 +140,8 @@ bool Shell::execute(const std::string& commandLine) {
             fail("\nUnknown command \"" + upper + "\".  Type HELP for a list of commands.");
         }
     }
+    for (AcApDocument* doc : acDocManager->documents())
+        doc->commandEnded();
     input_.clear();
     return true;
 }
@@ -291,13 +298,20 @@ void Shell::commandSave() {
         acutPrintf("\nSaved %s.", file.c_str());
         return;
     }
+    saveDrawing(doc, file);
+}
+
+bool Shell::saveDrawing(AcApDocument* doc, const std::string& file) {
     if (doc->database()->dxfOut(file.c_str()) != Acad::eOk) {
         ++failures_;
-        return;
+        return false;
     }
+    // Saved as a file, the drawing is that file: named by it, and saved there next time.
     doc->setFileName(file);
+    doc->setDocTitle(std::filesystem::path(file).filename().string());
     doc->markSaved();
     acutPrintf("\nSaved %s.", file.c_str());
+    return true;
 }
 
 bool Shell::mayReplace(const std::string& file, const std::string& ownFile) {
@@ -341,6 +355,30 @@ bool Shell::mayReplace(const std::string& file, const std::string& ownFile) {
 bool Shell::mayDiscard(AcApDocument* doc) {
     if (!options_.interactive || !doc->isModified())
         return true;
+    // A window asks in a dialog: save (then close), discard, or keep everything open.
+    const EditorFrontEnd::SaveChanges asked = input_.askSaveChanges(doc->docTitle(), doc->fileName());
+    switch (asked.choice) {
+        case EditorFrontEnd::SaveChoice::Save: {
+            std::string file = asked.fileName.empty() ? doc->fileName() : asked.fileName;
+            SaveFormat format = SaveFormat::Dxf;
+            if (auto refused = checkSaveName(file, format)) {
+                fail(*refused);
+                return false;
+            }
+            if (format != SaveFormat::Dxf) {
+                fail("\n" + doc->docTitle() + " is saved as a drawing (.dxf), not as " + file + ".");
+                return false;
+            }
+            // A save that fails keeps the drawing open, with its changes.
+            return saveDrawing(doc, file);
+        }
+        case EditorFrontEnd::SaveChoice::Discard:
+            return true;
+        case EditorFrontEnd::SaveChoice::Cancel:
+            return false;
+        case EditorFrontEnd::SaveChoice::AskAtCommandLine:
+            break;
+    }
     const std::string prompt =
         "\n" + doc->docTitle() + " has changes that are not saved. Discard them? [Yes/No] <No>: ";
     const PromptKeywordsScope offered("Yes No");
@@ -364,7 +402,11 @@ bool Shell::mayDiscard(AcApDocument* doc) {
 }
 
 bool Shell::mayQuit() {
-    for (AcApDocument* doc : acDocManager->documents())
+    // The drawing in view first: the one the user is looking at when asked.
+    std::vector<AcApDocument*> docs = acDocManager->documents();
+    std::stable_partition(docs.begin(), docs.end(),
+                          [](AcApDocument* doc) { return doc == acDocManager->curDocument(); });
+    for (AcApDocument* doc : docs)
         if (!mayDiscard(doc))
             return false;
     return true;

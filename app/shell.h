@@ -62,6 +62,9 @@ public:
     void showHelp(std::string_view chmFile, std::string_view topic, std::string_view html) override {
         inner_.showHelp(chmFile, topic, html);
     }
+    SaveChanges askSaveChanges(std::string_view title, std::string_view fileName) override {
+        return inner_.askSaveChanges(title, fileName);
+    }
     void hideTip() override { inner_.hideTip(); }
     AcGiWorldDraw* beginPreview() override { return inner_.beginPreview(); }
     void showPreview() override { inner_.showPreview(); }
@@ -118,6 +121,9 @@ private:
     // Whether the drawing may go: true when it has no unsaved changes, when nobody is there to
     // ask (a script), or when the user says so.
     bool mayDiscard(AcApDocument* doc);
+    // Writes the drawing as DXF to `file`, which becomes its file and its name; false (and a
+    // failure counted) when it cannot.
+    bool saveDrawing(AcApDocument* doc, const std::string& file);
     bool mayQuit();
     // Whether SAVE may write `file`: true when nothing is there or it is the drawing's own file
     // (`ownFile`), else when the user or the script's next line says so.

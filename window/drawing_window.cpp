@@ -4,6 +4,7 @@
 
 #include "window/dialog_view.h"
 
+#include <strings.h>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -349,6 +350,7 @@ DrawingWindow::DrawingWindow(bool lightBackground) {
     g_window = this;
     acedRegCmds->addCommand("MORVEK_WINDOW", "ZOOM", "ZOOM", 0, &zoomCommand);
     resize(1100, 760);
+    updateTitle();
     input_->setFocus();
 }
 
@@ -368,7 +370,7 @@ void DrawingWindow::buildMenus() {
         if (!name.isEmpty())
             runCommand("OPEN \"" + name.toStdString() + "\"");
     });
-    file->addAction("&Save", [this] { runCommand("SAVE"); });
+    file->addAction("&Save", [this] { save(); });
     QMenu* saveAs = file->addMenu("Save &As");
     saveAs->addAction("DXF drawing...", [this] { this->saveAs("DXF drawing (*.dxf)", ".dxf"); });
     saveAs->addAction("SVG picture...", [this] { this->saveAs("SVG picture (*.svg)", ".svg"); });
@@ -487,22 +489,91 @@ void DrawingWindow::showHelp(std::string_view chmFile, std::string_view topic, s
     helpDialog_->raise();
 }
 
-void DrawingWindow::saveAs(const char* filter, const char* extension) {
-    QString name = QFileDialog::getSaveFileName(this, "Save As", QString(), filter);
-    if (name.isEmpty())
-        return;
-    std::string file = name.toStdString();
+std::optional<std::string> DrawingWindow::askSaveFileName(const char* filter, const char* extension) {
+    const AcApDocument* doc = acDocManager->curDocument();
+    // The drawing's own name, with the extension of what is saved.
+    std::filesystem::path offered = doc && !doc->fileName().empty()
+                                        ? std::filesystem::path(doc->fileName())
+                                        : std::filesystem::path(doc ? doc->docTitle() : "Drawing");
+    offered.replace_extension(extension);
+    QFileDialog dialog(this, "Save As", QString(), filter);
+    dialog.setObjectName("saveAsDialog");
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(QString(extension + 1));
+    if (offered.has_parent_path())
+        dialog.setDirectory(QString::fromStdString(offered.parent_path().string()));
+    dialog.selectFile(QString::fromStdString(offered.filename().string()));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    std::string file = dialog.selectedFiles().front().toStdString();
     if (file.size() < 4 || strcasecmp(file.c_str() + file.size() - 4, extension) != 0)
         file += extension;
+    return file;
+}
+
+void DrawingWindow::save() {
+    const AcApDocument* doc = acDocManager->curDocument();
+    if (doc && !doc->fileName().empty())
+        runCommand("SAVE \"" + doc->fileName() + "\"");  // its own file: SAVE asks nothing
+    else
+        saveAs("DXF drawing (*.dxf)", ".dxf");
+}
+
+void DrawingWindow::saveAs(const char* filter, const char* extension) {
+    const std::optional<std::string> file = askSaveFileName(filter, extension);
+    if (!file)
+        return;
     // The file dialog has asked whether to replace a file that is there; SAVE asks again for any
     // file but the drawing's own, and the user's answer is already given.
     std::error_code ec;
     const AcApDocument* doc = acDocManager->curDocument();
     const bool own =
-        doc && !doc->fileName().empty() && std::filesystem::equivalent(file, doc->fileName(), ec);
-    runCommand("SAVE \"" + file + "\"");
-    if (std::filesystem::exists(file, ec) && !own)
+        doc && !doc->fileName().empty() && std::filesystem::equivalent(*file, doc->fileName(), ec);
+    runCommand("SAVE \"" + *file + "\"");
+    if (std::filesystem::exists(*file, ec) && !own)
         answer({InputStatus::Line, "Yes"});
+}
+
+EditorFrontEnd::SaveChanges DrawingWindow::askSaveChanges(std::string_view title, std::string_view fileName) {
+    QMessageBox box(this);
+    box.setObjectName("saveChangesBox");
+    box.setIcon(QMessageBox::Warning);
+    box.setWindowTitle("morvek");
+    box.setText("Save the changes to " +
+                QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size())) +
+                " before closing it?");
+    box.setInformativeText("If you don't save them, the changes are lost.");
+    box.setStandardButtons(QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+    box.setDefaultButton(QMessageBox::Save);
+    box.setEscapeButton(QMessageBox::Cancel);
+    switch (box.exec()) {
+        case QMessageBox::Save: {
+            if (!fileName.empty())
+                return {SaveChoice::Save, {}};
+            const std::optional<std::string> file = askSaveFileName("DXF drawing (*.dxf)", ".dxf");
+            if (!file)
+                return {SaveChoice::Cancel, {}};
+            return {SaveChoice::Save, *file};
+        }
+        case QMessageBox::Discard:
+            return {SaveChoice::Discard, {}};
+        default:
+            return {SaveChoice::Cancel, {}};
+    }
+}
+
+void DrawingWindow::updateTitle() {
+    const AcApDocument* doc = acDocManager->curDocument();
+    if (!doc) {
+        setWindowTitle("morvek");
+        setWindowModified(false);
+        return;
+    }
+    QString name = QString::fromUtf8(doc->docTitle().c_str());
+    name.replace("[*]", "[*][*]");  // Qt's mark of where "*" goes; doubled, a name shows it as it is
+    setWindowTitle(name + "[*] - morvek");
+    setWindowModified(doc->isModified());
 }
 
 void DrawingWindow::cancelRunningCommand() {
@@ -541,6 +612,9 @@ EditorFrontEnd::Input DrawingWindow::readInput(std::string_view prompt) {
     // only the first time.
     const bool again = resumed_ && prompt_ == prompt;
     resumed_ = false;
+    // Outside a drag: a placement under way holds hidden entities that are not yet a change.
+    if (!keysWanted())
+        updateTitle();
     prompt_ = std::string(prompt);
     std::string shown = prompt_;
     while (!shown.empty() && shown.front() == '\n') {
