@@ -260,7 +260,8 @@ public:
                 w->objectName() != steps_[next_].first)
                 return;
             pending_ = true;
-            QTimer::singleShot(0, [this, w] {
+            // Tied to the timer: a step still waiting when the steps go is dropped with them.
+            QTimer::singleShot(0, &timer_, [this, w] {
                 pending_ = false;
                 if (w != QApplication::activeModalWidget())
                     return;
