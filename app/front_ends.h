@@ -213,6 +213,10 @@ public:
     AcGiWorldDraw* beginPreview() override { return then_.beginPreview(); }
     void showPreview() override { then_.showPreview(); }
     void clearPreview() override { then_.clearPreview(); }
+    // While the script answers, its next line answers the question at the command line.
+    SaveChanges askSaveChanges(std::string_view title, std::string_view fileName) override {
+        return scriptEnded_ ? then_.askSaveChanges(title, fileName) : SaveChanges{};
+    }
     bool scriptEnded() const { return scriptEnded_; }
 
 private:

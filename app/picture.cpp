@@ -273,8 +273,25 @@ void PictureSink::appendBoundary(const std::vector<AcGePoint2d>& pts) {
             loop.push_back(p);
 }
 
-// The pattern's lines clipped to the loops (even-odd rule): one Segments primitive.
+// The pattern's lines clipped to the loops (even-odd rule): one Segments primitive; a solid
+// hatch is the loops filled.
 void PictureSink::emitHatch() {
+    if (strcasecmp(pattern_.c_str(), db::kSolidHatchPattern) == 0) {
+        Primitive fill;
+        fill.kind = Primitive::Kind::Fill;
+        fill.pen = pen(true);
+        for (auto& loop : loops_) {
+            // A loop closes by itself: its end back at its start is not a vertex of its own.
+            if (loop.size() > 1 && loop.back().isEqualTo(loop.front(), joinTol()))
+                loop.pop_back();
+            if (loop.size() >= 3)
+                fill.loops.push_back(std::move(loop));
+        }
+        if (!fill.loops.empty())
+            picture_.items.push_back(std::move(fill));
+        loops_.clear();
+        return;
+    }
     const auto* lines = db::findHatchPattern(pattern_);
     if (!lines || loops_.empty())
         return;
@@ -468,6 +485,15 @@ void strokes(const Primitive& item, const Pen& pen, double tolerance,
         case Primitive::Kind::Segments:
             for (std::size_t i = 0; i + 1 < item.points.size(); i += 2)
                 dashPolyline({item.points[i], item.points[i + 1]}, pen.dashes, out);
+            return;
+        case Primitive::Kind::Fill:
+            for (const auto& loop : item.loops) {
+                if (loop.empty())
+                    continue;
+                std::vector<AcGePoint2d> closed = loop;
+                closed.push_back(loop.front());
+                out.push_back(std::move(closed));
+            }
             return;
         case Primitive::Kind::Polyline:
             path = item.points;

@@ -2,8 +2,9 @@
 // view, PNG and PDF pictures and SVG. Entities draw themselves (worldDraw) into a PictureSink,
 // which gives each primitive its pen (colour by colour index on the picture's background, the
 // linetype's dashes in drawing units scaled by the entity's linetype scale), turns hatches into
-// their pattern lines clipped to the boundary and places texts. Back-ends that cannot draw a
-// curve or a dash pattern in drawing units take the primitives as dashed polylines (strokes).
+// their pattern lines clipped to the boundary (a solid hatch into a filled area) and places texts.
+// Back-ends that cannot draw a curve or a dash pattern in drawing units take the primitives as
+// dashed polylines (strokes).
 #pragma once
 
 #include <map>
@@ -36,13 +37,16 @@ struct Text {
 };
 
 struct Primitive {
-    enum class Kind { Polyline, Circle, Arc, Segments, Text };
+    enum class Kind { Polyline, Circle, Arc, Segments, Text, Fill };
     Kind kind = Kind::Polyline;
     int pen = 0;                              // index into Picture::pens
     std::vector<AcGePoint2d> points;          // Polyline: vertices; Segments: start and end of each
     AcGePoint2d center;                       // Circle, Arc
     double radius = 0, start = 0, sweep = 0;  // Arc: counter-clockwise from start by sweep (radians)
     Text text;
+    // Fill: closed polygons (the last vertex joins the first), the area inside an odd number of
+    // them filled in the pen's colour: a solid hatch, or a filled polygon of a slide.
+    std::vector<std::vector<AcGePoint2d>> loops;
 };
 
 struct Picture {
@@ -131,7 +135,7 @@ Picture drawingPicture(AcDbDatabase& db, unsigned background);
 
 // A primitive as polylines in drawing units: curves as chords within `tolerance` of the curve,
 // dashes cut out along the whole length (a dash pattern runs on across vertices), a dot as a
-// polyline of two equal points. Texts give nothing.
+// polyline of two equal points, a fill as the outlines of its loops. Texts give nothing.
 void strokes(const Primitive& item, const Pen& pen, double tolerance,
              std::vector<std::vector<AcGePoint2d>>& out);
 

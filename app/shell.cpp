@@ -133,6 +133,10 @@ bool Shell::execute(const std::string& commandLine) {
     if (upper == "QUIT" || upper == "EXIT")
         return !mayQuit();
     lastCommand_ = name;
+    // Whether a drawing needs saving is what it holds, not whether a command opened it for
+    // write: one that changed nothing leaves it as it was.
+    for (AcApDocument* doc : acDocManager->documents())
+        doc->commandStarts();
     // Each command is one step of the drawing's undo history (UNDO and REDO walk it).
     const bool walksHistory = upper == "UNDO" || upper == "U" || upper == "REDO";
     if (AcApDocument* doc = acDocManager->curDocument(); doc && !walksHistory)
@@ -146,8 +150,10 @@ bool Shell::execute(const std::string& commandLine) {
             fail("\nUnknown command \"" + upper + "\".  Type HELP for a list of commands.");
         }
     }
-    for (AcApDocument* doc : acDocManager->documents())
+    for (AcApDocument* doc : acDocManager->documents()) {
         doc->database()->endUndoStep();
+        doc->commandEnded();
+    }
     input_.clear();
     return true;
 }
@@ -317,13 +323,20 @@ void Shell::commandSave() {
         acutPrintf("\nSaved %s.", file.c_str());
         return;
     }
+    saveDrawing(doc, file);
+}
+
+bool Shell::saveDrawing(AcApDocument* doc, const std::string& file) {
     if (doc->database()->dxfOut(file.c_str()) != Acad::eOk) {
         ++failures_;
-        return;
+        return false;
     }
+    // Saved as a file, the drawing is that file: named by it, and saved there next time.
     doc->setFileName(file);
+    doc->setDocTitle(std::filesystem::path(file).filename().string());
     doc->markSaved();
     acutPrintf("\nSaved %s.", file.c_str());
+    return true;
 }
 
 bool Shell::mayReplace(const std::string& file, const std::string& ownFile) {
@@ -367,6 +380,30 @@ bool Shell::mayReplace(const std::string& file, const std::string& ownFile) {
 bool Shell::mayDiscard(AcApDocument* doc) {
     if (!options_.interactive || !doc->isModified())
         return true;
+    // A window asks in a dialog: save (then close), discard, or keep everything open.
+    const EditorFrontEnd::SaveChanges asked = input_.askSaveChanges(doc->docTitle(), doc->fileName());
+    switch (asked.choice) {
+        case EditorFrontEnd::SaveChoice::Save: {
+            std::string file = asked.fileName.empty() ? doc->fileName() : asked.fileName;
+            SaveFormat format = SaveFormat::Dxf;
+            if (auto refused = checkSaveName(file, format)) {
+                fail(*refused);
+                return false;
+            }
+            if (format != SaveFormat::Dxf) {
+                fail("\n" + doc->docTitle() + " is saved as a drawing (.dxf), not as " + file + ".");
+                return false;
+            }
+            // A save that fails keeps the drawing open, with its changes.
+            return saveDrawing(doc, file);
+        }
+        case EditorFrontEnd::SaveChoice::Discard:
+            return true;
+        case EditorFrontEnd::SaveChoice::Cancel:
+            return false;
+        case EditorFrontEnd::SaveChoice::AskAtCommandLine:
+            break;
+    }
     const std::string prompt =
         "\n" + doc->docTitle() + " has changes that are not saved. Discard them? [Yes/No] <No>: ";
     const PromptKeywordsScope offered("Yes No");
@@ -390,7 +427,11 @@ bool Shell::mayDiscard(AcApDocument* doc) {
 }
 
 bool Shell::mayQuit() {
-    for (AcApDocument* doc : acDocManager->documents())
+    // The drawing in view first: the one the user is looking at when asked.
+    std::vector<AcApDocument*> docs = acDocManager->documents();
+    std::stable_partition(docs.begin(), docs.end(),
+                          [](AcApDocument* doc) { return doc == acDocManager->curDocument(); });
+    for (AcApDocument* doc : docs)
         if (!mayDiscard(doc))
             return false;
     return true;
@@ -438,14 +479,49 @@ void Shell::commandAppUnload() {
     }
 }
 
+namespace {
+
+// The items of a menu as MENU lists and chooses them: numbered from 1 without the separators,
+// so that the number shown is the number that chooses; "2.1" is the first item of the second
+// item's submenu.
+const ui::MenuItem* numberedItem(const std::vector<ui::MenuItem>& items, std::size_t number) {
+    for (const ui::MenuItem& item : items)
+        if (!item.separator && --number == 0)
+            return &item;
+    return nullptr;
+}
+
+void listMenuItems(const std::vector<ui::MenuItem>& items, const std::string& prefix, int depth) {
+    std::size_t number = 0;
+    for (const ui::MenuItem& item : items) {
+        if (item.separator) {
+            acutPrintf("\n%*s      ----", depth * 2, "");
+            continue;
+        }
+        const std::string shown = prefix + std::to_string(++number);
+        acutPrintf("\n%*s  %2s  %-28s %s%s", depth * 2, "", shown.c_str(), ui::shownLabel(item.label).c_str(),
+                   item.macro.c_str(), item.grayed ? "  (unavailable)" : "");
+        if (!item.items.empty())
+            listMenuItems(item.items, shown + ".", depth + 1);
+    }
+}
+
+}  // namespace
+
 void Shell::commandMenu() {
     ui::HostMenus& menus = ui::HostMenus::instance();
     const auto bar = menus.bar();
     // MENU [menu [item]]: the menu by its title or position on the bar, the item by its number.
+    // Typed on the command line, "MENU MORVEK" lists the menu's items and ends; a menu named at
+    // the prompt (by hand, or by a macro, whose blanks are Enter) is asked its item number.
+    const bool onCommandLine = input_.hasPending();
     auto in = input_.readInput("\nMenu (title or number, Enter lists the menu bar): ");
     std::string which(trim(in.text));
+    std::string number;
+    bool numberGiven = false;
     if (std::size_t blank = which.find_first_of(" \t"); blank != std::string::npos) {
-        input_.push(std::string(trim(std::string_view(which).substr(blank))));  // the item number
+        number = std::string(trim(std::string_view(which).substr(blank)));
+        numberGiven = true;
         which.resize(blank);
     }
     if (in.status != EditorFrontEnd::InputStatus::Line || which.empty()) {
@@ -465,21 +541,19 @@ void Shell::commandMenu() {
     }
     const ui::PopupMenu& popup = menus.groups()[static_cast<std::size_t>(bar[menu].group)]
                                      .popups[static_cast<std::size_t>(bar[menu].popup)];
-    auto choice = input_.readInput("\nItem number (Enter lists the items): ");
-    std::string number(trim(choice.text));
-    if (choice.status != EditorFrontEnd::InputStatus::Line || number.empty()) {
+    if (!numberGiven && !onCommandLine) {
+        auto choice = input_.readInput("\nItem number (Enter lists the items): ");
+        if (choice.status == EditorFrontEnd::InputStatus::Line)
+            number = std::string(trim(choice.text));
+    }
+    if (number.empty()) {
+        // The menu's items, numbered as MENU title N chooses them.
         acutPrintf("\n%s", bar[menu].title.c_str());
-        for (std::size_t i = 0; i < popup.items.size(); ++i) {
-            const ui::MenuItem& item = popup.items[i];
-            if (item.separator)
-                acutPrintf("\n      ----");
-            else
-                acutPrintf("\n  %2zu  %-28s %s%s", i + 1, ui::shownLabel(item.label).c_str(),
-                           item.macro.c_str(), item.items.empty() ? "" : "  (submenu)");
-        }
+        listMenuItems(popup.items, "", 0);
         return;
     }
-    std::vector<std::size_t> path;
+    const ui::MenuItem* item = nullptr;
+    const std::vector<ui::MenuItem>* items = &popup.items;
     std::size_t at = 0;
     while (at <= number.size()) {  // "2.1" chooses the first item of the second item's submenu
         std::size_t dot = number.find('.', at);
@@ -488,13 +562,13 @@ void Shell::commandMenu() {
             fail("\n\"" + number + "\" is not an item number of the menu " + bar[menu].title + ".");
             return;
         }
-        path.push_back(static_cast<std::size_t>(std::stoul(part)) - 1);
+        item = items ? numberedItem(*items, static_cast<std::size_t>(std::stoul(part))) : nullptr;
+        items = item ? &item->items : nullptr;
         if (dot == std::string::npos)
             break;
         at = dot + 1;
     }
-    const ui::MenuItem* item = menus.item(menu, path);
-    if (!item || item->separator || item->grayed || !item->items.empty()) {
+    if (!item || item->grayed || !item->items.empty()) {
         fail("\nThe menu " + bar[menu].title + " has no item " + number + " to choose.");
         return;
     }

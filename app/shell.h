@@ -19,6 +19,8 @@ class PendingInputFrontEnd : public EditorFrontEnd {
 public:
     explicit PendingInputFrontEnd(EditorFrontEnd& inner) : inner_(inner) {}
     void push(std::string answer) { pending_.push_back(std::move(answer)); }
+    // Whether the next prompt is answered by the rest of the command line.
+    bool hasPending() const { return !pending_.empty(); }
     void clear() { pending_.clear(); }
     // The lines a menu item types: they answer the prompts that follow, across commands, after
     // what is pending; an empty entry lets the user answer that prompt ("\\" in the macro).
@@ -59,6 +61,9 @@ public:
     void showTip(std::string_view text) override { inner_.showTip(text); }
     void showHelp(std::string_view chmFile, std::string_view topic, std::string_view html) override {
         inner_.showHelp(chmFile, topic, html);
+    }
+    SaveChanges askSaveChanges(std::string_view title, std::string_view fileName) override {
+        return inner_.askSaveChanges(title, fileName);
     }
     void hideTip() override { inner_.hideTip(); }
     double pickAperture() const override { return inner_.pickAperture(); }
@@ -121,6 +126,9 @@ private:
     // Whether the drawing may go: true when it has no unsaved changes, when nobody is there to
     // ask (a script), or when the user says so.
     bool mayDiscard(AcApDocument* doc);
+    // Writes the drawing as DXF to `file`, which becomes its file and its name; false (and a
+    // failure counted) when it cannot.
+    bool saveDrawing(AcApDocument* doc, const std::string& file);
     bool mayQuit();
     // Whether SAVE may write `file`: true when nothing is there or it is the drawing's own file
     // (`ownFile`), else when the user or the script's next line says so.

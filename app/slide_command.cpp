@@ -38,7 +38,7 @@ const char* kSlideUsage =
     "\n"
     "  list      the slides of a library: name, size in bytes, width x height in pixels\n"
     "  show      a slide of a library (by name, in any letter case) or a slide file as a picture\n"
-    "            on white paper: its lines in their colours (7 as black), fills as outlines;\n"
+    "            on white paper: its lines and fills in their colours (7 as black);\n"
     "            --size: a PNG's width, or WxH, in pixels (default 1600 on its longer side)\n"
     "  build     a library of the slide files, each named by its file name without .sld\n"
     "            (at most 31 characters; names differ in more than letter case)\n"

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "app/picture.h"
@@ -217,7 +218,18 @@ protected:
     void polygon(const slide::Point* vertices, int count, int colour) override {
         for (int i = 0; i < count; ++i)
             extents.add(vertices[i]);
-        append(polyline(vertices, static_cast<std::size_t>(count), true), colour);
+        // A filled polygon: a solid hatch of its outline. One whose vertices all fall on one
+        // point bounds no area and is kept as its outline, a dot.
+        std::unique_ptr<AcDbPolyline> outline(polyline(vertices, static_cast<std::size_t>(count), true));
+        std::vector<AcDbHatch::Edge> edges;
+        auto hatch = std::make_unique<AcDbHatch>();
+        if (AcDbHatch::polylineEdges(*outline, edges) &&
+            hatch->setPattern(AcDbHatch::kPreDefined, db::kSolidHatchPattern) == Acad::eOk &&
+            hatch->appendLoopEdges(AcDbHatch::kExternal, std::move(edges)) == Acad::eOk &&
+            hatch->evaluateHatch() == Acad::eOk)
+            append(hatch.release(), colour);
+        else
+            append(outline.release(), colour);
     }
 
 private:

@@ -57,7 +57,7 @@ struct SlideExtents {
 
 // The slide at `place` of the source into the drawing's model space, in slide pixels (y up),
 // read as it goes: each run of lines of one colour that go on from each other's end as one
-// polyline (a lone line as a line), each fill as its closed outline, in its colour number. Colour
+// polyline (a lone line as a line), each fill as a solid hatch of its outline, in its colour number. Colour
 // 0 draws in the background colour of a slide and is left out. For a slide checkSlide passed.
 // False, and why, when model space cannot be written or the slide cannot be read whole.
 bool slideToDrawing(slide::ByteSource& source, const slide::Place& place, AcDbDatabase& db,

@@ -136,6 +136,18 @@ std::string pictureToSvg(const picture::Picture& pic) {
                        num(e.y) + "\"" + style + "/>\n";
                 break;
             }
+            case picture::Primitive::Kind::Fill: {
+                std::string d;
+                for (const auto& loop : item.loops) {
+                    for (std::size_t i = 0; i < loop.size(); ++i)
+                        d += (i == 0 ? "M" : " L") + num(loop[i].x) + "," + num(loop[i].y);
+                    d += " Z ";
+                }
+                body += "<path d=\"" + d + "\" fill=\"" +
+                        rgbText(pic.pens[static_cast<std::size_t>(item.pen)].rgb) +
+                        "\" fill-rule=\"evenodd\" stroke=\"none\"/>\n";
+                break;
+            }
             case picture::Primitive::Kind::Text: {
                 const picture::Text& t = item.text;
                 double deg = t.angle * 180.0 / M_PI;

@@ -1,5 +1,6 @@
 #include "placement/doc_data.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -69,6 +70,25 @@ Acad::ErrorStatus ZTMonitor::monitorInputPoint(const AcEdInputPoint& input) {
     return Acad::eOk;
 }
 
+namespace {
+
+// An angle in degrees as the tip shows it: turned into [0, 360) after rounding to the four
+// decimals shown, so that a full turn (Enter places the coupling unturned) reads 0.0000 and a
+// hair below one does not read 360.0000.
+std::string AngleText(double radians) {
+    double degrees = std::fmod(radians * 180.0 / M_PI, 360.0);
+    if (!std::isfinite(degrees))
+        return mvk::fixedText(degrees, 4);
+    degrees = std::round(degrees * 1e4) / 1e4;
+    if (degrees < 0)
+        degrees += 360.0;
+    if (degrees >= 360.0 || degrees == 0)
+        degrees = 0.0;  // also no "-0.0000"
+    return mvk::fixedText(degrees, 4);
+}
+
+}  // namespace
+
 void EchoPlacement(const AcGePoint3d& point, double angle, int angleFlag) {
     static const char* const kViewNames[3] = {"정면도", "좌측면도", "우측면도"};
     const int view = g_pKazGlobal ? g_pKazGlobal->viewSelection : 0;
@@ -76,7 +96,7 @@ void EchoPlacement(const AcGePoint3d& point, double angle, int angleFlag) {
     std::string text = (view >= 0 && view < 3) ? kViewNames[view] : "";
     if (options & kOptTipCoordinates) {
         if (angleFlag) {
-            text += " (" + mvk::fixedText(angle * 180.0 / M_PI, 6) + " °)";
+            text += " (" + AngleText(angle) + " °)";
         } else {
             text += " (" + mvk::fixedText(point.x, 4) + ", " + mvk::fixedText(point.y, 4) + ")";
         }

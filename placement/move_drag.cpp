@@ -80,13 +80,14 @@ AcEdJig::DragStatus CMoveDrag::sampler() {
         setKeywordList("Setting eXit");
         status = acquirePoint(cursorPoint_);
         if (status == kNormal) {
-            if (cursorPoint_.distanceTo(lastPoint_) > tol) {
+            if (cursorPoint_.distanceTo(lastPoint_) > tol || viewRegenerated_) {
                 step_ = AcGeMatrix3d::translation(cursorPoint_ - basePoint_);
                 drawSet_.transformation() = step_ * total_;
                 lastPoint_ = cursorPoint_;
             } else {
                 status = kNoChange;
             }
+            viewRegenerated_ = false;
         }
         MaintainTipWindow();
         EchoPlacement(cursorPoint_, 0.0, 0);
@@ -210,7 +211,7 @@ void CMoveDrag::DoDrag() {
             break;
         }
         rotating_ = 1;
-        prompt += kAnglePrompt;
+        prompt = kAnglePrompt;
     }
     if (erase)
         EraseDragged();
@@ -241,6 +242,9 @@ void CMoveDragEx::Regenerate() {
         const AcGePoint2d& base = series_->drawFromRight ? series_->rightPoint : series_->leftPoint;
         basePoint_ = AcGePoint3d(base.x, base.y, 0);
         drawSet_.SetIds(series_->entities);
+        // The new view's entities stand at their own base point: the sample that follows moves
+        // them to the cursor even when the cursor has not moved since the last one.
+        viewRegenerated_ = true;
         flags.nudgePending = 1;
         // The tip names the view: it changes with the view whether the cursor moved or not, so
         // it is written for the new view and handed to the tip at once.

@@ -41,6 +41,8 @@ protected:
     AcGeMatrix3d total_, step_;
     int rotating_ = 0;
     int filterInstalled_ = 0;
+    // Set when Shift drew the next view: the next sample places it, moved or not.
+    bool viewRegenerated_ = false;
     std::unique_ptr<ZTMonitor> monitor_;
     std::unique_ptr<char[]> tipBuffer_;
 };

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Pictures of the drawing window for docs/: a coupling being placed (preview and tip), the
 # drawing after three placements, the plug-in's MORVEK menu open, the help viewer, and the
-# selection (one per coupling type), options and about dialogs. Needs a build (build/ by default) and xvfb-run.
+# selection (one per coupling type), options and about dialogs, and the question before unsaved
+# changes go. Needs a build (build/ by default) and xvfb-run.
 #   tools/screenshots.sh [BUILD_DIR]
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -11,4 +12,5 @@ export XDG_CONFIG_HOME=$(mktemp -d)
 trap 'rm -rf "$XDG_CONFIG_HOME"' EXIT
 xvfb-run -a -s "-screen 0 1400x900x24" "$build/bin/morvek_screenshots" "$here/docs"
 echo "Wrote $here/docs/window-placing.png, window-three-placed.png, window-menu.png, help-viewer.png,"
-echo "window-sheet-placed.png, dialog-selection-{hc,jc,dc,oc}.png, dialog-options.png and dialog-about.png"
+echo "window-sheet-placed.png, dialog-selection-{hc,jc,dc,oc}.png, dialog-options.png, dialog-about.png"
+echo "and window-close-question.png"

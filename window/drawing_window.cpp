@@ -4,6 +4,7 @@
 
 #include "window/dialog_view.h"
 
+#include <strings.h>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -228,10 +229,22 @@ void DrawingView::mouseMoveEvent(QMouseEvent* e) {
         }
     }
     cursor_ = view_.toDrawing(e->position());
+    cursorSeen_ = true;
     window_.coordinates()->setText(
         QString::fromStdString(fixedText(cursor_.x, 4) + ", " + fixedText(cursor_.y, 4) + " mm"));
     if (!panFrom_ && keysWanted() && window_.waitingForInput())
         window_.answer({EditorFrontEnd::InputStatus::Sample, pointText(cursor_)});
+}
+
+AcGePoint2d DrawingView::lastCursorPoint() const {
+    if (underMouse()) {
+        const QPointF at = mapFromGlobal(QCursor::pos());
+        if (rect().contains(at.toPoint()))
+            return view_.toDrawing(at);
+    }
+    if (cursorSeen_)
+        return cursor_;
+    return view_.toDrawing(QPointF(width() / 2.0, height() / 2.0));
 }
 
 void DrawingView::mousePressEvent(QMouseEvent* e) {
@@ -240,6 +253,7 @@ void DrawingView::mousePressEvent(QMouseEvent* e) {
         return;
     }
     cursor_ = view_.toDrawing(e->position());
+    cursorSeen_ = true;
     if (!window_.waitingForInput())
         return;
     if (e->button() == Qt::LeftButton) {
@@ -340,6 +354,7 @@ DrawingWindow::DrawingWindow(bool lightBackground) {
     g_window = this;
     acedRegCmds->addCommand("MORVEK_WINDOW", "ZOOM", "ZOOM", 0, &zoomCommand);
     resize(1100, 760);
+    updateTitle();
     input_->setFocus();
 }
 
@@ -359,7 +374,7 @@ void DrawingWindow::buildMenus() {
         if (!name.isEmpty())
             runCommand("OPEN \"" + name.toStdString() + "\"");
     });
-    file->addAction("&Save", [this] { runCommand("SAVE"); });
+    file->addAction("&Save", [this] { save(); });
     QMenu* saveAs = file->addMenu("Save &As");
     saveAs->addAction("DXF drawing...", [this] { this->saveAs("DXF drawing (*.dxf)", ".dxf"); });
     saveAs->addAction("SVG picture...", [this] { this->saveAs("SVG picture (*.svg)", ".svg"); });
@@ -478,22 +493,91 @@ void DrawingWindow::showHelp(std::string_view chmFile, std::string_view topic, s
     helpDialog_->raise();
 }
 
-void DrawingWindow::saveAs(const char* filter, const char* extension) {
-    QString name = QFileDialog::getSaveFileName(this, "Save As", QString(), filter);
-    if (name.isEmpty())
-        return;
-    std::string file = name.toStdString();
+std::optional<std::string> DrawingWindow::askSaveFileName(const char* filter, const char* extension) {
+    const AcApDocument* doc = acDocManager->curDocument();
+    // The drawing's own name, with the extension of what is saved.
+    std::filesystem::path offered = doc && !doc->fileName().empty()
+                                        ? std::filesystem::path(doc->fileName())
+                                        : std::filesystem::path(doc ? doc->docTitle() : "Drawing");
+    offered.replace_extension(extension);
+    QFileDialog dialog(this, "Save As", QString(), filter);
+    dialog.setObjectName("saveAsDialog");
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(QString(extension + 1));
+    if (offered.has_parent_path())
+        dialog.setDirectory(QString::fromStdString(offered.parent_path().string()));
+    dialog.selectFile(QString::fromStdString(offered.filename().string()));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    std::string file = dialog.selectedFiles().front().toStdString();
     if (file.size() < 4 || strcasecmp(file.c_str() + file.size() - 4, extension) != 0)
         file += extension;
+    return file;
+}
+
+void DrawingWindow::save() {
+    const AcApDocument* doc = acDocManager->curDocument();
+    if (doc && !doc->fileName().empty())
+        runCommand("SAVE \"" + doc->fileName() + "\"");  // its own file: SAVE asks nothing
+    else
+        saveAs("DXF drawing (*.dxf)", ".dxf");
+}
+
+void DrawingWindow::saveAs(const char* filter, const char* extension) {
+    const std::optional<std::string> file = askSaveFileName(filter, extension);
+    if (!file)
+        return;
     // The file dialog has asked whether to replace a file that is there; SAVE asks again for any
     // file but the drawing's own, and the user's answer is already given.
     std::error_code ec;
     const AcApDocument* doc = acDocManager->curDocument();
     const bool own =
-        doc && !doc->fileName().empty() && std::filesystem::equivalent(file, doc->fileName(), ec);
-    runCommand("SAVE \"" + file + "\"");
-    if (std::filesystem::exists(file, ec) && !own)
+        doc && !doc->fileName().empty() && std::filesystem::equivalent(*file, doc->fileName(), ec);
+    runCommand("SAVE \"" + *file + "\"");
+    if (std::filesystem::exists(*file, ec) && !own)
         answer({InputStatus::Line, "Yes"});
+}
+
+EditorFrontEnd::SaveChanges DrawingWindow::askSaveChanges(std::string_view title, std::string_view fileName) {
+    QMessageBox box(this);
+    box.setObjectName("saveChangesBox");
+    box.setIcon(QMessageBox::Warning);
+    box.setWindowTitle("morvek");
+    box.setText("Save the changes to " +
+                QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size())) +
+                " before closing it?");
+    box.setInformativeText("If you don't save them, the changes are lost.");
+    box.setStandardButtons(QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+    box.setDefaultButton(QMessageBox::Save);
+    box.setEscapeButton(QMessageBox::Cancel);
+    switch (box.exec()) {
+        case QMessageBox::Save: {
+            if (!fileName.empty())
+                return {SaveChoice::Save, {}};
+            const std::optional<std::string> file = askSaveFileName("DXF drawing (*.dxf)", ".dxf");
+            if (!file)
+                return {SaveChoice::Cancel, {}};
+            return {SaveChoice::Save, *file};
+        }
+        case QMessageBox::Discard:
+            return {SaveChoice::Discard, {}};
+        default:
+            return {SaveChoice::Cancel, {}};
+    }
+}
+
+void DrawingWindow::updateTitle() {
+    const AcApDocument* doc = acDocManager->curDocument();
+    if (!doc) {
+        setWindowTitle("morvek");
+        setWindowModified(false);
+        return;
+    }
+    QString name = QString::fromUtf8(doc->docTitle().c_str());
+    name.replace("[*]", "[*][*]");  // Qt's mark of where "*" goes; doubled, a name shows it as it is
+    setWindowTitle(name + "[*] - morvek");
+    setWindowModified(doc->isModified());
 }
 
 void DrawingWindow::cancelRunningCommand() {
@@ -532,6 +616,9 @@ EditorFrontEnd::Input DrawingWindow::readInput(std::string_view prompt) {
     // only the first time.
     const bool again = resumed_ && prompt_ == prompt;
     resumed_ = false;
+    // Outside a drag: a placement under way holds hidden entities that are not yet a change.
+    if (!keysWanted())
+        updateTitle();
     prompt_ = std::string(prompt);
     std::string shown = prompt_;
     while (!shown.empty() && shown.front() == '\n') {
@@ -544,6 +631,10 @@ EditorFrontEnd::Input DrawingWindow::readInput(std::string_view prompt) {
     // asks next may hold model space open for write while it waits.
     view_->drawingPicture();
     view_->update();
+    // A drag shows its entity as soon as it asks, where the cursor was last seen over the view,
+    // not only after the mouse moves. Typed-ahead input comes first.
+    if (keysWanted() && !again && queued_.empty())
+        queued_.push_back({InputStatus::Sample, pointText(view_->lastCursorPoint())});
     while (true) {
         while (queued_.empty()) {
             if (ended_)
@@ -654,13 +745,32 @@ void DrawingWindow::clearPreview() {
 }
 
 bool DrawingWindow::eventFilter(QObject* watched, QEvent* event) {
+    // Shift pressed and let go with nothing else between is the drag's Shift key; held to type a
+    // capital or "@", or with a click, it is only a modifier. The application's filter sees an
+    // event once for each widget it is offered to; a key press that is not Shift ends a tap
+    // however often it is seen.
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::Wheel)
+        shiftTap_ = false;
+    if (event->type() == QEvent::KeyRelease) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Shift && !key->isAutoRepeat()) {
+            const bool tap = shiftTap_;
+            shiftTap_ = false;
+            if (tap && keysWanted() && waiting_) {
+                // The drag hands it to the message filters. Taken here, so that it does not
+                // reach the parents of the widget as well (one tap, one key message).
+                answer({InputStatus::Key, "SHIFT"});
+                return true;
+            }
+        }
+    }
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Shift && !key->isAutoRepeat() && keysWanted() && waiting_) {
-            // The real Shift key: the drag hands it to the message filters. Taken here, so that
-            // it does not reach the parents of the widget as well (one press, one key message).
-            answer({InputStatus::Key, "SHIFT"});
-            return true;
+        if (key->key() == Qt::Key_Shift) {
+            if (!key->isAutoRepeat())
+                shiftTap_ = true;
+        } else {
+            shiftTap_ = false;
         }
         if (watched == input_) {
             switch (key->key()) {

@@ -45,6 +45,8 @@ public:
     // The plug-in's dialogs as widgets over the window (window/dialog_view); links through the
     // desktop's opener.
     void runDialog(CDialog& dialog) override;
+    // Save, Discard or Cancel in a message box; Save asks for the file when the drawing has none.
+    SaveChanges askSaveChanges(std::string_view title, std::string_view fileName) override;
     bool openLink(std::string_view target) override;
     void beep() override;
 
@@ -84,7 +86,14 @@ private:
     void rebuildPluginMenus();
     // Esc for the command that waits, when one does (at "Command: " nothing runs).
     void cancelRunningCommand();
+    // File > Save: to the drawing's file without a question; one that has none is saved as.
+    void save();
     void saveAs(const char* filter, const char* extension);
+    // The file to save the current drawing to, from the file dialog, which offers the drawing's
+    // own name (with `extension`); nothing when the user cancels.
+    std::optional<std::string> askSaveFileName(const char* filter, const char* extension);
+    // The title names the current drawing and marks it while it has changes that are not saved.
+    void updateTitle();
 
     DrawingView* view_ = nullptr;
     QPlainTextEdit* history_ = nullptr;
@@ -96,6 +105,7 @@ private:
     std::size_t historyAt_ = 0;
     std::string prompt_, tip_;
     bool waiting_ = false, ended_ = false, resumed_ = false;
+    bool shiftTap_ = false;  // Shift is down, and nothing else happened since it went down
     QEventLoop* loop_ = nullptr;
     std::vector<QMenu*> pluginMenus_;
     QDialog* helpDialog_ = nullptr;
@@ -129,6 +139,9 @@ public:
     // Renders one frame into the painter (the view's paint event, benchmarks).
     void render(QPainter& painter);
     AcGePoint2d cursorPoint() const { return cursor_; }
+    // Where a drag starts: the cursor when it is over the view, else where it was last seen
+    // there, else the middle of the view.
+    AcGePoint2d lastCursorPoint() const;
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -158,6 +171,7 @@ private:
     long pictureChange_ = -1;
     bool pictureLight_ = false;
     AcGePoint2d cursor_;
+    bool cursorSeen_ = false;
     std::optional<QPointF> panFrom_;
     bool spaceDown_ = false;
 };

@@ -231,8 +231,35 @@ StrokedPicture::StrokedPicture(const picture::Picture& pic, double tolerance)
     entries_.reserve(pic.items.size());
     for (std::size_t index = 0; index < pic.items.size(); ++index) {
         const picture::Primitive& item = pic.items[index];
-        Entry entry{index, runs_.size(), 0};
-        if (item.kind != picture::Primitive::Kind::Text) {
+        Entry entry{index, runs_.size(), 0, -1};
+        if (item.kind == picture::Primitive::Kind::Fill) {
+            Area area;
+            area.path.setFillRule(Qt::OddEvenFill);
+            bool first = true;
+            for (const auto& loop : item.loops) {
+                bool finite = loop.size() >= 3;
+                for (const AcGePoint2d& p : loop)
+                    finite = finite && std::isfinite(p.x) && std::isfinite(p.y);
+                // A drawing with a value that is not a number is shown without it.
+                if (!finite)
+                    continue;
+                area.path.moveTo(loop[0].x, loop[0].y);
+                for (std::size_t i = 1; i < loop.size(); ++i)
+                    area.path.lineTo(loop[i].x, loop[i].y);
+                area.path.closeSubpath();
+                for (const AcGePoint2d& p : loop) {
+                    area.minX = first ? p.x : std::min(area.minX, p.x);
+                    area.maxX = first ? p.x : std::max(area.maxX, p.x);
+                    area.minY = first ? p.y : std::min(area.minY, p.y);
+                    area.maxY = first ? p.y : std::max(area.maxY, p.y);
+                    first = false;
+                }
+            }
+            if (!first) {
+                entry.area = static_cast<int>(areas_.size());
+                areas_.push_back(std::move(area));
+            }
+        } else if (item.kind != picture::Primitive::Kind::Text) {
             lines.clear();
             picture::strokes(item, pic.pens[static_cast<std::size_t>(item.pen)], tolerance, lines);
             for (const auto& line : lines) {
@@ -259,6 +286,25 @@ StrokedPicture::StrokedPicture(const picture::Picture& pic, double tolerance)
     }
 }
 
+namespace {
+
+// Drawing units to pixels, y up to y down.
+QTransform pixelsOf(const ViewTransform& view) {
+    return QTransform(view.scale, 0, 0, -view.scale, -view.left * view.scale, view.top * view.scale);
+}
+
+}  // namespace
+
+void StrokedPicture::paintArea(QPainter& painter, const Area& area, const picture::Pen& pen,
+                               const QTransform& toPixels) const {
+    painter.save();
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(toColor(pen.rgb));
+    painter.setTransform(toPixels, true);
+    painter.drawPath(area.path);
+    painter.restore();
+}
+
 void StrokedPicture::paint(QPainter& painter, const ViewTransform& view, const QRectF& area,
                            double lineWidth) const {
     painter.save();
@@ -282,6 +328,12 @@ void StrokedPicture::paint(QPainter& painter, const ViewTransform& view, const Q
                          t.position.y + reach < minY || t.position.y - reach > maxY))
                 continue;
             paintText(painter, t, toColor(pen.rgb), view);
+            continue;
+        }
+        if (entry.area >= 0) {
+            const Area& fill = areas_[static_cast<std::size_t>(entry.area)];
+            if (!cull || !(fill.maxX < minX || fill.minX > maxX || fill.maxY < minY || fill.minY > maxY))
+                paintArea(painter, fill, pen, pixelsOf(view));
             continue;
         }
         for (std::size_t r = entry.firstRun; r < entry.firstRun + entry.runCount; ++r) {
@@ -340,8 +392,12 @@ void StrokedPicture::paintAll(QPainter& painter, const ViewTransform& view) cons
     }
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
-    // Drawing units to pixels, y up to y down.
-    const QTransform toPixels(view.scale, 0, 0, -view.scale, -view.left * view.scale, view.top * view.scale);
+    const QTransform toPixels = pixelsOf(view);
+    // The filled areas under every line, so that the outlines drawn around them show.
+    for (const Entry& entry : entries_)
+        if (entry.area >= 0)
+            paintArea(painter, areas_[static_cast<std::size_t>(entry.area)],
+                      picture_.pens[static_cast<std::size_t>(picture_.items[entry.item].pen)], toPixels);
     std::vector<QPointF> dots;
     for (const Stroke& stroke : paths_) {
         const picture::Pen& pen = picture_.pens[static_cast<std::size_t>(stroke.pen)];

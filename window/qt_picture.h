@@ -6,6 +6,7 @@
 #include <QPointF>
 #include <QRectF>
 #include <QSize>
+#include <QTransform>
 #include <memory>
 #include <string>
 #include <utility>
@@ -31,7 +32,8 @@ struct ViewTransform {
 };
 
 // Draws the picture's primitives (not its background): curves as chords within half a pixel,
-// dashes in drawing units, texts in the drawing's fonts (NanumGothic when installed).
+// dashes in drawing units, fills filled, texts in the drawing's fonts (NanumGothic when
+// installed).
 void paintPicture(QPainter& painter, const picture::Picture& picture, const ViewTransform& view,
                   double lineWidth = 1.0);
 
@@ -59,15 +61,25 @@ private:
         std::size_t first = 0, count = 0;  // points_[first, first + count)
         double minX = 0, minY = 0, maxX = 0, maxY = 0;
     };
-    // In the order of the picture's items; a text is a run of no points naming its item.
+    // A filled area: its loops as one path in drawing units (filled by the even-odd rule).
+    struct Area {
+        QPainterPath path;
+        double minX = 0, minY = 0, maxX = 0, maxY = 0;
+    };
+    // In the order of the picture's items; a text is a run of no points naming its item, a fill
+    // names its area.
     struct Entry {
         std::size_t item = 0;
         std::size_t firstRun = 0, runCount = 0;
+        int area = -1;
     };
+    void paintArea(QPainter& painter, const Area& area, const picture::Pen& pen,
+                   const QTransform& toPixels) const;
     const picture::Picture& picture_;
     double tolerance_;
     std::vector<AcGePoint2d> points_;
     std::vector<Run> runs_;
+    std::vector<Area> areas_;
     std::vector<Entry> entries_;
     // For paintAll, made on its first call.
     mutable bool pathsBuilt_ = false;

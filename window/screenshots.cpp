@@ -1,13 +1,16 @@
 // Pictures of the window for the documentation: a coupling being placed (preview and tip), the
 // drawing after three placements, the plug-in's pull-down menu, the help viewer, the
-// selection (one picture per coupling type), options and about dialogs, and a LibreCAD drawing
-// sheet opened with two couplings placed on it. Run by
+// selection (one picture per coupling type), options and about dialogs, a LibreCAD drawing
+// sheet opened with two couplings placed on it, and the question that closing the window then
+// asks. Run by
 // tools/screenshots.sh under a virtual display:
 //   morvek_screenshots OUTPUT_FOLDER
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCursor>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPixmap>
 #include <QScreen>
 #include <QTest>
@@ -216,6 +219,29 @@ int main(int argc, char** argv) {
     if (!window.grab().save(QString::fromStdString(out + "/window-sheet-placed.png"))) {
         std::fprintf(stderr, "morvek_screenshots: can't write %s/window-sheet-placed.png\n", out.c_str());
         ok = false;
+    }
+    // Closing the window with the placed couplings not saved: the question, over the window.
+    {
+        bool asked = false;
+        QTimer boxTimer;
+        boxTimer.setInterval(50);
+        QObject::connect(&boxTimer, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (asked || !box || box->objectName() != "saveChangesBox" || !box->isVisible())
+                return;
+            asked = true;
+            QTimer::singleShot(0, [&, box] {
+                save("window-close-question.png");
+                box->button(QMessageBox::Cancel)->click();
+            });
+        });
+        boxTimer.start();
+        window.close();
+        shell.execute(window.readInput("\nCommand: ").text);
+        if (!asked) {
+            std::fprintf(stderr, "morvek_screenshots: closing the window asked nothing\n");
+            ok = false;
+        }
     }
     window.sessionEnded();
     shell.shutdown();

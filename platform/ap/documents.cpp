@@ -9,6 +9,28 @@ AcApDocument::AcApDocument() : database_(std::make_unique<AcDbDatabase>()) {}
 AcApDocument::AcApDocument(std::unique_ptr<AcDbDatabase> database) : database_(std::move(database)) {}
 AcApDocument::~AcApDocument() = default;
 
+void AcApDocument::commandStarts() {
+    before_.reset();
+    if (isModified())
+        return;
+    // Taken once for each state as saved: commands that change nothing come one after another.
+    const std::uint64_t count = database_->changeCount();
+    if (!savedDigest_ || savedDigest_->first != count)
+        savedDigest_.emplace(count, database_->contentDigest(database_->handseed()));
+    before_ = Before{count, database_->handseed(), savedDigest_->second};
+}
+
+void AcApDocument::commandEnded() {
+    if (!before_)
+        return;
+    const Before before = *before_;
+    before_.reset();
+    const std::uint64_t count = database_->changeCount();
+    if (count != before.changeCount && savedAt_ == before.changeCount &&
+        database_->contentDigest(before.handseed) == before.digest)
+        savedAt_ = count;
+}
+
 // At process exit nobody is left to notify: the drawings just go.
 AcApDocManager::~AcApDocManager() {
     current_ = nullptr;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,12 @@ public:
     bool isModified() const { return database_->changeCount() != savedAt_; }
     // The drawing as it is now has been saved.
     void markSaved() { savedAt_ = database_->changeCount(); }
+    // Around each command: a command that leaves the drawing holding what it held (model space
+    // opened for write and closed, a preview's hidden entities made and erased again, layers
+    // made ready that nothing was drawn on) leaves a drawing that was as saved as saved. The
+    // change count alone would call it changed.
+    void commandStarts();
+    void commandEnded();
     // "Drawing1", "Drawing2", ... until saved, then the file's name.
     const std::string& docTitle() const { return title_; }
     void setDocTitle(const std::string& title) { title_ = title; }
@@ -36,6 +43,13 @@ private:
     std::string fileName_;
     std::string title_;
     std::uint64_t savedAt_ = 0;
+    // While a command runs on a drawing that was as saved: what it held then.
+    struct Before {
+        std::uint64_t changeCount = 0, handseed = 0, digest = 0;
+    };
+    std::optional<Before> before_;
+    // The digest of the drawing as saved, and the change count it was taken at.
+    std::optional<std::pair<std::uint64_t, std::uint64_t>> savedDigest_;
 };
 
 class AcApDocManagerReactor {

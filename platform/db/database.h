@@ -127,6 +127,12 @@ public:
     // new drawing.
     std::uint64_t changeCount() const { return changes_; }
     void noteChange() { ++changes_; }
+    // A digest of what the drawing holds that is somebody's work: its entities, its groups, and
+    // its layers and linetypes, but for those of handles from `madeFrom` on that nothing drawn
+    // uses (the layers a command makes ready and then draws nothing on). Equal digests save the
+    // same drawing but for handles that were used up and what nothing uses. Read without
+    // opening anything, so that it can be taken while a command holds objects open.
+    std::uint64_t contentDigest(std::uint64_t madeFrom);
 
     // Groups an entity belongs to (their persistent reactors).
     const std::vector<AcDbObjectId>& reactorsOf(AcDbObjectId id) const;

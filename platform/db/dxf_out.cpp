@@ -96,7 +96,7 @@ void AcDbHatch::dxfOutFields(Writer& out) const {
     out.point(10, 0, 0, 0);
     out.point(210, 0, 0, 1);
     out.str(2, patternName_);
-    out.integer(70, 0);
+    out.integer(70, patternName_ == mvk::db::kSolidHatchPattern ? 1 : 0);  // the solid-fill flag
     out.integer(71, associative_ ? 1 : 0);
     out.integer(91, static_cast<long long>(loops_.size()));
     for (const auto& loop : loops_) {
@@ -1151,6 +1151,60 @@ bool AcDbDatabase::writeKept(mvk::dxf::Sink& sink, std::string& error) {
         return false;
     }
     return true;
+}
+
+namespace {
+// FNV-1a over everything written: a digest of the text, not the text.
+class DigestSink : public mvk::dxf::Sink {
+public:
+    bool write(const char* data, std::size_t size, std::string&) override {
+        for (std::size_t i = 0; i < size; ++i) {
+            digest_ ^= static_cast<unsigned char>(data[i]);
+            digest_ *= 0x100000001B3ULL;
+        }
+        return true;
+    }
+    std::uint64_t digest() const { return digest_; }
+
+private:
+    std::uint64_t digest_ = 0xCBF29CE484222325ULL;
+};
+}  // namespace
+
+std::uint64_t AcDbDatabase::contentDigest(std::uint64_t madeFrom) {
+    auto objectOf = [](AcDbObjectId id) { return id.slot() ? id.slot()->object : nullptr; };
+    DigestSink sink;
+    DocumentWriter doc{*this, Writer(sink)};
+    std::set<std::string, mvk::db::NoCaseLess> layersUsed, linetypesUsed;
+    doc.entities();
+    for (const AcDbObjectId& id :
+         static_cast<const AcDbBlockTableRecord*>(objectOf(modelSpace_))->entityIds())
+        if (auto* ent = AcDbEntity::cast(objectOf(id)); ent && !id.isErased()) {
+            layersUsed.insert(ent->layer());
+            linetypesUsed.insert(ent->linetype());
+        }
+    auto records = [&](AcDbObjectId tableId, const std::set<std::string, mvk::db::NoCaseLess>& used) {
+        for (const AcDbObjectId& id : static_cast<const AcDbSymbolTable*>(objectOf(tableId))->recordIds()) {
+            auto* record = static_cast<const AcDbSymbolTableRecord*>(objectOf(id));
+            if (!record || id.isErased() || (id.handle() >= madeFrom && !used.count(record->getName())))
+                continue;
+            doc.recordHeader(record->dxfName(), id, tableId);
+            record->dxfOutFields(doc.out);
+            if (auto* layer = AcDbLayerTableRecord::cast(record))
+                if (auto* linetype = AcDbLinetypeTableRecord::cast(objectOf(layer->linetypeObjectId())))
+                    linetypesUsed.insert(linetype->getName());
+        }
+    };
+    records(layerTable_, layersUsed);
+    records(linetypeTable_, linetypesUsed);
+    doc.writeObjectTree(namedObjects_, AcDbObjectId());
+    // A value the file cannot hold is in the digest as the refusal: such a drawing is never taken
+    // for one that saves.
+    if (!doc.out.finish()) {
+        std::string unused;
+        sink.write(doc.out.error().data(), doc.out.error().size(), unused);
+    }
+    return sink.digest();
 }
 
 std::string AcDbDatabase::dxfOutToString(std::string* error) {

@@ -583,6 +583,9 @@ const std::vector<HatchPatternLine>* findHatchPattern(const std::string& name) {
         return &ansi31;
     if (upper == "ANSI37")
         return &ansi37;
+    static const std::vector<HatchPatternLine> solid;
+    if (upper == kSolidHatchPattern)
+        return &solid;
     return nullptr;
 }
 }  // namespace mvk::db

@@ -347,5 +347,7 @@ struct HatchPatternLine {
     double shift, spacing;       // offset to the next line: along the line, and across it
     std::vector<double> dashes;  // empty: continuous
 };
+// The pattern that fills the whole area: known, with no lines.
+constexpr const char* kSolidHatchPattern = "SOLID";
 const std::vector<HatchPatternLine>* findHatchPattern(const std::string& name);
 }  // namespace mvk::db

@@ -73,6 +73,18 @@ public:
     virtual void showPreview() {}
     virtual void clearPreview() {}
 
+    // A drawing with changes that are not saved is about to close (CLOSE, QUIT, a window's close
+    // box). A window asks in a dialog whether to save them first (and, to save a drawing that
+    // has no file yet, where); a text front end leaves the question to the command line.
+    enum class SaveChoice { AskAtCommandLine, Save, Discard, Cancel };
+    struct SaveChanges {
+        SaveChoice choice = SaveChoice::AskAtCommandLine;
+        std::string fileName;  // Save: the file chosen (empty: the drawing's own)
+    };
+    virtual SaveChanges askSaveChanges(std::string_view /*title*/, std::string_view /*fileName*/) {
+        return {};
+    }
+
     // A page of a compiled help file (`html` is the page of `topic` in `chmFile`): a window shows
     // it in its help viewer, where links lead to the file's other pages; a text front end prints
     // its text.

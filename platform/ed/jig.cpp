@@ -175,11 +175,15 @@ AcEdJig::DragStatus AcEdJig::drag() {
     mvk::KeysWantedScope keys;
     // A text front end has no picture to draw: the view only counts what the preview shows.
     mvk::CountingWorldDraw view;
+    // Whether the entity is on the view yet: the first sample of a drag draws it even when the
+    // sampler finds nothing changed (its last point may be where the cursor is now).
+    bool shown = false;
     auto sampleAndShow = [&]() {
         DragStatus status = sampler();
         if (invalid_)
             return status;
-        if (status == kNormal || status == kNull) {
+        if (status == kNormal || status == kNull || (status == kNoChange && !shown)) {
+            shown = true;
             update();
             if (AcDbEntity* e = entity()) {
                 ++mvk::previewStats().draws;
@@ -247,6 +251,13 @@ AcEdJig::DragStatus AcEdJig::drag() {
                 }
             }
             sampleAndShow();
+            if (invalid_ && !shown) {
+                // A sample the drag cannot use as it starts (the angle's direction from the
+                // point just picked has no length): the entity is shown as it stands.
+                invalid_ = false;
+                event_ = Event::Resample;
+                sampleAndShow();
+            }
             continue;
         }
         std::string answer(mvk::trim(input.text));

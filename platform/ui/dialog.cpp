@@ -327,24 +327,49 @@ void DDX_Check(CDataExchange* dx, int id, int& value) {
         button->SetCheck(value);
 }
 
+namespace {
+
+// The radio buttons of the group of the control at `at`, in template order. A group runs from
+// a control with WS_GROUP to the next one with it, whatever kinds of control lie between (a
+// label, the list beside each button): all of its radio buttons belong together.
+std::vector<const DialogItem*> radioGroup(const std::vector<DialogItem>& items,
+                                          std::vector<DialogItem>::const_iterator at) {
+    auto first = at;
+    while (first != items.begin() && !(first->style & WS_GROUP))
+        --first;
+    std::vector<const DialogItem*> group;
+    for (auto it = first; it != items.end(); ++it) {
+        if (it != first && (it->style & WS_GROUP))
+            break;
+        if (it->kind == ControlKind::RadioButton)
+            group.push_back(&*it);
+    }
+    return group;
+}
+
+}  // namespace
+
 void DDX_Radio(CDataExchange* dx, int firstId, int& value) {
     CDialog& dialog = *dx->m_pDlgWnd;
     const auto& items = dialog.dialogTemplate().items;
     auto first =
         std::find_if(items.begin(), items.end(), [&](const DialogItem& i) { return i.id == firstId; });
+    if (first == items.end())
+        return;
+    // The value counts the group's radio buttons from the first one given.
     int index = 0;
-    for (auto it = first; it != items.end() && it->kind == ControlKind::RadioButton; ++it, ++index) {
-        if (it != first && (it->style & WS_GROUP))
-            break;
-        auto* button = dynamic_cast<CButton*>(dialog.GetDlgItem(it->id));
-        if (!button)
+    for (const DialogItem* item : radioGroup(items, first)) {
+        if (item < &*first)
             continue;
-        if (dx->m_bSaveAndValidate) {
-            if (button->GetCheck())
-                value = index;
-        } else {
-            button->SetCheck(index == value ? BST_CHECKED : BST_UNCHECKED);
+        if (auto* button = dynamic_cast<CButton*>(dialog.GetDlgItem(item->id))) {
+            if (dx->m_bSaveAndValidate) {
+                if (button->GetCheck())
+                    value = index;
+            } else {
+                button->SetCheck(index == value ? BST_CHECKED : BST_UNCHECKED);
+            }
         }
+        ++index;
     }
 }
 
@@ -577,16 +602,9 @@ bool CDialog::userClick(int id) {
         // An automatic radio button: checked, the others of its group cleared.
         auto self = std::find_if(template_.items.begin(), template_.items.end(),
                                  [&](const DialogItem& i) { return &i == &item; });
-        auto first = self;
-        while (first != template_.items.begin() && !(first->style & WS_GROUP) &&
-               std::prev(first)->kind == ControlKind::RadioButton)
-            --first;
-        for (auto it = first; it != template_.items.end() && it->kind == ControlKind::RadioButton; ++it) {
-            if (it != first && (it->style & WS_GROUP))
-                break;
-            if (auto* button = dynamic_cast<CButton*>(control(it->id)))
-                button->SetCheck(it->id == id ? BST_CHECKED : BST_UNCHECKED);
-        }
+        for (const DialogItem* member : radioGroup(template_.items, self))
+            if (auto* button = dynamic_cast<CButton*>(control(member->id)))
+                button->SetCheck(member->id == id ? BST_CHECKED : BST_UNCHECKED);
     }
     if (target->OnReflectedClick())
         return true;

@@ -59,16 +59,22 @@ TEST_F(Script, SavesADrawingThatPassesTheAudit) {
 TEST_F(Script, MenuItemsTypeTheirMacrosAsTheCommandLineWould) {
     RunResult typed = runScript("MORVEK\n100,50\n30\nSAVE " + dir + "/typed.dxf\n");
     ASSERT_EQ(typed.exitCode, 0) << typed.output;
+    // MENU MORVEK lists the items with the numbers that choose them, separators not counted, and
+    // ends there: the next line is a command again.
     RunResult r =
-        runScript("MENU\n\nMENU MORVEK\n\nMENU MORVEK 1\n100,50\n30\nSAVE " + dir + "/menu.dxf\nMENU 1 4\n");
+        runScript("MENU\n\nMENU MORVEK\nMENU MORVEK 1\n100,50\n30\nSAVE " + dir + "/menu.dxf\nMENU 1 3\n");
     EXPECT_EQ(r.exitCode, 0) << r.output;
     EXPECT_NE(r.output.find("\n   1  MORVEK"), std::string::npos) << r.output;
-    EXPECT_NE(r.output.find("   1  Place a coupling...          ^C^C_MORVEK"), std::string::npos) << r.output;
-    EXPECT_NE(r.output.find("Item number (Enter lists the items): 1\nCommand: MORVEK"), std::string::npos)
+    EXPECT_NE(r.output.find("\nMORVEK\n   1  Place a coupling...          ^C^C_MORVEK\n      ----\n"
+                            "   2  Help                         ^C^C_KAZHELP\n"
+                            "   3  About MORVEK...              ^C^C_KAZHELP\nCommand: MENU MORVEK 1"),
+              std::string::npos)
         << r.output;
-    // A separator or a menu that is not there is a failed command.
+    EXPECT_NE(r.output.find(": MORVEK 1\nCommand: MORVEK"), std::string::npos) << r.output;
+    // A number past the items or a menu that is not there is a failed command.
     using Failing = std::pair<const char*, const char*>;
-    for (const auto& [line, message] : {Failing{"MENU MORVEK 2", "The menu MORVEK has no item 2 to choose."},
+    for (const auto& [line, message] : {Failing{"MENU MORVEK 4", "The menu MORVEK has no item 4 to choose."},
+                                        Failing{"MENU MORVEK 0", "The menu MORVEK has no item 0 to choose."},
                                         Failing{"MENU NOPE", "There is no menu \"NOPE\" on the menu bar."}}) {
         RunResult failed = runScript(std::string(line) + "\n");
         EXPECT_EQ(failed.exitCode, 1) << failed.output;

@@ -1,5 +1,6 @@
 // The picture layer: pens from layers and linetypes, dashes in drawing units, arcs as chords,
-// hatch lines inside their boundary, hidden entities left out, previews through a transform.
+// hatch lines inside their boundary, solid hatches filled, hidden entities left out, previews
+// through a transform.
 #include <gtest/gtest.h>
 
 #include "app/picture.h"
@@ -10,6 +11,7 @@
 #include "platform/db/database.h"
 #include "platform/gi/color_palette.h"
 #include "tests/support/scripted_front_end.h"
+#include "tests/support/solid_hatch.h"
 
 namespace {
 
@@ -210,6 +212,26 @@ TEST_F(PictureOfDrawing, HatchLinesLieInsideTheBoundary) {
         EXPECT_GE(p.y, -1e-9);
         EXPECT_LE(p.y, 10 + 1e-9);
     }
+}
+
+// A solid hatch is its area filled in the hatch's colour, a hole left open: one fill of its loops,
+// no pattern lines; as strokes it is its outlines.
+TEST_F(PictureOfDrawing, ASolidHatchIsOneFillOfItsLoops) {
+    append(mvk::test::solidSquareWithHole(0, 0, 20, 1));
+    Picture pic = picture();
+    ASSERT_EQ(pic.items.size(), 1u);
+    const Primitive& fill = pic.items[0];
+    ASSERT_EQ(fill.kind, Primitive::Kind::Fill);
+    EXPECT_EQ(pic.pens[static_cast<std::size_t>(fill.pen)].rgb,
+              mvk::gi::colorIndexToRgb(1, mvk::gi::kBlackBackground));
+    ASSERT_EQ(fill.loops.size(), 2u) << "the square and its hole";
+    EXPECT_EQ(fill.loops[0].size(), 4u);
+    EXPECT_EQ(fill.loops[1].front().x, 5);
+    Lines outlines;
+    mvk::picture::strokes(fill, pic.pens[static_cast<std::size_t>(fill.pen)], 0.01, outlines);
+    ASSERT_EQ(outlines.size(), 2u);
+    EXPECT_DOUBLE_EQ(length(outlines[0]), 80);
+    EXPECT_DOUBLE_EQ(length(outlines[1]), 40);
 }
 
 TEST(PicturePreview, TraitsAndAMirroringTransformReachThePrimitives) {

@@ -74,13 +74,18 @@ TEST_F(SlideCommand, BuildsListsAndShowsALibrary) {
     expected += line;
     EXPECT_EQ(listed.output, expected + "2 slides in parts.slb.\n");
 
-    // By name in any letter case; colour numbers as on paper (white), fills as their outlines.
+    // By name in any letter case; colour numbers as on paper (white), fills filled.
     auto shown = run("show parts.slb HUB -o hub.svg");
     ASSERT_EQ(shown.exitCode, 0) << shown.errors;
     EXPECT_EQ(shown.output, "Saved hub.svg.\n");
     const std::string svg = dir.read("hub.svg");
-    EXPECT_NE(svg.find(hex(mvk::gi::colorIndexToRgb(1, 0xFFFFFF))), std::string::npos) << svg;
-    EXPECT_NE(svg.find(hex(mvk::gi::colorIndexToRgb(3, 0xFFFFFF))), std::string::npos) << svg;
+    EXPECT_NE(svg.find("stroke=\"" + hex(mvk::gi::colorIndexToRgb(1, 0xFFFFFF))), std::string::npos) << svg;
+    EXPECT_NE(svg.find("<path d=\"M100,100 L200,100 L150,200 Z \" fill=\"" +
+                       hex(mvk::gi::colorIndexToRgb(3, 0xFFFFFF)) + "\" fill-rule=\"evenodd\""),
+              std::string::npos)
+        << svg;
+    EXPECT_EQ(svg.find("stroke=\"" + hex(mvk::gi::colorIndexToRgb(3, 0xFFFFFF))), std::string::npos)
+        << "the fill drawn as its outline";
     EXPECT_EQ(svg.find(hex(mvk::gi::colorIndexToRgb(5, 0xFFFFFF))), std::string::npos) << "Front's colour";
 
     auto png = run("show Front.sld -o front.png --size 200x150");

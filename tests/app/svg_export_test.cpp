@@ -1,4 +1,5 @@
-// The SVG picture: every visible entity kind, layer colours, linetype dashes, hatch lines.
+// The SVG picture: every visible entity kind, layer colours, linetype dashes, hatch lines, solid
+// fills.
 #include <gtest/gtest.h>
 
 #include "app/svg_export.h"
@@ -10,6 +11,7 @@
 #include "platform/gi/color_palette.h"
 #include "tests/support/run_command.h"
 #include "tests/support/scripted_front_end.h"
+#include "tests/support/solid_hatch.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -88,6 +90,20 @@ TEST(Svg, DrawsVisibleEntitiesInLayerColoursWithDashes) {
     std::size_t hatchPath = svg.find("stroke-width=\"0.0");
     ASSERT_NE(hatchPath, std::string::npos);
     EXPECT_GT(countOf(svg, " L"), 40);
+}
+
+// A solid hatch is a filled path of its loops, its hole left open by the even-odd rule, and
+// no stroke.
+TEST(Svg, ASolidHatchIsAFilledPathWithItsHole) {
+    mvk::test::ScriptedFrontEnd frontEnd;
+    AcDbDatabase db;
+    appendToModelSpace(db, {mvk::test::solidSquareWithHole(0, 0, 20, 1)});
+    const std::string svg = mvk::drawingToSvg(db);
+    EXPECT_NE(svg.find("<path d=\"M0,0 L20,0 L20,20 L0,20 Z M5,5 L15,5 L15,15 L5,15 Z \" fill=\"#FF0000\" "
+                       "fill-rule=\"evenodd\" stroke=\"none\"/>"),
+              std::string::npos)
+        << svg;
+    EXPECT_EQ(svg.find("stroke=\"#FF0000\""), std::string::npos) << "drawn as its outline";
 }
 
 TEST(Svg, LightColoursAreDarkenedOnTheWhitePage) {

@@ -211,10 +211,10 @@ TEST_F(TerminalTest, TabCyclesTheViewOnlyWhilePlacingAndShowsTheNewViewAtOnce) {
     ASSERT_TRUE(t.waitFor("Command: "));
     EXPECT_EQ(t.screen().find("SHIFT"), std::string::npos) << t.screen();
     EXPECT_EQ(t.screen().find("*Cancel*"), std::string::npos) << t.screen();
+    // Nothing was placed: the drawing is as it was saved, and QUIT has nothing to ask.
     t.type("QUIT\r");
-    ASSERT_TRUE(t.waitFor("Discard them? [Yes/No] <No>: ")) << t.screen();
-    t.type("y\r");
     EXPECT_EQ(t.exitCode(), 0) << t.screen();
+    EXPECT_EQ(t.screen().find("Discard them?"), std::string::npos) << t.screen();
 }
 
 TEST_F(TerminalTest, CloseAndQuitAskBeforeUnsavedChangesGo) {

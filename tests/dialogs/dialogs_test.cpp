@@ -304,6 +304,30 @@ TEST_F(Dialogs, TheButtonsThatEndTheDialog) {
     }
 }
 
+// The two hub radios stand apart in the template, each beside its bore list, and are one group:
+// choosing one clears the other, whichever was chosen before.
+TEST_F(Dialogs, OneHubRadioIsCheckedAtATime) {
+    struct Case {
+        std::vector<std::string> lines;
+        const char* shown;
+        int baseAtRight;
+    } cases[] = {
+        {{"base right", "OK"}, "right", 1},
+        {{"base right", "base left", "OK"}, "left", 0},
+        {{"base left", "base right", "OK"}, "right", 1},
+        {{"base right", "base left", "base right", "base left", "OK"}, "left", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lines.size());
+        global.baseAtRight = 0;
+        ZTDrawState() = kDrawStateDialog;
+        EXPECT_EQ(select(global.currentSeries, c.lines), IDOK);
+        // The form shows the one checked: with both checked it would name the last of them.
+        EXPECT_EQ(value("base"), c.shown) << field("base");
+        EXPECT_EQ(global.baseAtRight, c.baseAtRight);
+    }
+}
+
 TEST_F(Dialogs, WithoutARecordOkIsRefused) {
     ZTDrawState() = kDrawStateDialog;
     frontEnd.addAnswers({"OK", "Cancel"});

@@ -105,10 +105,33 @@ TEST_F(MorvekCommand, APickedPointAndAngleMoveTurnAndShowTheCoupling) {
     // The tip follows the cursor: view name, coordinates, then the description.
     ASSERT_FALSE(frontEnd.tips().empty());
     EXPECT_EQ(frontEnd.tips().front(), "정면도 (10.0000, 20.0000)\nHeli.-Coupling  HC16C3-3");
-    EXPECT_EQ(frontEnd.tips().back(), "정면도 (90.000000 °)\nHeli.-Coupling  HC16C3-3");
-    EXPECT_NE(frontEnd.output().find("\n사양설정(S)/작도취소(X)/<삽입점>: "), std::string::npos);
-    EXPECT_NE(frontEnd.output().find("<삽입점>: \n명령취소(U)/작도취소(X)/각도 <0.0000>"), std::string::npos);
+    EXPECT_EQ(frontEnd.tips().back(), "정면도 (90.0000 °)\nHeli.-Coupling  HC16C3-3");
+    // The insertion prompt once, then the angle prompt alone.
+    EXPECT_EQ(frontEnd.prompts(), (std::vector<std::string>{"\n사양설정(S)/작도취소(X)/<삽입점>: ",
+                                                            "\n명령취소(U)/작도취소(X)/각도 <0.0000>"}));
     EXPECT_TRUE(frontEnd.dialogs().empty()) << "a new drawing draws at once";
+}
+
+// The tip gives the angle as it gives coordinates, in four decimals, within a turn.
+TEST_F(MorvekCommand, TheTipsAngleIsWithinATurnInFourDecimals) {
+    load(kOptions);
+    struct Case {
+        const char* answer;
+        const char* shown;
+    } cases[] = {
+        {"", "0.0000"},  // Enter: unturned
+        {"30", "30.0000"},       {"-90", "270.0000"},    {"720", "0.0000"},
+        {"359.99999", "0.0000"}, {"-0.00001", "0.0000"}, {"12.34567", "12.3457"},
+    };
+    int x = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("angle \"") + c.answer + "\"");
+        // Each at a point of its own: the tip follows a cursor that moved.
+        morvek({std::to_string(x += 40) + ",20", c.answer});
+        ASSERT_FALSE(frontEnd.tips().empty());
+        EXPECT_EQ(frontEnd.tips().back(),
+                  std::string("정면도 (") + c.shown + " °)\nHeli.-Coupling  HC16C3-3");
+    }
 }
 
 TEST_F(MorvekCommand, AnEmptyCatalogueIsToldInsteadOfDrawingNothingSilently) {

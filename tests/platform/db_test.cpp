@@ -16,6 +16,7 @@
 #include "platform/db/opened.h"
 #include "tests/support/dxf_audit.h"
 #include "tests/support/scripted_front_end.h"
+#include "tests/support/solid_hatch.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -535,6 +536,7 @@ TEST_F(Drawing, DxfOfEveryEntityKindPassesTheIndependentAudit) {
     ASSERT_EQ(hatch->appendLoop(AcDbHatch::kExternal, {plId}), Acad::eOk);
     hatch->evaluateHatch();
     AcDbObjectId hatchId = add(hatch);
+    add(mvk::test::solidSquareWithHole(40, 0, 10, 2));
     AcDbDictionary* dict = nullptr;
     ASSERT_EQ(db.getGroupDictionary(dict, AcDb::kForWrite), Acad::eOk);
     auto* group = new AcDbGroup();
@@ -561,7 +563,7 @@ TEST_F(Drawing, DxfOfEveryEntityKindPassesTheIndependentAudit) {
     auto audit = mvk::test::auditDxf(path, true);
     EXPECT_EQ(audit.exitCode, 0) << audit.output;
     for (const char* part : {"\"LINE@CENTER\": 1", "\"LWPOLYLINE@0\": 1", "\"CIRCLE@0\": 2", "\"ARC@0\": 1",
-                             "\"ELLIPSE@0\": 1", "\"TEXT@\\uc678\\ud615\\uc120\": 1", "\"HATCH@0\": 1",
+                             "\"ELLIPSE@0\": 1", "\"TEXT@\\uc678\\ud615\\uc120\": 1", "\"HATCH@0\": 2",
                              "[\"Heli.-Coupling  HC16C8-10\", 2]", "\"encoding\": \"cp949\""}) {
         EXPECT_NE(audit.output.find(part), std::string::npos) << part << "\n" << audit.output;
     }
@@ -569,6 +571,24 @@ TEST_F(Drawing, DxfOfEveryEntityKindPassesTheIndependentAudit) {
     EXPECT_NE(dxf.find("HC16C8-10 \xC4\xAB\xC1\xEE"), std::string::npos) << "Korean text in code page 949";
     EXPECT_NE(dxf.find("\\U+00A2\\U+0001"), std::string::npos) << "unrepresentable characters escaped";
     EXPECT_NE(dxf.find(" 60\n1\n"), std::string::npos) << "the hidden circle is flagged invisible";
+    EXPECT_NE(dxf.find("  2\nSOLID\n 70\n1\n"), std::string::npos) << "the solid hatch is flagged filled";
+    // Read back, it is the solid hatch again.
+    std::string error;
+    auto again = AcDbDatabase::readDxfText(dxf, error);
+    ASSERT_NE(again, nullptr) << error;
+    int solid = 0;
+    AcDbBlockTableRecord* space = nullptr;
+    ASSERT_EQ(acdbOpenObject(space, again->modelSpaceId(), AcDb::kForRead), Acad::eOk);
+    for (AcDbObjectId id : space->entityIds()) {
+        AcDbEntity* e = nullptr;
+        if (acdbOpenAcDbEntity(e, id, AcDb::kForRead) != Acad::eOk)
+            continue;
+        if (auto* h = AcDbHatch::cast(e); h && h->patternName() == "SOLID" && h->numLoops() == 2)
+            ++solid;
+        e->close();
+    }
+    space->close();
+    EXPECT_EQ(solid, 1);
 }
 
 // The handles (group code 5 and 105) of a DXF text after its header ($HANDSEED is written under

@@ -8,20 +8,26 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QImage>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
 #include <QStyleOptionViewItem>
 #include <QTest>
 #include <QTextBrowser>
 #include <QThreadPool>
 #include <QTimer>
+#include <QWindow>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 
 #include "app/front_ends.h"
@@ -37,6 +43,7 @@
 #include "platform/ui/help.h"
 #include "tests/support/damaged_help.h"
 #include "tests/support/run_command.h"
+#include "tests/support/solid_hatch.h"
 #include "tests/support/temp_folder.h"
 #include "window/dialog_view.h"
 #include "window/drawing_window.h"
@@ -194,9 +201,114 @@ protected:
         ADD_FAILURE() << "the keyword menu has no " << label;
     }
 
+    // The command loop back at "Command: " after a command, where the title catches up.
+    void backAtCommand() {
+        window->answer({mvk::EditorFrontEnd::InputStatus::Line, ""});
+        ASSERT_EQ(window->readInput("\nCommand: ").text, "");
+    }
+    // The title as the window system shows it ("*" where Qt's mark is, when modified).
+    std::string shownTitle() { return window->windowHandle()->title().toStdString(); }
+    // A menu command of the window, by the path of its labels ("&File", "Save &As", ...).
+    QAction* menuAction(std::vector<QString> path) {
+        QList<QAction*> actions = window->menuBar()->actions();
+        QAction* found = nullptr;
+        for (const QString& label : path) {
+            found = nullptr;
+            for (QAction* a : actions)
+                if (a->text() == label)
+                    found = a;
+            if (!found)
+                break;
+            if (found->menu())
+                actions = found->menu()->actions();
+        }
+        EXPECT_NE(found, nullptr) << path.back().toStdString();
+        return found;
+    }
+    // Chooses a menu command that runs a command line, and runs what it typed; false when it
+    // typed nothing.
+    bool runMenuCommand(std::vector<QString> path, std::vector<std::function<void()>> steps = {}) {
+        QAction* action = menuAction(std::move(path));
+        if (!action)
+            return false;
+        action->trigger();
+        // What it typed, in order: the command line first, then the answers it gave ahead.
+        const std::string end = "<nothing more>";
+        window->answer({mvk::EditorFrontEnd::InputStatus::Line, end});
+        std::vector<std::string> typed;
+        for (std::string line; (line = window->readInput("\nCommand: ").text) != end;)
+            typed.push_back(line);
+        if (typed.empty())
+            return false;
+        for (std::size_t i = 1; i < typed.size(); ++i)
+            window->answer({mvk::EditorFrontEnd::InputStatus::Line, typed[i]});
+        run(typed[0], std::move(steps));
+        return true;
+    }
+
     std::unique_ptr<DrawingWindow> window;
     std::unique_ptr<mvk::Shell> shell;
 };
+
+// Acts on the modal windows the code under test opens, in order, each once it shows (a file
+// dialog, a message box): found by object name, acted on outside the event that showed it.
+class ModalSteps {
+public:
+    using Step = std::pair<QString, std::function<void(QWidget&)>>;
+    explicit ModalSteps(std::vector<Step> steps) : steps_(std::move(steps)) {
+        timer_.setInterval(10);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            QWidget* w = QApplication::activeModalWidget();
+            if (pending_ || !w || !w->isVisible() || next_ >= steps_.size() ||
+                w->objectName() != steps_[next_].first)
+                return;
+            pending_ = true;
+            // Tied to the timer: a step still waiting when the steps go is dropped with them.
+            QTimer::singleShot(0, &timer_, [this, w] {
+                pending_ = false;
+                if (w != QApplication::activeModalWidget())
+                    return;
+                steps_[next_++].second(*w);
+            });
+        });
+        timer_.start();
+    }
+    ~ModalSteps() { EXPECT_EQ(next_, steps_.size()) << "a window the test answers did not show"; }
+
+private:
+    std::vector<Step> steps_;
+    std::size_t next_ = 0;
+    bool pending_ = false;
+    QTimer timer_;
+};
+
+// The file dialog of Save As: what it offered, then the file chosen (none: cancelled).
+ModalSteps::Step chooseFile(std::string* offered, std::string chosen) {
+    return {"saveAsDialog", [offered, chosen](QWidget& w) {
+                auto& dialog = static_cast<QFileDialog&>(w);
+                if (offered)
+                    *offered = dialog.selectedFiles().value(0).toStdString();
+                if (chosen.empty()) {
+                    dialog.reject();
+                    return;
+                }
+                // Typed into its name field, as a user does (the dialog does not change the text
+                // of the field that has the focus on selectFile).
+                auto* name = dialog.findChild<QLineEdit*>("fileNameEdit");
+                ASSERT_NE(name, nullptr);
+                name->setText(QString::fromStdString(chosen));
+                static_cast<QDialog&>(dialog).accept();  // the file dialog's own accept, as its button
+            }};
+}
+// The question before unsaved changes go: the button given.
+ModalSteps::Step answerClose(QMessageBox::StandardButton button, std::string* text = nullptr) {
+    return {"saveChangesBox", [button, text](QWidget& w) {
+                auto& box = static_cast<QMessageBox&>(w);
+                if (text)
+                    *text = box.text().toStdString();
+                box.button(button)->click();
+            }};
+}
 
 TEST_F(WindowTest, ThePreviewFollowsTheMouseAndNeverWritesToTheDrawing) {
     // One coupling placed at the origin; Enter keeps the angle.
@@ -345,19 +457,21 @@ TEST_F(WindowTest, AScriptRunsInTheWindowVisiblyAndTheWindowTakesOverAfterIt) {
             placedWhenAsked = modelSpaceCount(true);
             prompts.push_back(window->prompt());
             window->answer({mvk::EditorFrontEnd::InputStatus::Line, "QUIT"});
-        } else if (prompts.size() == 1) {
-            prompts.push_back(window->prompt());
-            window->answer({mvk::EditorFrontEnd::InputStatus::Line, "Y"});
         }
     });
     timer.start();
-    EXPECT_EQ(session.run(), 0);
+    std::string asked;
+    {
+        // Once the window's user answers, unsaved changes are asked about in the window's box.
+        ModalSteps boxes({answerClose(QMessageBox::Discard, &asked)});
+        EXPECT_EQ(session.run(), 0);
+    }
     timer.stop();
     EXPECT_TRUE(scripted.scriptEnded());
     EXPECT_GT(placedWhenAsked, 5) << "the script placed the coupling before the window asked";
-    ASSERT_EQ(prompts.size(), 2u);
+    ASSERT_EQ(prompts.size(), 1u);
     EXPECT_EQ(prompts[0], "\nCommand: ");
-    EXPECT_NE(prompts[1].find("Discard them?"), std::string::npos) << prompts[1];
+    EXPECT_NE(asked.find("Save the changes"), std::string::npos) << asked;
     const std::string shown = window->history()->toPlainText().toStdString();
     EXPECT_NE(shown.find("10,20"), std::string::npos) << "the script's answers are shown in the window";
 }
@@ -391,6 +505,45 @@ TEST_F(WindowTest, ShiftCyclesTheViewAndTheTipFollows) {
     for (std::size_t i = 0; i < 4; ++i)
         EXPECT_EQ(tips[i].rfind(expected[i], 0), 0u) << i << ": " << tips[i];
     EXPECT_EQ(window->tipText(), "") << "the tip window goes with the drag";
+    EXPECT_EQ(modelSpaceCount(false), 0);
+}
+
+// The preview is there as soon as the insertion prompt is, before any mouse move; a lone tap of
+// Shift shows the next view at once, where the cursor was, with no move either.
+TEST_F(WindowTest, ThePreviewShowsAtOnceAndALoneShiftTapTurnsItWithoutAMove) {
+    Box first, turned;
+    std::string firstTip, turnedTip;
+    QImage frame;
+    run("MORVEK", {
+                      [&] {
+                          first = boxOf(view().preview());
+                          firstTip = window->tipText();
+                          frame = view().grab().toImage();
+                          QTest::keyClick(&view(), Qt::Key_Shift);
+                      },
+                      [&] {
+                          turned = boxOf(view().preview());
+                          turnedTip = window->tipText();
+                          key(Qt::Key_Escape);
+                      },
+                  });
+    ASSERT_FALSE(first.empty()) << "no preview before the mouse moved";
+    EXPECT_EQ(firstTip.rfind("정면도", 0), 0u) << firstTip;
+    // Painted, in the middle of the view where the cursor has not been yet.
+    QPointF lo = view().transform().toPixel({first.minX, first.maxY});
+    QPointF hi = view().transform().toPixel({first.maxX, first.minY});
+    int drawn = 0;
+    for (int y = std::max(0, int(lo.y())); y < std::min(frame.height(), int(hi.y())); ++y)
+        for (int x = std::max(0, int(lo.x())); x < std::min(frame.width(), int(hi.x())); ++x)
+            drawn += frame.pixel(x, y) != qRgb(0, 0, 0);
+    EXPECT_GT(drawn, 20);
+    const AcGePoint2d middle = at({view().width() / 2, view().height() / 2});
+    EXPECT_TRUE(middle.x >= first.minX - 1 && middle.x <= first.maxX + 1) << middle.x;
+    // The side view, drawn at the same place with no mouse move in between.
+    ASSERT_FALSE(turned.empty()) << "the next view waits for a mouse move";
+    EXPECT_EQ(turnedTip.rfind("좌측면도", 0), 0u) << turnedTip;
+    EXPECT_NE(turned.maxX - turned.minX, first.maxX - first.minX) << "still the front view";
+    EXPECT_TRUE(middle.x >= turned.minX - 1 && middle.x <= turned.maxX + 1) << middle.x;
     EXPECT_EQ(modelSpaceCount(false), 0);
 }
 
@@ -507,20 +660,166 @@ TEST_F(WindowTest, RightClickAtAPromptAnswersWithTheMenusChoiceOrEnterWithoutKey
     }
 }
 
-TEST_F(WindowTest, TheDiscardQuestionOffersYesAndNo) {
+// The document in the title, marked while it has changes; Save As names the drawing after its
+// file and offers that name next time; Save then writes to it without a question.
+TEST_F(WindowTest, SaveAsNamesTheDrawingAndSaveWritesToItWithoutAQuestion) {
+    mvk::test::TempFolder folder;
+    const std::string jaw = folder.file("jaw.dxf");
+    const std::string title = acDocManager->curDocument()->docTitle();
+    backAtCommand();
+    EXPECT_EQ(shownTitle(), title + " - morvek");
     run("MORVEK 0,0", {[&] { window->answer({mvk::EditorFrontEnd::InputStatus::Line, ""}); }});
-    std::vector<std::string> offered;
-    run("CLOSE", {
-                     [&] {
-                         click({200, 200}, Qt::RightButton);
-                     },
-                     [&] {
-                         offered = menuItems();
-                         choose("No");
-                     },
-                 });
-    EXPECT_EQ(offered, (std::vector<std::string>{"Yes", "No", "-", "Enter", "Cancel"}));
-    EXPECT_GT(modelSpaceCount(true), 5) << "No keeps the drawing open";
+    backAtCommand();
+    EXPECT_EQ(shownTitle(), title + "* - morvek");
+
+    std::string offered;
+    {
+        ModalSteps dialogs({chooseFile(&offered, jaw)});
+        EXPECT_TRUE(runMenuCommand({"&File", "Save &As", "DXF drawing..."}));
+    }
+    EXPECT_EQ(std::filesystem::path(offered).filename().string(), title + ".dxf") << offered;
+    const std::string once = folder.read("jaw.dxf");
+    ASSERT_FALSE(once.empty()) << window->history()->toPlainText().toStdString();
+    backAtCommand();
+    EXPECT_EQ(shownTitle(), "jaw.dxf - morvek");
+    EXPECT_FALSE(acDocManager->curDocument()->isModified());
+
+    // A second coupling; Save writes it to jaw.dxf, asking nothing (run fails on a question).
+    run("MORVEK 50,0", {[&] { window->answer({mvk::EditorFrontEnd::InputStatus::Line, ""}); }});
+    backAtCommand();
+    EXPECT_EQ(shownTitle(), "jaw.dxf* - morvek");
+    EXPECT_TRUE(runMenuCommand({"&File", "&Save"}));
+    const std::string twice = folder.read("jaw.dxf");
+    EXPECT_GT(twice.size(), once.size() + once.size() / 2) << "the second coupling is not in the file";
+    backAtCommand();
+    EXPECT_EQ(shownTitle(), "jaw.dxf - morvek");
+    EXPECT_FALSE(window->history()->toPlainText().contains("already exists"));
+
+    // Save As offers the drawing's file; a picture takes its name with the picture's extension.
+    {
+        ModalSteps dialogs({chooseFile(&offered, ""), chooseFile(&offered, "")});
+        EXPECT_FALSE(runMenuCommand({"&File", "Save &As", "DXF drawing..."})) << "cancelled: nothing typed";
+        EXPECT_EQ(offered, jaw);
+        EXPECT_FALSE(runMenuCommand({"&File", "Save &As", "SVG picture..."}));
+        EXPECT_EQ(offered, folder.file("jaw.svg"));
+    }
+    // Closing a saved drawing asks nothing.
+    run("CLOSE", {});
+    EXPECT_EQ(folder.read("jaw.dxf"), twice);
+}
+
+// Closing the window (QUIT) with changes that are not saved asks in a message box: Save saves
+// (asking for a file when the drawing has none) and then quits, Discard quits without saving,
+// Cancel keeps everything open. CLOSE asks the same.
+TEST_F(WindowTest, TheCloseQuestionsAnswersDoWhatTheySay) {
+    mvk::test::TempFolder folder;
+    struct Case {
+        const char* what;
+        QMessageBox::StandardButton button;
+        bool named;  // the drawing was saved as a file before the change
+        bool quits;  // the session ends
+        bool saved;  // the change is in the file afterwards
+    } cases[] = {
+        {"Save, to its file", QMessageBox::Save, true, true, true},
+        {"Save, asking for a file", QMessageBox::Save, false, true, true},
+        {"Discard", QMessageBox::Discard, true, true, false},
+        {"Cancel", QMessageBox::Cancel, true, false, false},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        acDocManager->closeAll();
+        shell->execute("NEW");
+        const std::string file = folder.file("c" + std::to_string(++n) + ".dxf");
+        std::string before;
+        if (c.named) {
+            shell->execute("SAVE " + file);
+            before = folder.read(std::filesystem::path(file).filename().string());
+            ASSERT_FALSE(before.empty());
+        }
+        run("MORVEK 0,0", {[&] { window->answer({mvk::EditorFrontEnd::InputStatus::Line, ""}); }});
+        const std::string title = acDocManager->curDocument()->docTitle();
+        // The file is asked for only where the drawing has none.
+        const std::vector<ModalSteps::Step> steps =
+            c.named ? std::vector<ModalSteps::Step>{answerClose(c.button)}
+                    : std::vector<ModalSteps::Step>{answerClose(c.button), chooseFile(nullptr, file)};
+        std::string line;
+        {
+            ModalSteps dialogs(steps);
+            window->close();
+            line = window->readInput("\nCommand: ").text;
+            ASSERT_EQ(line, "QUIT") << "closing the window is QUIT";
+            EXPECT_EQ(!shell->execute(line), c.quits);
+        }
+        const std::string after = folder.read(std::filesystem::path(file).filename().string());
+        if (c.saved) {
+            EXPECT_GT(after.size(), before.size() + 1000) << "the coupling is not in " << file;
+            EXPECT_FALSE(acDocManager->curDocument()->isModified());
+        } else {
+            EXPECT_EQ(after, before) << file << " changed";
+            EXPECT_TRUE(acDocManager->curDocument()->isModified());
+        }
+        if (!c.quits) {
+            EXPECT_EQ(acDocManager->curDocument()->docTitle(), title) << "the drawing stays open";
+        }
+    }
+    // CLOSE asks the same question, naming the drawing.
+    acDocManager->closeAll();
+    shell->execute("NEW");
+    run("MORVEK 0,0", {[&] { window->answer({mvk::EditorFrontEnd::InputStatus::Line, ""}); }});
+    const AcApDocument* doc = acDocManager->curDocument();
+    std::string asked;
+    {
+        ModalSteps dialogs({answerClose(QMessageBox::Cancel, &asked)});
+        run("CLOSE", {});
+    }
+    EXPECT_NE(asked.find(doc->docTitle()), std::string::npos) << asked;
+    EXPECT_EQ(acDocManager->curDocument(), doc) << "Cancel keeps it open";
+}
+
+// A command that leaves the drawing holding what it held leaves it as saved, though it opened
+// model space for write, made the role layers ready and drew its preview's hidden entities; one
+// that placed something does not.
+TEST_F(WindowTest, ACommandThatChangedNothingLeavesTheDrawingAsSaved) {
+    struct Case {
+        const char* what;
+        std::string line;
+        std::vector<std::string> answers;
+        bool modified;
+    } cases[] = {
+        {"eXit at once", "MORVEK", {"X"}, false},
+        {"Esc after the views were cycled", "MORVEK", {"<SHIFT>", "<SHIFT>", "<ESC>"}, false},
+        {"Undo at the angle prompt, then eXit", "MORVEK", {"10,10", "U", "X"}, false},
+        {"a zoom", "ZOOM 2", {}, false},
+        {"a coupling placed", "MORVEK", {"10,10", ""}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (bool savedFirst : {false, true}) {
+            mvk::test::TempFolder folder;
+            acDocManager->closeAll();
+            shell->execute("NEW");
+            if (savedFirst) {
+                run("MORVEK 0,0", {[&] { window->answer({mvk::EditorFrontEnd::InputStatus::Line, ""}); }});
+                shell->execute("SAVE " + folder.file("a.dxf"));
+            }
+            ASSERT_FALSE(acDocManager->curDocument()->isModified());
+            std::vector<std::function<void()>> steps;
+            for (const std::string& a : c.answers)
+                steps.push_back([&, a] {
+                    if (a == "<SHIFT>")
+                        QTest::keyClick(&view(), Qt::Key_Shift);
+                    else if (a == "<ESC>")
+                        key(Qt::Key_Escape);
+                    else
+                        window->answer({mvk::EditorFrontEnd::InputStatus::Line, a});
+                });
+            run(c.line, steps);
+            EXPECT_EQ(acDocManager->curDocument()->isModified(), c.modified) << "saved first: " << savedFirst;
+            backAtCommand();
+            EXPECT_EQ(shownTitle().find("* - morvek") != std::string::npos, c.modified) << shownTitle();
+        }
+    }
 }
 
 TEST_F(WindowTest, TheCommandLineAnswersWithTypedLinesHistoryAndEsc) {
@@ -540,6 +839,58 @@ TEST_F(WindowTest, TheCommandLineAnswersWithTypedLinesHistoryAndEsc) {
     in = window->readInput("\nPoint: ");
     EXPECT_EQ(in.status, mvk::EditorFrontEnd::InputStatus::Cancel);
     EXPECT_TRUE(window->history()->toPlainText().contains("Command: HELP"));
+}
+
+// A solid hatch is filled, its hole left open: in the view and in PNG and PDF pictures.
+TEST_F(WindowTest, SolidHatchesAreFilledInTheViewAndInPictures) {
+    mvk::test::TempFolder folder;
+    {
+        AcDbBlockTable* bt = nullptr;
+        acDocManager->curDocument()->database()->getBlockTable(bt, AcDb::kForRead);
+        AcDbBlockTableRecord* ms = nullptr;
+        bt->getAt(ACDB_MODEL_SPACE, ms, AcDb::kForWrite);
+        bt->close();
+        AcDbHatch* hatch = mvk::test::solidSquareWithHole(0, 0, 20, 1);
+        ASSERT_EQ(ms->appendAcDbEntity(hatch), Acad::eOk);
+        hatch->close();
+        ms->close();
+    }
+    shell->execute("ZOOM E");
+    const QImage frame = view().grab().toImage();
+    auto pixelAt = [](const QImage& image, const mvk::qt::ViewTransform& t, AcGePoint2d p) {
+        const QPointF at = t.toPixel(p);
+        return image.pixel(int(at.x()), int(at.y())) & 0xFFFFFF;
+    };
+    const unsigned red = mvk::gi::colorIndexToRgb(1, mvk::gi::kBlackBackground);
+    EXPECT_EQ(pixelAt(frame, view().transform(), {2.5, 10}), red) << "the view fills the square";
+    EXPECT_EQ(pixelAt(frame, view().transform(), {10, 10}), 0u) << "and leaves its hole open";
+
+    shell->execute("SAVE " + folder.file("s.png"));
+    const QImage png(QString::fromStdString(folder.file("s.png")));
+    ASSERT_FALSE(png.isNull());
+    const mvk::picture::Picture pic =
+        mvk::picture::drawingPicture(*acDocManager->curDocument()->database(), mvk::gi::kWhiteBackground);
+    const auto t = mvk::qt::ViewTransform::fit(pic, png.width(), png.height());
+    EXPECT_EQ(pixelAt(png, t, {2.5, 10}), mvk::gi::colorIndexToRgb(1, mvk::gi::kWhiteBackground));
+    EXPECT_EQ(pixelAt(png, t, {10, 10}), 0xFFFFFFu);
+
+    // The PDF's page: a path filled (by the even-odd rule) in red, not only stroked.
+    shell->execute("SAVE " + folder.file("s.pdf"));
+    const QByteArray pdf = QByteArray::fromStdString(folder.read("s.pdf"));
+    ASSERT_FALSE(pdf.isEmpty());
+    QString pages;
+    for (qsizetype at = 0; (at = pdf.indexOf("stream\n", at)) >= 0;) {
+        at += 7;
+        const qsizetype end = pdf.indexOf("endstream", at);
+        if (end < 0)
+            break;
+        // The page streams are deflated; qUncompress takes them after a length it grows from.
+        QByteArray packed("\0\0\x10\0", 4);
+        packed += pdf.mid(at, end - at);
+        pages += QString::fromLatin1(qUncompress(packed));
+        at = end;
+    }
+    EXPECT_TRUE(pages.contains(QRegularExpression("1 0 0 scn\n[^Q]*\nf\\*\n"))) << pages.toStdString();
 }
 
 TEST_F(WindowTest, ZoomAndPanKeepThePointUnderTheCursorAndZoomExtentsFrames) {
@@ -771,6 +1122,48 @@ W* control(mvk::qt::DialogView& v, int id) {
     return w;
 }
 
+// Shift held to type into the command line is a modifier, not the key that turns the view: a
+// point typed with "@" and the capital S of Setting place and open the dialog in the view shown.
+TEST_F(WindowTest, ShiftHeldToTypeACharacterLeavesTheViewAlone) {
+    QLineEdit* line = window->commandLine();
+    // As a keyboard gives them: Shift goes down, the keys, Shift comes up.
+    auto typeShifted = [&](const char* text) {
+        QTest::keyPress(line, Qt::Key_Shift);
+        for (const char* c = text; *c; ++c)
+            QTest::keyClick(line, *c, Qt::ShiftModifier);
+        QTest::keyRelease(line, Qt::Key_Shift, Qt::ShiftModifier);
+    };
+    std::string angleTip;
+    run("MORVEK", {
+                      [&] {
+                          typeShifted("@");
+                          QTest::keyClicks(line, "10,20");
+                          QTest::keyClick(line, Qt::Key_Return);
+                      },
+                      [&] {
+                          angleTip = window->tipText();
+                          QTest::keyClick(line, Qt::Key_Return);
+                      },
+                  });
+    EXPECT_EQ(angleTip.rfind("정면도", 0), 0u) << angleTip;
+    EXPECT_TRUE(window->history()->toPlainText().contains("@10,20"));
+    EXPECT_GT(modelSpaceCount(true), 5);
+
+    std::string viewInDialog;
+    DialogSteps dialogs({[&](mvk::qt::DialogView& v) {
+        viewInDialog = control<QComboBox>(v, 201)->currentText().toStdString();
+        QTest::keyClick(&v, Qt::Key_Escape);
+    }});
+    run("MORVEK", {
+                      [&] {
+                          typeShifted("S");
+                          QTest::keyClick(line, Qt::Key_Return);
+                      },
+                      [&] { key(Qt::Key_Escape); },
+                  });
+    EXPECT_EQ(viewInDialog, "정면도");
+}
+
 TEST_F(WindowTest, TheSelectionDialogIsMadeOfWidgetsAndItsOkDrawsTheChoice) {
     const auto pick = [](QComboBox* combo, const char* text) {
         const int index = combo->findText(QString::fromUtf8(text));
@@ -831,6 +1224,43 @@ TEST_F(WindowTest, TheSelectionDialogIsMadeOfWidgetsAndItsOkDrawsTheChoice) {
                    }});
     const auto texts = modelSpaceTexts();
     EXPECT_NE(std::find(texts.begin(), texts.end(), "JC25CS8-10"), texts.end());
+}
+
+// The hub radios of the selection dialog: one checked at a time in the window, and the placement
+// hangs the coupling on the hub chosen (its right end at the insertion point).
+TEST_F(WindowTest, OneHubRadioIsCheckedAtATimeAndThePlacementHangsOnIt) {
+    using Checks = std::pair<bool, bool>;  // left, right
+    std::vector<Checks> seen;
+    DialogSteps dialogs({[&](mvk::qt::DialogView& v) {
+        auto* left = control<QRadioButton>(v, 231);
+        auto* right = control<QRadioButton>(v, 232);
+        ASSERT_TRUE(left && right);
+        seen.emplace_back(left->isChecked(), right->isChecked());
+        for (QRadioButton* b : {right, left, right, right}) {
+            QTest::mouseClick(b, Qt::LeftButton);
+            seen.emplace_back(left->isChecked(), right->isChecked());
+        }
+        QTest::mouseClick(control<QPushButton>(v, 1), Qt::LeftButton);
+    }});
+    run("MORVEK", {[&] {
+                       window->answer({mvk::EditorFrontEnd::InputStatus::Line, "S"});
+                   },
+                   [&] {
+                       window->answer({mvk::EditorFrontEnd::InputStatus::Line, "100,0"});
+                   },
+                   [&] {
+                       window->answer({mvk::EditorFrontEnd::InputStatus::Line, ""});
+                   }});
+    EXPECT_EQ(seen, (std::vector<Checks>{
+                        {true, false}, {false, true}, {true, false}, {false, true}, {false, true}}));
+    AcDbExtents placed;
+    forEachModelSpaceEntity([&](AcDbEntity& e) {
+        AcDbExtents one;
+        if (e.visibility() == AcDb::kVisible && e.getGeomExtents(one) == Acad::eOk)
+            placed.addExt(one);
+    });
+    // Hung on the right hub, the coupling lies to the left of the insertion point.
+    EXPECT_LT((placed.minPoint().x + placed.maxPoint().x) / 2, 100) << "hung on the left hub";
 }
 
 TEST_F(WindowTest, TheAnglePickHidesTheDialogAndEscCancelsIt) {
