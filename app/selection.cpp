@@ -41,6 +41,12 @@ std::vector<Segment> outlineOf(const picture::Picture& pic) {
                 for (std::size_t i = 1; i < item.points.size(); i += 2)
                     out.push_back({item.points[i - 1], item.points[i]});
                 break;
+            case picture::Primitive::Kind::Fill:
+                // A solid fill is picked by its boundary.
+                for (const auto& loop : item.loops)
+                    for (std::size_t i = 0; i < loop.size(); ++i)
+                        out.push_back({loop[i], loop[(i + 1) % loop.size()]});
+                break;
             case picture::Primitive::Kind::Circle:
                 arc(item.center, item.radius, 0, 2 * M_PI);
                 break;

@@ -143,9 +143,9 @@ std::string pictureToSvg(const picture::Picture& pic) {
                         d += (i == 0 ? "M" : " L") + num(loop[i].x) + "," + num(loop[i].y);
                     d += " Z ";
                 }
-                body += "<path d=\"" + d + "\" fill=\"" +
-                        rgbText(pic.pens[static_cast<std::size_t>(item.pen)].rgb) +
-                        "\" fill-rule=\"evenodd\" stroke=\"none\"/>\n";
+                out += "<path d=\"" + d + "\" fill=\"" +
+                       rgbText(pic.pens[static_cast<std::size_t>(item.pen)].rgb) +
+                       "\" fill-rule=\"evenodd\" stroke=\"none\"/>\n";
                 break;
             }
             case picture::Primitive::Kind::Text: {
