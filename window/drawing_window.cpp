@@ -772,6 +772,20 @@ bool DrawingWindow::eventFilter(QObject* watched, QEvent* event) {
         } else {
             shiftTap_ = false;
         }
+        // Ctrl+Z and Ctrl+Y take back and do again whole commands, Delete erases, as the typed
+        // U, REDO and ERASE do; while text is being typed, Ctrl+Z and Ctrl+Y edit it instead.
+        if ((watched == input_ || watched == view_) && waiting_ && prompt_ == "\nCommand: " &&
+            input_->text().isEmpty()) {
+            const bool ctrl = (key->modifiers() & Qt::ControlModifier) != 0;
+            const char* command = ctrl && key->key() == Qt::Key_Z         ? "U"
+                                  : ctrl && key->key() == Qt::Key_Y       ? "REDO"
+                                  : !ctrl && key->key() == Qt::Key_Delete ? "ERASE"
+                                                                          : nullptr;
+            if (command) {
+                answer({InputStatus::Line, command});
+                return true;
+            }
+        }
         if (watched == input_) {
             switch (key->key()) {
                 case Qt::Key_Return:
@@ -821,6 +835,11 @@ bool DrawingWindow::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+double DrawingWindow::pickAperture() const {
+    const double scale = view_ ? view_->transform().scale : 0;
+    return scale > 0 ? 5.0 / scale : kTypedPickAperture;
 }
 
 void DrawingWindow::closeEvent(QCloseEvent* event) {

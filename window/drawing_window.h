@@ -38,6 +38,8 @@ public:
     void showTip(std::string_view text) override;
     void hideTip() override;
     void cursorChanged(int cursorId) override;
+    // A few pixels at the view's zoom: a click picks what lies under the cursor.
+    double pickAperture() const override;
     AcGiWorldDraw* beginPreview() override;
     void showPreview() override;
     void clearPreview() override;

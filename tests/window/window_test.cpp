@@ -841,6 +841,35 @@ TEST_F(WindowTest, TheCommandLineAnswersWithTypedLinesHistoryAndEsc) {
     EXPECT_TRUE(window->history()->toPlainText().contains("Command: HELP"));
 }
 
+// At "Command: " Ctrl+Z, Ctrl+Y and Delete run U, REDO and ERASE; with text on the command line
+// Ctrl+Z edits the text instead.
+TEST_F(WindowTest, CtrlZCtrlYAndDeleteRunUndoRedoAndErase) {
+    QLineEdit* line = window->commandLine();
+    struct Case {
+        QWidget* target;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const char* command;
+    } cases[] = {
+        {line, Qt::Key_Z, Qt::ControlModifier, "U"},
+        {&view(), Qt::Key_Z, Qt::ControlModifier, "U"},
+        {line, Qt::Key_Y, Qt::ControlModifier, "REDO"},
+        {&view(), Qt::Key_Delete, Qt::NoModifier, "ERASE"},
+    };
+    for (const Case& c : cases) {
+        QTimer::singleShot(0, [&] { QTest::keyClick(c.target, c.key, c.modifiers); });
+        auto in = window->readInput("\nCommand: ");
+        EXPECT_EQ(in.text, c.command);
+    }
+    QTimer::singleShot(0, [&] {
+        QTest::keyClicks(line, "HELP");
+        QTest::keyClick(line, Qt::Key_Z, Qt::ControlModifier);
+        QTest::keyClick(line, Qt::Key_Return);
+    });
+    auto in = window->readInput("\nCommand: ");
+    EXPECT_NE(in.text, "U") << "Ctrl+Z with text typed edits the text";
+}
+
 // A solid hatch is filled, its hole left open: in the view and in PNG and PDF pictures.
 TEST_F(WindowTest, SolidHatchesAreFilledInTheViewAndInPictures) {
     mvk::test::TempFolder folder;
