@@ -27,6 +27,25 @@ std::string_view withoutPlus(std::string_view text) {
     return text;
 }
 
+// The C runtime's start of a number: white space, then one sign. Takes both off the text.
+struct NumberStart {
+    std::size_t blanks = 0, sign = 0;
+    bool negative = false;
+};
+NumberStart skipBlanksAndSign(std::string_view& text) {
+    NumberStart start;
+    while (!text.empty() && isBlank(text.front())) {
+        text.remove_prefix(1);
+        ++start.blanks;
+    }
+    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+        start.negative = text.front() == '-';
+        start.sign = 1;
+        text.remove_prefix(1);
+    }
+    return start;
+}
+
 }  // namespace
 
 std::optional<double> readReal(std::string_view text) {
@@ -52,17 +71,7 @@ std::optional<long long> readInteger(std::string_view text) {
 }
 
 double leadingReal(std::string_view text, std::size_t* used) {
-    const std::size_t size = text.size();
-    while (!text.empty() && isBlank(text.front()))
-        text.remove_prefix(1);
-    const std::size_t blanks = size - text.size();
-    bool negative = false;
-    std::size_t sign = 0;
-    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
-        negative = text.front() == '-';
-        sign = 1;
-        text.remove_prefix(1);
-    }
+    const auto [blanks, sign, negative] = skipBlanksAndSign(text);
     double value = 0;
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
     const std::size_t taken = static_cast<std::size_t>(end - text.data());
@@ -85,17 +94,7 @@ double leadingReal(std::string_view text, std::size_t* used) {
 }
 
 long long leadingInteger(std::string_view text, std::size_t* used) {
-    const std::size_t size = text.size();
-    while (!text.empty() && isBlank(text.front()))
-        text.remove_prefix(1);
-    const std::size_t blanks = size - text.size();
-    bool negative = false;
-    std::size_t sign = 0;
-    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
-        negative = text.front() == '-';
-        sign = 1;
-        text.remove_prefix(1);
-    }
+    const auto [blanks, sign, negative] = skipBlanksAndSign(text);
     std::size_t digits = 0;
     while (digits < text.size() && text[digits] >= '0' && text[digits] <= '9')
         ++digits;
