@@ -305,10 +305,32 @@ void StrokedPicture::paintArea(QPainter& painter, const Area& area, const pictur
     painter.restore();
 }
 
+// Wide antialiased lines cost the painter some forty times what hairlines do, for every pixel
+// they cover, so a picture of countless long lines (a slide from elsewhere may hold 100,000 lines
+// across the whole picture) would take minutes to paint. Where the wide lines would cover an
+// image many times over, they could not be told apart anyway: the lines are drawn as hairlines.
+bool StrokedPicture::tooMuchInk(const QPainter& painter, const ViewTransform& view, double lineWidth) const {
+    const QPaintDevice* device = painter.device();
+    if (!device || device->devType() != QInternal::Image)
+        return false;  // vectors (PDF) cost what they hold, not what they cover
+    const double budget = kMaxInkCover * static_cast<double>(device->width()) * device->height();
+    double ink = 0;
+    for (const Run& run : runs_) {
+        const AcGePoint2d* line = points_.data() + run.first;
+        for (std::size_t i = 1; i < run.count; ++i)
+            ink += line[i - 1].distanceTo(line[i]) * view.scale * lineWidth;
+        if (!(ink <= budget))
+            return true;
+    }
+    return false;
+}
+
 void StrokedPicture::paint(QPainter& painter, const ViewTransform& view, const QRectF& area,
                            double lineWidth) const {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
+    if (lineWidth > 0 && tooMuchInk(painter, view, lineWidth))
+        lineWidth = 0;
     // The drawing's part of the area, widened by the pen's reach.
     const bool cull = !area.isNull();
     const double margin = (std::max(lineWidth, 1.0) + 2.0) / view.scale;

@@ -75,6 +75,9 @@ private:
     };
     void paintArea(QPainter& painter, const Area& area, const picture::Pen& pen,
                    const QTransform& toPixels) const;
+    // Whether lines lineWidth pixels wide would cover an image more than kMaxInkCover times.
+    bool tooMuchInk(const QPainter& painter, const ViewTransform& view, double lineWidth) const;
+    static constexpr double kMaxInkCover = 4.0;
     const picture::Picture& picture_;
     double tolerance_;
     std::vector<AcGePoint2d> points_;

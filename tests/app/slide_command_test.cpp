@@ -215,6 +215,12 @@ public:
             word(0x8000 | (i & 0xFF));
         return *this;
     }
+    // Lines from corner to corner, every one across the whole slide.
+    RawSlide& across(int count, int size) {
+        for (int i = 0; i < count; ++i)
+            i % 2 ? vector(0, 0, size, size) : vector(0, size, size, 0);
+        return *this;
+    }
     RawSlide& end() { return word(0xFC00); }
     const std::string& bytes() const { return bytes_; }
 
@@ -276,6 +282,9 @@ TEST_F(SlideCommand, HostileSlidesAreRefusedOrShownWithinBoundedMemory) {
         {"900,000 short vectors", RawSlide().chain(900'000).end().bytes(), "x.svg", 0, "Saved"},
         {"900,000 short vectors as a raster", RawSlide().chain(900'000).end().bytes(), "x.png", 0, "Saved"},
         {"90,000 lines apart", RawSlide().apart(90'000).end().bytes(), "x.svg", 0, "Saved"},
+        // Wide antialiased lines across the whole picture took five minutes to paint.
+        {"100,000 lines across as a raster", RawSlide(1000, 1000).across(100'000, 1000).end().bytes(),
+         "x.png", 0, "Saved"},
     };
     const std::string tiny = RawSlide(100, 100).vector(0, 0, 100, 100).end().bytes();
     dir.write("tiny.sld", tiny);
