@@ -84,8 +84,8 @@ public:
         else
             kept_ += text;
     }
-    Input readInput(std::string_view prompt) override {
-        print(prompt);
+    Input readInput(const InputRequest& request) override {
+        print(request.prompt);
         return {InputStatus::End, {}};
     }
     int messageBox(std::string_view text, std::string_view caption, unsigned style) override {

@@ -211,9 +211,11 @@ public:
     LineEditor(const LineEditor&) = delete;
     LineEditor& operator=(const LineEditor&) = delete;
 
-    EditorFrontEnd::Input read(std::string_view prompt) {
+    // `keys`: the prompt takes Shift (Tab) as a key.
+    EditorFrontEnd::Input read(std::string_view prompt, bool keys) {
         using Status = EditorFrontEnd::InputStatus;
         prompt_ = prompt;
+        keys_ = keys;
         cancelled_ = shifted_ = false;
         if (!carried_.empty()) {
             // Text typed before a Tab that only turned the view: it stays on the line.
@@ -311,7 +313,7 @@ private:
 
     static unsigned char shift(EditLine* el, int) {
         LineEditor* me = self(el);
-        if (!keysWanted())
+        if (!me->keys_)
             return CC_NORM;  // Tab means Shift only while a coupling is placed
         const LineInfo* li = el_line(el);
         me->carried_.assign(li->buffer, li->lastchar);
@@ -346,6 +348,7 @@ private:
     std::string carried_;
     bool cancelled_ = false;
     bool shifted_ = false;
+    bool keys_ = false;
 };
 
 TerminalFrontEnd::TerminalFrontEnd(std::string historyFile) {
@@ -363,10 +366,11 @@ TerminalFrontEnd::~TerminalFrontEnd() {
     restoreTerminal();
 }
 
-EditorFrontEnd::Input TerminalFrontEnd::readInput(std::string_view prompt) {
+EditorFrontEnd::Input TerminalFrontEnd::readInput(const InputRequest& request) {
+    std::string_view prompt = request.prompt;
     if (!editor_) {
         print(prompt);
-        return readPlainLine();
+        return readPlainLine(request.keys);
     }
     // The editor shows the prompt's last line; what comes before it is printed as it is.
     const std::size_t lastBreak = prompt.rfind('\n');
@@ -374,7 +378,7 @@ EditorFrontEnd::Input TerminalFrontEnd::readInput(std::string_view prompt) {
         print(prompt.substr(0, lastBreak + 1));
         prompt.remove_prefix(lastBreak + 1);
     }
-    return editor_->read(visibleText(prompt));
+    return editor_->read(visibleText(prompt), request.keys);
 }
 
 std::string ScriptStop::tell(const std::string& source) {
@@ -386,7 +390,7 @@ std::string ScriptStop::tell(const std::string& source) {
     return source + ", line " + std::to_string(line_) + ": that line failed; the script stops there.\n";
 }
 
-EditorFrontEnd::Input TerminalFrontEnd::readPlainLine() {
+EditorFrontEnd::Input TerminalFrontEnd::readPlainLine(bool keys) {
     if (stop_.stopped()) {
         if (const std::string told = stop_.tell("standard input"); !told.empty())
             err_.writeLine(told);
@@ -403,7 +407,7 @@ EditorFrontEnd::Input TerminalFrontEnd::readPlainLine() {
             return {InputStatus::End, {}};
         }
         if (trim(line) == "<SHIFT>") {
-            if (keysWanted())
+            if (keys)
                 return {InputStatus::Key, "SHIFT"};
             continue;  // Shift means nothing outside a placement
         }
@@ -434,7 +438,7 @@ ScriptFrontEnd::ScriptFrontEnd(const std::string& path, std::string& error) : pa
         error = "can't open the script \"" + path + "\".";
 }
 
-EditorFrontEnd::Input ScriptFrontEnd::readInput(std::string_view prompt) {
+EditorFrontEnd::Input ScriptFrontEnd::readInput(const InputRequest& request) {
     if (stop_.stopped()) {
         const std::string told = stop_.tell(path_);
         if (!told.empty()) {
@@ -445,7 +449,7 @@ EditorFrontEnd::Input ScriptFrontEnd::readInput(std::string_view prompt) {
         }
         return {InputStatus::End, {}};
     }
-    print(prompt);
+    print(request.prompt);
     std::string line;
     while (true) {
         auto r = reader_.next(line);
@@ -462,7 +466,7 @@ EditorFrontEnd::Input ScriptFrontEnd::readInput(std::string_view prompt) {
         if (!t.empty() && t.front() == ';')
             continue;
         if (t == "<SHIFT>") {
-            if (!keysWanted())
+            if (!request.keys)
                 continue;  // Shift means nothing outside a placement
             print("<SHIFT>");
             return {InputStatus::Key, "SHIFT"};

@@ -88,7 +88,7 @@ public:
             stop_.note(plain_->lineNumber());
         err_.write(text);
     }
-    Input readInput(std::string_view prompt) override;
+    Input readInput(const InputRequest& request) override;
     int messageBox(std::string_view text, std::string_view caption, unsigned style) override {
         return out_.messageBox(text, caption, style);
     }
@@ -106,7 +106,7 @@ public:
     class LineEditor;
 
 private:
-    Input readPlainLine();
+    Input readPlainLine(bool keys);
     StreamOutput out_{stdout};
     StreamOutput err_{stderr};
     std::unique_ptr<LineEditor> editor_;
@@ -142,7 +142,7 @@ public:
     // Shows the prompts, the answers and the messages there instead of on standard output and
     // standard error (a script run in the window).
     void echoTo(EditorFrontEnd* frontEnd) { echo_ = frontEnd; }
-    Input readInput(std::string_view prompt) override;
+    Input readInput(const InputRequest& request) override;
     int messageBox(std::string_view text, std::string_view caption, unsigned style) override {
         return out_.messageBox(text, caption, style);
     }
@@ -164,64 +164,48 @@ private:
 
 // A script run in the window, visibly: its lines answer the prompts until it ends, and then the
 // window's user does. Everything else is the window's.
-class ScriptThenFrontEnd : public EditorFrontEnd {
+class ScriptThenFrontEnd : public ForwardingFrontEnd {
 public:
-    ScriptThenFrontEnd(ScriptFrontEnd& script, EditorFrontEnd& then) : script_(script), then_(then) {
-        script_.echoTo(&then_);
+    ScriptThenFrontEnd(ScriptFrontEnd& script, EditorFrontEnd& then)
+        : ForwardingFrontEnd(then), script_(script) {
+        script_.echoTo(&then);
     }
-    void print(std::string_view text) override { then_.print(text); }
     // A failure while the script answers stops the script; the window's user answers from there.
     void printError(std::string_view text) override {
         if (!scriptEnded_)
             script_.noteFailure();
-        then_.printError(text);
+        inner().printError(text);
     }
     void answerRefused(std::string_view why) override {
         if (!scriptEnded_)
             script_.noteFailure();
-        then_.answerRefused(why);
+        inner().answerRefused(why);
     }
-    Input readInput(std::string_view prompt) override {
+    Input readInput(const InputRequest& request) override {
         if (!scriptEnded_) {
-            Input in = script_.readInput(prompt);
+            Input in = script_.readInput(request);
             if (in.status != InputStatus::End)
                 return in;
             scriptEnded_ = true;
         }
-        return then_.readInput(prompt);
-    }
-    int messageBox(std::string_view text, std::string_view caption, unsigned style) override {
-        return then_.messageBox(text, caption, style);
+        return inner().readInput(request);
     }
     // While the script answers, a dialog is its text form read from the script; after it, the
     // front end behind shows it.
     void runDialog(CDialog& dialog) override {
         if (scriptEnded_)
-            then_.runDialog(dialog);
+            inner().runDialog(dialog);
         else
             EditorFrontEnd::runDialog(dialog);
     }
-    bool openLink(std::string_view target) override { return then_.openLink(target); }
-    void beep() override { then_.beep(); }
-    void showTip(std::string_view text) override { then_.showTip(text); }
-    void hideTip() override { then_.hideTip(); }
-    double pickAperture() const override { return then_.pickAperture(); }
-    void showHelp(std::string_view chmFile, std::string_view topic, std::string_view html) override {
-        then_.showHelp(chmFile, topic, html);
-    }
-    void cursorChanged(int cursorId) override { then_.cursorChanged(cursorId); }
-    AcGiWorldDraw* beginPreview() override { return then_.beginPreview(); }
-    void showPreview() override { then_.showPreview(); }
-    void clearPreview() override { then_.clearPreview(); }
     // While the script answers, its next line answers the question at the command line.
     SaveChanges askSaveChanges(std::string_view title, std::string_view fileName) override {
-        return scriptEnded_ ? then_.askSaveChanges(title, fileName) : SaveChanges{};
+        return scriptEnded_ ? inner().askSaveChanges(title, fileName) : SaveChanges{};
     }
     bool scriptEnded() const { return scriptEnded_; }
 
 private:
     ScriptFrontEnd& script_;
-    EditorFrontEnd& then_;
     bool scriptEnded_ = false;
 };
 

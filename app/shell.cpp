@@ -21,24 +21,24 @@
 
 namespace mvk {
 
-EditorFrontEnd::Input PendingInputFrontEnd::readInput(std::string_view prompt) {
+EditorFrontEnd::Input PendingInputFrontEnd::readInput(const InputRequest& request) {
     if (!pending_.empty()) {
         std::string answer = pending_.front();
         pending_.pop_front();
-        inner_.print(prompt);
-        inner_.print(answer);
+        inner().print(request.prompt);
+        inner().print(answer);
         return {InputStatus::Line, answer};
     }
     if (!macro_.empty()) {
         std::optional<std::string> line = macro_.front();
         macro_.pop_front();
         if (line) {
-            inner_.print(prompt);
-            inner_.print(*line);
+            inner().print(request.prompt);
+            inner().print(*line);
             return {InputStatus::Line, *line};
         }
     }
-    Input in = inner_.readInput(prompt);
+    Input in = inner().readInput(request);
     macroChain_ = 0;
     if (in.status == InputStatus::Cancel || in.status == InputStatus::End)
         macro_.clear();  // the rest of a menu macro goes with the command it was typing into
@@ -90,7 +90,7 @@ void Shell::shutdown() {
 
 int Shell::run() {
     while (true) {
-        auto in = input_.readInput("\nCommand: ");
+        auto in = input_.readInput(InputRequest::commandPrompt("\nCommand: "));
         if (in.status == EditorFrontEnd::InputStatus::End) {
             // The end of the input ends the session like QUIT, and asks the same question.
             if (!options_.interactive || mayQuit())

@@ -15,9 +15,9 @@ namespace mvk {
 
 // Gives the rest of a command line ("SAVE out.dxf") to the command's first prompt, as the
 // host's command line treats a blank after the command name like Enter.
-class PendingInputFrontEnd : public EditorFrontEnd {
+class PendingInputFrontEnd : public ForwardingFrontEnd {
 public:
-    explicit PendingInputFrontEnd(EditorFrontEnd& inner) : inner_(inner) {}
+    explicit PendingInputFrontEnd(EditorFrontEnd& inner) : ForwardingFrontEnd(inner) {}
     void push(std::string answer) { pending_.push_back(std::move(answer)); }
     // Whether the next prompt is answered by the rest of the command line.
     bool hasPending() const { return !pending_.empty(); }
@@ -32,48 +32,27 @@ public:
     // chooses its own menu item would otherwise type itself for ever.
     int macroChain() const { return macroChain_; }
     void clearMacro() { macro_.clear(); }
-    void print(std::string_view text) override { inner_.print(text); }
     // Failure messages (a command's "ERROR : ..." or "Can't ...") and refused answers are counted:
     // a script that had any exits with 1. In a script the rest of a menu macro goes with them.
     void printError(std::string_view text) override {
         ++errors_;
         if (scripted_)
             macro_.clear();
-        inner_.printError(text);
+        inner().printError(text);
     }
     void answerRefused(std::string_view why) override {
         ++refusals_;
         if (scripted_)
             macro_.clear();
-        inner_.answerRefused(why);
+        inner().answerRefused(why);
     }
     // Answers that a prompt could not use, since the start.
     int refusals() const { return refusals_; }
     int errors() const { return errors_; }
     void setScripted(bool scripted) { scripted_ = scripted; }
-    Input readInput(std::string_view prompt) override;
-    int messageBox(std::string_view text, std::string_view caption, unsigned style) override {
-        return inner_.messageBox(text, caption, style);
-    }
-    void runDialog(CDialog& dialog) override { inner_.runDialog(dialog); }
-    bool openLink(std::string_view target) override { return inner_.openLink(target); }
-    void beep() override { inner_.beep(); }
-    void showTip(std::string_view text) override { inner_.showTip(text); }
-    void showHelp(std::string_view chmFile, std::string_view topic, std::string_view html) override {
-        inner_.showHelp(chmFile, topic, html);
-    }
-    SaveChanges askSaveChanges(std::string_view title, std::string_view fileName) override {
-        return inner_.askSaveChanges(title, fileName);
-    }
-    void hideTip() override { inner_.hideTip(); }
-    double pickAperture() const override { return inner_.pickAperture(); }
-    void cursorChanged(int cursorId) override { inner_.cursorChanged(cursorId); }
-    AcGiWorldDraw* beginPreview() override { return inner_.beginPreview(); }
-    void showPreview() override { inner_.showPreview(); }
-    void clearPreview() override { inner_.clearPreview(); }
+    Input readInput(const InputRequest& request) override;
 
 private:
-    EditorFrontEnd& inner_;
     std::deque<std::string> pending_;
     std::deque<std::optional<std::string>> macro_;
     int refusals_ = 0;

@@ -417,7 +417,7 @@ public:
         if (!text.empty())
             std::fprintf(stream_, "%.*s\n", static_cast<int>(text.size()), text.data());
     }
-    Input readInput(std::string_view) override { return {}; }
+    Input readInput(const mvk::InputRequest&) override { return {}; }
     int messageBox(std::string_view, std::string_view, unsigned style) override {
         return mvk::defaultMessageBoxAnswer(style);
     }

@@ -26,7 +26,7 @@ public:
         }
     }
     void print(std::string_view) override {}
-    Input readInput(std::string_view) override {
+    Input readInput(const mvk::InputRequest&) override {
         if (lines_.empty())
             return {InputStatus::End, {}};
         std::string line = std::move(lines_.front());

@@ -232,7 +232,7 @@ void DrawingView::mouseMoveEvent(QMouseEvent* e) {
     cursorSeen_ = true;
     window_.coordinates()->setText(
         QString::fromStdString(fixedText(cursor_.x, 4) + ", " + fixedText(cursor_.y, 4) + " mm"));
-    if (!panFrom_ && keysWanted() && window_.waitingForInput())
+    if (!panFrom_ && window_.waitingForKeys())
         window_.answer({EditorFrontEnd::InputStatus::Sample, pointText(cursor_)});
 }
 
@@ -442,7 +442,7 @@ QString keywordLabel(const std::string& keyword) {
 }
 
 void DrawingWindow::offerKeywords(const QPoint& globalPos) {
-    const std::vector<std::string>& keywords = promptKeywords();
+    const std::vector<std::string> keywords = keywords_;
     if (keywords.empty()) {
         answer({InputStatus::Line, ""});
         return;
@@ -581,7 +581,7 @@ void DrawingWindow::updateTitle() {
 }
 
 void DrawingWindow::cancelRunningCommand() {
-    if (waiting_ && prompt_ != "\nCommand: ")
+    if (waiting_ && promptKind_ != InputRequest::Kind::CommandPrompt)
         answer({InputStatus::Cancel, {}});
 }
 
@@ -611,15 +611,17 @@ void DrawingWindow::answer(Input in) {
         loop_->quit();
 }
 
-EditorFrontEnd::Input DrawingWindow::readInput(std::string_view prompt) {
+EditorFrontEnd::Input DrawingWindow::readInput(const InputRequest& request) {
     // A drag asks again after each sample or key with the same prompt: it starts a new line
     // only the first time.
-    const bool again = resumed_ && prompt_ == prompt;
-    resumed_ = false;
+    const bool again = request.repeated;
     // Outside a drag: a placement under way holds hidden entities that are not yet a change.
-    if (!keysWanted())
+    if (!request.keys)
         updateTitle();
-    prompt_ = std::string(prompt);
+    prompt_ = std::string(request.prompt);
+    promptKind_ = request.kind;
+    keywords_ = request.keywords;
+    keys_ = request.keys;
     std::string shown = prompt_;
     while (!shown.empty() && shown.front() == '\n') {
         if (!again)
@@ -633,7 +635,7 @@ EditorFrontEnd::Input DrawingWindow::readInput(std::string_view prompt) {
     view_->update();
     // A drag shows its entity as soon as it asks, where the cursor was last seen over the view,
     // not only after the mouse moves. Typed-ahead input comes first.
-    if (keysWanted() && !again && queued_.empty())
+    if (keys_ && !again && queued_.empty())
         queued_.push_back({InputStatus::Sample, pointText(view_->lastCursorPoint())});
     while (true) {
         while (queued_.empty()) {
@@ -652,9 +654,8 @@ EditorFrontEnd::Input DrawingWindow::readInput(std::string_view prompt) {
         if (keywordMenu_ && in.status != InputStatus::Sample)
             keywordMenu_->close();
         // Keys and samples mean something only while a drag runs.
-        if ((in.status == InputStatus::Key || in.status == InputStatus::Sample) && !keysWanted())
+        if ((in.status == InputStatus::Key || in.status == InputStatus::Sample) && !keys_)
             continue;
-        resumed_ = in.status == InputStatus::Key || in.status == InputStatus::Sample;
         if (in.status == InputStatus::Line) {
             print(shown + in.text);
             promptLabel_->clear();
@@ -756,7 +757,7 @@ bool DrawingWindow::eventFilter(QObject* watched, QEvent* event) {
         if (key->key() == Qt::Key_Shift && !key->isAutoRepeat()) {
             const bool tap = shiftTap_;
             shiftTap_ = false;
-            if (tap && keysWanted() && waiting_) {
+            if (tap && waitingForKeys()) {
                 // The drag hands it to the message filters. Taken here, so that it does not
                 // reach the parents of the widget as well (one tap, one key message).
                 answer({InputStatus::Key, "SHIFT"});
@@ -774,8 +775,8 @@ bool DrawingWindow::eventFilter(QObject* watched, QEvent* event) {
         }
         // Ctrl+Z and Ctrl+Y take back and do again whole commands, Delete erases, as the typed
         // U, REDO and ERASE do; while text is being typed, Ctrl+Z and Ctrl+Y edit it instead.
-        if ((watched == input_ || watched == view_) && waiting_ && prompt_ == "\nCommand: " &&
-            input_->text().isEmpty()) {
+        if ((watched == input_ || watched == view_) && waiting_ &&
+            promptKind_ == InputRequest::Kind::CommandPrompt && input_->text().isEmpty()) {
             const bool ctrl = (key->modifiers() & Qt::ControlModifier) != 0;
             const char* command = ctrl && key->key() == Qt::Key_Z         ? "U"
                                   : ctrl && key->key() == Qt::Key_Y       ? "REDO"

@@ -33,7 +33,7 @@ public:
 
     // EditorFrontEnd
     void print(std::string_view text) override;
-    Input readInput(std::string_view prompt) override;
+    Input readInput(const InputRequest& request) override;
     int messageBox(std::string_view text, std::string_view caption, unsigned style) override;
     void showTip(std::string_view text) override;
     void hideTip() override;
@@ -64,6 +64,8 @@ public:
     // The help viewer, once help was shown.
     QTextBrowser* helpViewer() const { return helpBrowser_; }
     bool waitingForInput() const { return waiting_; }
+    // Waiting for an answer to a drag's prompt, which takes keys and cursor samples.
+    bool waitingForKeys() const { return waiting_ && keys_; }
     // A right click over the view: where the prompt takes keywords, a menu of them (with Enter
     // and Cancel) at `globalPos`, whose choice answers the prompt; elsewhere Enter.
     void offerKeywords(const QPoint& globalPos);
@@ -105,8 +107,12 @@ private:
     std::deque<Input> queued_;
     std::vector<std::string> lines_;  // the command line's history
     std::size_t historyAt_ = 0;
+    // The prompt being answered, and what it takes.
     std::string prompt_, tip_;
-    bool waiting_ = false, ended_ = false, resumed_ = false;
+    InputRequest::Kind promptKind_ = InputRequest::Kind::CommandPrompt;
+    std::vector<std::string> keywords_;
+    bool keys_ = false;
+    bool waiting_ = false, ended_ = false;
     bool shiftTap_ = false;  // Shift is down, and nothing else happened since it went down
     QEventLoop* loop_ = nullptr;
     std::vector<QMenu*> pluginMenus_;

@@ -237,7 +237,7 @@ int main(int argc, char** argv) {
         });
         boxTimer.start();
         window.close();
-        shell.execute(window.readInput("\nCommand: ").text);
+        shell.execute(window.readInput(mvk::InputRequest::commandPrompt("\nCommand: ")).text);
         if (!asked) {
             std::fprintf(stderr, "morvek_screenshots: closing the window asked nothing\n");
             ok = false;

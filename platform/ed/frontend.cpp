@@ -27,8 +27,8 @@ public:
         std::fwrite(text.data(), 1, text.size(), stdout);
         std::fflush(stdout);
     }
-    Input readInput(std::string_view prompt) override {
-        print(prompt);
+    Input readInput(const InputRequest& request) override {
+        print(request.prompt);
         return {InputStatus::End, {}};
     }
     int messageBox(std::string_view text, std::string_view caption, unsigned style) override {
@@ -48,6 +48,17 @@ bool g_keysWanted = false;
 std::vector<std::string> g_promptKeywords;
 
 }  // namespace
+
+InputRequest::InputRequest(std::string_view text)
+    : prompt(text), keywords(promptKeywords()), keys(keysWanted()) {}
+
+InputRequest InputRequest::commandPrompt(std::string_view text) {
+    InputRequest request(text);
+    request.kind = Kind::CommandPrompt;
+    request.keywords.clear();
+    request.keys = false;
+    return request;
+}
 
 EditorFrontEnd& editorFrontEnd() {
     return installed ? *installed : stdoutFrontEnd();

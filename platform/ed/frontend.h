@@ -11,6 +11,29 @@ class CDialog;
 
 namespace mvk {
 
+// What a prompt asks: its text, whether it is the command line's own prompt (no command runs)
+// or a command's question, the keywords it takes, and whether it takes keys and cursor samples
+// (a drag). Front ends go by these, never by the prompt's wording. A prompt's text alone makes a
+// command's question with the keywords and keys of the scopes it is asked in (see
+// PromptKeywordsScope, KeysWantedScope).
+struct InputRequest {
+    enum class Kind {
+        CommandPrompt,  // the command line waits for a command
+        Question,       // a command asks
+    };
+    InputRequest(std::string_view text);  // NOLINT(google-explicit-constructor): a question
+    InputRequest(const char* text) : InputRequest(std::string_view(text)) {}
+    InputRequest(const std::string& text) : InputRequest(std::string_view(text)) {}
+    static InputRequest commandPrompt(std::string_view text);
+
+    std::string_view prompt;
+    Kind kind = Kind::Question;
+    std::vector<std::string> keywords;  // in full, as the keyword list gives them ("Setting")
+    bool keys = false;                  // Key and Sample answers are wanted
+    bool repeated = false;              // a drag asks again after a sample or a key
+    bool isCommandPrompt() const { return kind == Kind::CommandPrompt; }
+};
+
 class EditorFrontEnd {
 public:
     virtual ~EditorFrontEnd() = default;
@@ -37,7 +60,7 @@ public:
         std::string text;
     };
     // Shows the prompt and waits for one answer.
-    virtual Input readInput(std::string_view prompt) = 0;
+    virtual Input readInput(const InputRequest& request) = 0;
 
     // A modal message box; returns the id of the button that closed it (IDOK, IDCANCEL, ...).
     virtual int messageBox(std::string_view text, std::string_view caption, unsigned style) = 0;
@@ -91,12 +114,48 @@ public:
     virtual void showHelp(std::string_view chmFile, std::string_view topic, std::string_view html);
 };
 
+// A front end over another: every call goes on to the inner one unless a wrapper overrides it,
+// so that a call added to EditorFrontEnd reaches every front end behind every wrapper.
+class ForwardingFrontEnd : public EditorFrontEnd {
+public:
+    explicit ForwardingFrontEnd(EditorFrontEnd& inner) : inner_(inner) {}
+    void print(std::string_view text) override { inner_.print(text); }
+    void printError(std::string_view text) override { inner_.printError(text); }
+    void answerRefused(std::string_view why) override { inner_.answerRefused(why); }
+    Input readInput(const InputRequest& request) override { return inner_.readInput(request); }
+    int messageBox(std::string_view text, std::string_view caption, unsigned style) override {
+        return inner_.messageBox(text, caption, style);
+    }
+    void runDialog(CDialog& dialog) override { inner_.runDialog(dialog); }
+    bool openLink(std::string_view target) override { return inner_.openLink(target); }
+    void beep() override { inner_.beep(); }
+    void showTip(std::string_view text) override { inner_.showTip(text); }
+    void hideTip() override { inner_.hideTip(); }
+    double pickAperture() const override { return inner_.pickAperture(); }
+    void cursorChanged(int cursorId) override { inner_.cursorChanged(cursorId); }
+    AcGiWorldDraw* beginPreview() override { return inner_.beginPreview(); }
+    void showPreview() override { inner_.showPreview(); }
+    void clearPreview() override { inner_.clearPreview(); }
+    SaveChanges askSaveChanges(std::string_view title, std::string_view fileName) override {
+        return inner_.askSaveChanges(title, fileName);
+    }
+    void showHelp(std::string_view chmFile, std::string_view topic, std::string_view html) override {
+        inner_.showHelp(chmFile, topic, html);
+    }
+
+protected:
+    EditorFrontEnd& inner() const { return inner_; }
+
+private:
+    EditorFrontEnd& inner_;
+};
+
 // A front end for batch work and benchmarks: prints nothing, has no input, answers every box
 // with its default button.
 class SilentFrontEnd : public EditorFrontEnd {
 public:
     void print(std::string_view) override {}
-    Input readInput(std::string_view) override { return {}; }
+    Input readInput(const InputRequest&) override { return {}; }
     int messageBox(std::string_view, std::string_view, unsigned style) override;
 };
 

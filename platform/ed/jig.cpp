@@ -32,37 +32,25 @@ void deliverToFilters(MSG& msg) {
 
 // Holds back the tips shown while one key is handled and shows the last of them at the end:
 // everything else passes through to the front end.
-class TipHold : public mvk::EditorFrontEnd {
+class TipHold : public mvk::ForwardingFrontEnd {
 public:
-    explicit TipHold(mvk::EditorFrontEnd& inner) : inner_(inner) { previous_ = mvk::setEditorFrontEnd(this); }
+    explicit TipHold(mvk::EditorFrontEnd& inner) : ForwardingFrontEnd(inner) {
+        previous_ = mvk::setEditorFrontEnd(this);
+    }
     ~TipHold() override {
         mvk::setEditorFrontEnd(previous_);
         if (!tip_.empty())
-            inner_.showTip(tip_);
+            inner().showTip(tip_);
     }
     TipHold(const TipHold&) = delete;
     TipHold& operator=(const TipHold&) = delete;
-    void print(std::string_view text) override { inner_.print(text); }
-    void printError(std::string_view text) override { inner_.printError(text); }
-    void answerRefused(std::string_view why) override { inner_.answerRefused(why); }
-    Input readInput(std::string_view prompt) override { return inner_.readInput(prompt); }
-    int messageBox(std::string_view text, std::string_view caption, unsigned style) override {
-        return inner_.messageBox(text, caption, style);
-    }
-    void runDialog(CDialog& dialog) override { inner_.runDialog(dialog); }
-    bool openLink(std::string_view target) override { return inner_.openLink(target); }
-    void beep() override { inner_.beep(); }
     void showTip(std::string_view text) override { tip_ = text; }
     void hideTip() override {
         tip_.clear();
-        inner_.hideTip();
+        inner().hideTip();
     }
-    AcGiWorldDraw* beginPreview() override { return inner_.beginPreview(); }
-    void showPreview() override { inner_.showPreview(); }
-    void clearPreview() override { inner_.clearPreview(); }
 
 private:
-    mvk::EditorFrontEnd& inner_;
     mvk::EditorFrontEnd* previous_ = nullptr;
     std::string tip_;
 };
@@ -202,13 +190,19 @@ AcEdJig::DragStatus AcEdJig::drag() {
         mvk::EditorFrontEnd& frontEnd;
         ~PreviewEnd() { frontEnd.clearPreview(); }
     } previewEnd{frontEnd};
+    // After a sample or a key the drag asks the same question again.
+    bool repeated = false;
     while (true) {
         mvk::EditorFrontEnd::Input input;
         {
             // What the sampler asked for last: a front end may offer these keywords.
             const mvk::PromptKeywordsScope offered(keywords_);
-            input = frontEnd.readInput(prompt_);
+            mvk::InputRequest request(prompt_);
+            request.repeated = repeated;
+            input = frontEnd.readInput(request);
         }
+        repeated = input.status == mvk::EditorFrontEnd::InputStatus::Key ||
+                   input.status == mvk::EditorFrontEnd::InputStatus::Sample;
         invalid_ = false;
         invalidWhy_.clear();
         if (input.status == mvk::EditorFrontEnd::InputStatus::End ||

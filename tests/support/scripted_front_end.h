@@ -24,9 +24,9 @@ public:
     ScriptedFrontEnd& operator=(const ScriptedFrontEnd&) = delete;
 
     void print(std::string_view text) override { output_ += text; }
-    Input readInput(std::string_view prompt) override {
-        output_ += prompt;
-        prompts_.emplace_back(prompt);
+    Input readInput(const InputRequest& request) override {
+        output_ += request.prompt;
+        prompts_.emplace_back(request.prompt);
         if (answers_.empty())
             return {InputStatus::End, {}};
         std::string a = answers_.front();

@@ -40,6 +40,7 @@
 #include "platform/ed/editor.h"
 #include "platform/gi/color_palette.h"
 #include "platform/rx/application.h"
+#include "platform/ui/cursor.h"
 #include "platform/ui/help.h"
 #include "tests/support/damaged_help.h"
 #include "tests/support/run_command.h"
@@ -204,7 +205,7 @@ protected:
     // The command loop back at "Command: " after a command, where the title catches up.
     void backAtCommand() {
         window->answer({mvk::EditorFrontEnd::InputStatus::Line, ""});
-        ASSERT_EQ(window->readInput("\nCommand: ").text, "");
+        ASSERT_EQ(window->readInput(mvk::InputRequest::commandPrompt("\nCommand: ")).text, "");
     }
     // The title as the window system shows it ("*" where Qt's mark is, when modified).
     std::string shownTitle() { return window->windowHandle()->title().toStdString(); }
@@ -236,7 +237,8 @@ protected:
         const std::string end = "<nothing more>";
         window->answer({mvk::EditorFrontEnd::InputStatus::Line, end});
         std::vector<std::string> typed;
-        for (std::string line; (line = window->readInput("\nCommand: ").text) != end;)
+        for (std::string line;
+             (line = window->readInput(mvk::InputRequest::commandPrompt("\nCommand: ")).text) != end;)
             typed.push_back(line);
         if (typed.empty())
             return false;
@@ -315,7 +317,7 @@ TEST_F(WindowTest, ThePreviewFollowsTheMouseAndNeverWritesToTheDrawing) {
     run("MORVEK 0,0", {[&] { window->answer({mvk::EditorFrontEnd::InputStatus::Line, ""}); }});
     // The command loop's next prompt, where the next command is typed.
     window->answer({mvk::EditorFrontEnd::InputStatus::Line, "MORVEK"});
-    ASSERT_EQ(window->readInput("\nCommand: ").text, "MORVEK");
+    ASSERT_EQ(window->readInput(mvk::InputRequest::commandPrompt("\nCommand: ")).text, "MORVEK");
     const int before = modelSpaceCount(false);
     ASSERT_GT(before, 0);
     std::size_t drawnDuringDrag = 0;
@@ -365,7 +367,7 @@ TEST_F(WindowTest, ThePluginsMenuFollowsTheWindowsOwnAndItsItemsTypeTheirMacros)
     EXPECT_TRUE(items[1]->isSeparator());
     // Choosing the item types "MORVEK" at "Command: ", which starts the placement.
     items[0]->trigger();
-    ASSERT_EQ(window->readInput("\nCommand: ").text, "MORVEK");
+    ASSERT_EQ(window->readInput(mvk::InputRequest::commandPrompt("\nCommand: ")).text, "MORVEK");
     std::string prompt;
     run("MORVEK", {[&] {
             prompt = window->prompt();
@@ -376,7 +378,7 @@ TEST_F(WindowTest, ThePluginsMenuFollowsTheWindowsOwnAndItsItemsTypeTheirMacros)
 
     // Help: the about page in the window's help viewer, and its links lead to the other pages.
     items[3]->trigger();
-    ASSERT_EQ(window->readInput("\nCommand: ").text, "KAZHELP");
+    ASSERT_EQ(window->readInput(mvk::InputRequest::commandPrompt("\nCommand: ")).text, "KAZHELP");
     run("KAZHELP", {});
     ASSERT_NE(window->helpViewer(), nullptr);
     EXPECT_TRUE(window->helpViewer()->isVisible());
@@ -474,6 +476,41 @@ TEST_F(WindowTest, AScriptRunsInTheWindowVisiblyAndTheWindowTakesOverAfterIt) {
     EXPECT_NE(asked.find("Save the changes"), std::string::npos) << asked;
     const std::string shown = window->history()->toPlainText().toStdString();
     EXPECT_NE(shown.find("10,20"), std::string::npos) << "the script's answers are shown in the window";
+}
+
+// Behind a script, the window still shows what only a window shows: help in its viewer, and the
+// cursor a plug-in sets over the view.
+TEST_F(WindowTest, AScriptInTheWindowShowsHelpInTheViewerAndTheCursorFollowsSetCursor) {
+    mvk::test::TempFolder folder;
+    folder.write("s.scr", "KAZHELP\n");
+    std::string error;
+    mvk::ScriptFrontEnd script(folder.file("s.scr"), error);
+    ASSERT_EQ(error, "");
+    mvk::ScriptThenFrontEnd scripted(script, *window);
+    mvk::Shell session(scripted);
+    bool viewerShown = false;
+    Qt::CursorShape handCursor = Qt::BlankCursor, arrowCursor = Qt::BlankCursor;
+    QTimer timer;
+    timer.setInterval(0);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (!window->waitingForInput())
+            return;
+        timer.stop();
+        viewerShown = window->helpViewer() && window->helpViewer()->isVisible();
+        SetCursor(LoadCursor(nullptr, IDC_HAND));
+        handCursor = view().cursor().shape();
+        SetCursor(LoadCursor(nullptr, IDC_ARROW));
+        arrowCursor = view().cursor().shape();
+        SetCursor(nullptr);
+        window->answer({mvk::EditorFrontEnd::InputStatus::Line, "QUIT"});
+    });
+    timer.start();
+    EXPECT_EQ(session.run(), 0);
+    EXPECT_TRUE(scripted.scriptEnded());
+    EXPECT_TRUE(viewerShown) << window->history()->toPlainText().toStdString();
+    EXPECT_EQ(handCursor, Qt::PointingHandCursor);
+    EXPECT_EQ(arrowCursor, Qt::ArrowCursor);
+    EXPECT_EQ(view().cursor().shape(), Qt::CrossCursor) << "no cursor gives the view its own back";
 }
 
 TEST_F(WindowTest, ShiftCyclesTheViewAndTheTipFollows) {
@@ -747,7 +784,7 @@ TEST_F(WindowTest, TheCloseQuestionsAnswersDoWhatTheySay) {
         {
             ModalSteps dialogs(steps);
             window->close();
-            line = window->readInput("\nCommand: ").text;
+            line = window->readInput(mvk::InputRequest::commandPrompt("\nCommand: ")).text;
             ASSERT_EQ(line, "QUIT") << "closing the window is QUIT";
             EXPECT_EQ(!shell->execute(line), c.quits);
         }
@@ -827,13 +864,13 @@ TEST_F(WindowTest, TheCommandLineAnswersWithTypedLinesHistoryAndEsc) {
     QTest::keyClicks(line, "HELP");
     // Typed, Enter: HELP runs from the command line's own loop.
     QTimer::singleShot(0, [&] { QTest::keyClick(line, Qt::Key_Return); });
-    auto in = window->readInput("\nCommand: ");
+    auto in = window->readInput(mvk::InputRequest::commandPrompt("\nCommand: "));
     EXPECT_EQ(in.text, "HELP");
     QTimer::singleShot(0, [&] {
         QTest::keyClick(line, Qt::Key_Up);
         QTest::keyClick(line, Qt::Key_Return);
     });
-    in = window->readInput("\nCommand: ");
+    in = window->readInput(mvk::InputRequest::commandPrompt("\nCommand: "));
     EXPECT_EQ(in.text, "HELP") << "Up brings the last line back";
     QTimer::singleShot(0, [&] { QTest::keyClick(line, Qt::Key_Escape); });
     in = window->readInput("\nPoint: ");
@@ -858,7 +895,7 @@ TEST_F(WindowTest, CtrlZCtrlYAndDeleteRunUndoRedoAndErase) {
     };
     for (const Case& c : cases) {
         QTimer::singleShot(0, [&] { QTest::keyClick(c.target, c.key, c.modifiers); });
-        auto in = window->readInput("\nCommand: ");
+        auto in = window->readInput(mvk::InputRequest::commandPrompt("\nCommand: "));
         EXPECT_EQ(in.text, c.command);
     }
     QTimer::singleShot(0, [&] {
@@ -866,7 +903,7 @@ TEST_F(WindowTest, CtrlZCtrlYAndDeleteRunUndoRedoAndErase) {
         QTest::keyClick(line, Qt::Key_Z, Qt::ControlModifier);
         QTest::keyClick(line, Qt::Key_Return);
     });
-    auto in = window->readInput("\nCommand: ");
+    auto in = window->readInput(mvk::InputRequest::commandPrompt("\nCommand: "));
     EXPECT_NE(in.text, "U") << "Ctrl+Z with text typed edits the text";
 }
 
