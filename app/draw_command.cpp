@@ -17,9 +17,9 @@
 
 #include "app/arguments.h"
 #include "app/front_ends.h"
-#include "app/svg_export.h"
 #include "app/window_loader.h"
 #include "host/batch_api.h"
+#include "picture/svg_export.h"
 #include "platform/ap/documents.h"
 #include "platform/db/dxf_audit.h"
 #include "platform/ed/frontend.h"

@@ -5,7 +5,7 @@
 #include <limits>
 #include <unordered_set>
 
-#include "app/picture.h"
+#include "picture/sink.h"
 #include "platform/db/database.h"
 #include "platform/db/opened.h"
 

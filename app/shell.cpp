@@ -8,8 +8,8 @@
 #include <optional>
 
 #include "app/selection.h"
-#include "app/svg_export.h"
 #include "app/window_loader.h"
+#include "picture/svg_export.h"
 #include "platform/ap/documents.h"
 #include "platform/db/database.h"
 #include "platform/db/dxf_audit.h"

@@ -7,7 +7,8 @@
 #include <memory>
 #include <vector>
 
-#include "app/picture.h"
+#include "picture/sink.h"
+#include "picture/strokes.h"
 #include "platform/db/database.h"
 #include "platform/db/entities.h"
 #include "platform/db/opened.h"

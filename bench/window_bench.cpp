@@ -10,8 +10,8 @@
 #include <cmath>
 #include <string>
 
-#include "app/picture.h"
 #include "host/batch_api.h"
+#include "picture/sink.h"
 #include "platform/ap/documents.h"
 #include "platform/db/database.h"
 #include "platform/ed/frontend.h"

@@ -3,10 +3,11 @@
 #   cmake -DSOURCE_DIR=<tree> -P check_layers.cmake
 # it lists every include that points up (or out of the stack) and fails when there is one.
 #
-# The host application (app/) sits beside the stack: it uses the platform and the plug-in's
-# public batch header, nothing else of the plug-in; of its window library (window/, loaded when
-# first needed) only the interface the library is loaded through. The window library uses the
-# host application's picture and command-line code and the platform.
+# The host application (app/) sits beside the stack: it uses the platform, the picture layer
+# (picture/, which uses only the platform) and the plug-in's public batch header, nothing else of
+# the plug-in; of its window library (window/, loaded when first needed) only the interface the
+# library is loaded through. The window library uses the host application's command-line code,
+# the picture layer and the platform.
 
 cmake_minimum_required(VERSION 3.22)
 
@@ -44,8 +45,9 @@ foreach(folder IN LISTS stack)
     list(APPEND below ${folder})
     check_folder(${folder} "${below}" "")
 endforeach()
-check_folder(app "app;platform" "${app_allowed}")
-check_folder(window "window;app;platform" "")
+check_folder(picture "picture;platform" "")
+check_folder(app "app;picture;platform" "${app_allowed}")
+check_folder(window "window;app;picture;platform" "")
 
 list(JOIN stack " <- " picture)
 if(problems)

@@ -186,12 +186,7 @@ void DrawingView::zoomExtents() {
 }
 
 void DrawingView::zoomBy(double factor) {
-    const QPointF middle(width() / 2.0, height() / 2.0);
-    const AcGePoint2d at = view_.toDrawing(middle);
-    const double scale = std::clamp(view_.scale * factor, 1e-6, 1e6);
-    view_.scale = scale;
-    view_.left = at.x - middle.x() / scale;
-    view_.top = at.y + middle.y() / scale;
+    view_.zoomAbout(width() / 2.0, height() / 2.0, factor);
     update();
 }
 
@@ -222,8 +217,7 @@ void DrawingView::mouseMoveEvent(QMouseEvent* e) {
         const QPointF d = e->position() - *panFrom_;
         const QPointF whole(std::round(d.x()), std::round(d.y()));
         if (!whole.isNull()) {
-            view_.left -= whole.x() / view_.scale;
-            view_.top += whole.y() / view_.scale;
+            view_.panBy(whole.x(), whole.y());
             *panFrom_ += whole;
             update();
         }
@@ -281,12 +275,7 @@ void DrawingView::wheelEvent(QWheelEvent* e) {
     const double steps = e->angleDelta().y() / 120.0;
     if (steps == 0)
         return;
-    const AcGePoint2d at = view_.toDrawing(e->position());
-    const double factor = std::pow(1.25, steps);
-    const double scale = std::clamp(view_.scale * factor, 1e-6, 1e6);
-    view_.scale = scale;
-    view_.left = at.x - e->position().x() / scale;
-    view_.top = at.y + e->position().y() / scale;
+    view_.zoomAbout(e->position().x(), e->position().y(), std::pow(1.25, steps));
     update();
 }
 

@@ -16,7 +16,7 @@
 #include <deque>
 #include <optional>
 
-#include "app/picture.h"
+#include "picture/sink.h"
 #include "platform/ed/frontend.h"
 #include "window/qt_picture.h"
 

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <map>
 
+#include "picture/strokes.h"
 #include "platform/gi/color_palette.h"
 #include "platform/win/whole_file.h"
 
@@ -155,20 +156,6 @@ void paintSheetPage(QPainter& painter, const SheetPage& page, const std::vector<
 constexpr long long kMaxPixels = 64LL * 1000 * 1000;
 
 }  // namespace
-
-ViewTransform ViewTransform::fit(const picture::Picture& pic, double width, double height) {
-    double minX = pic.hasExtents ? pic.min.x : 0, minY = pic.hasExtents ? pic.min.y : 0;
-    double maxX = pic.hasExtents ? pic.max.x : 100, maxY = pic.hasExtents ? pic.max.y : 100;
-    double size = std::max({maxX - minX, maxY - minY, 1e-3});
-    double margin = size * 0.05;
-    double w = maxX - minX + 2 * margin, h = maxY - minY + 2 * margin;
-    ViewTransform t;
-    t.scale = std::min(width / w, height / h);
-    double cx = (minX + maxX) / 2, cy = (minY + maxY) / 2;
-    t.left = cx - width / 2 / t.scale;
-    t.top = cy + height / 2 / t.scale;
-    return t;
-}
 
 namespace {
 

@@ -12,7 +12,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/picture.h"
+#include "picture/sink.h"
+#include "picture/view_transform.h"
 #include "window/window_api.h"
 
 class QPainter;
@@ -20,15 +21,19 @@ class AcDbDatabase;
 
 namespace mvk::qt {
 
-// Drawing units to pixels: the drawing point at the top left corner, and pixels per unit.
-// y grows upwards in the drawing and downwards on the screen.
-struct ViewTransform {
-    double left = 0, top = 0, scale = 1;
-    QPointF toPixel(const AcGePoint2d& p) const { return {(p.x - left) * scale, (top - p.y) * scale}; }
-    AcGePoint2d toDrawing(const QPointF& p) const { return {left + p.x() / scale, top - p.y() / scale}; }
-    // The transform that shows the extents, with a margin of 5% of their size, centred in a
-    // width x height area (the framing of SVG pictures).
-    static ViewTransform fit(const picture::Picture& picture, double width, double height);
+// The picture layer's view transform in Qt's points.
+struct ViewTransform : picture::ViewTransform {
+    ViewTransform() = default;
+    ViewTransform(const picture::ViewTransform& t)
+        : picture::ViewTransform(t) {}  // NOLINT: the same transform
+    QPointF toPixel(const AcGePoint2d& p) const {
+        const AcGePoint2d q = picture::ViewTransform::toPixel(p);
+        return {q.x, q.y};
+    }
+    AcGePoint2d toDrawing(const QPointF& p) const { return picture::ViewTransform::toDrawing(p.x(), p.y()); }
+    static ViewTransform fit(const picture::Picture& picture, double width, double height) {
+        return picture::ViewTransform::fit(picture, width, height);
+    }
 };
 
 // Draws the picture's primitives (not its background): curves as chords within half a pixel,

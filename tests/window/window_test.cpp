@@ -31,10 +31,11 @@
 #include <functional>
 
 #include "app/front_ends.h"
-#include "app/picture.h"
 #include "app/shell.h"
-#include "app/svg_export.h"
 #include "host/batch_api.h"
+#include "picture/sink.h"
+#include "picture/strokes.h"
+#include "picture/svg_export.h"
 #include "platform/ap/documents.h"
 #include "platform/db/database.h"
 #include "platform/ed/editor.h"

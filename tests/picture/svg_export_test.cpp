@@ -2,7 +2,7 @@
 // fills.
 #include <gtest/gtest.h>
 
-#include "app/svg_export.h"
+#include "picture/svg_export.h"
 
 #include <cmath>
 #include <fstream>

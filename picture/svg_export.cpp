@@ -1,4 +1,4 @@
-#include "app/svg_export.h"
+#include "picture/svg_export.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +6,9 @@
 #include <map>
 #include <vector>
 
-#include "app/picture.h"
+#include "picture/sink.h"
+#include "picture/strokes.h"
+#include "picture/view_transform.h"
 #include "platform/db/database.h"
 #include "platform/gi/color_palette.h"
 #include "platform/win/number_chars.h"
@@ -62,11 +64,10 @@ std::string escapeXml(const std::string& s) {
 
 std::string pictureToSvg(const picture::Picture& pic) {
     nonFiniteSeen = false;
-    double minX = pic.hasExtents ? pic.min.x : 0, minY = pic.hasExtents ? pic.min.y : 0;
-    double maxX = pic.hasExtents ? pic.max.x : 100, maxY = pic.hasExtents ? pic.max.y : 100;
-    double size = std::max({maxX - minX, maxY - minY, 1e-3});
-    double margin = size * 0.05;
-    double stroke = size / 600.0;
+    // SVG's user units are drawing units: the framing is the view box, and lines are a 660th of
+    // its longer side wide (a 600th of the drawing's).
+    const picture::Box frame = picture::framedExtents(pic);
+    const double stroke = std::max(frame.width(), frame.height()) / 660.0;
     auto rgbText = [](unsigned rgb) {
         char buf[16];
         std::snprintf(buf, sizeof buf, "#%06X", rgb & 0xFFFFFF);
@@ -92,12 +93,12 @@ std::string pictureToSvg(const picture::Picture& pic) {
     // The picture is written into one string as it is made: a drawing of many lines makes a large
     // text, which is not copied again on its way out.
     std::string out;
-    const double w = maxX - minX + 2 * margin, h = maxY - minY + 2 * margin;
+    const double w = frame.width(), h = frame.height();
     out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-    out += "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"" + num(minX - margin) + " " +
-           num(-maxY - margin) + " " + num(w) + " " + num(h) + "\" width=\"" +
+    out += "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"" + num(frame.min.x) + " " +
+           num(-frame.max.y) + " " + num(w) + " " + num(h) + "\" width=\"" +
            num(std::min(1600.0, std::max(400.0, w * 20))) + "\">\n";
-    out += "<rect x=\"" + num(minX - margin) + "\" y=\"" + num(-maxY - margin) + "\" width=\"" + num(w) +
+    out += "<rect x=\"" + num(frame.min.x) + "\" y=\"" + num(-frame.max.y) + "\" width=\"" + num(w) +
            "\" height=\"" + num(h) + "\" fill=\"" + rgbText(pic.background) + "\"/>\n";
     out += "<g transform=\"scale(1,-1)\">\n";
     for (const picture::Primitive& item : pic.items) {

@@ -1,4 +1,4 @@
-#include "app/picture.h"
+#include "picture/sink.h"
 
 #include <strings.h>
 #include <algorithm>
@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "platform/db/database.h"
+#include "platform/db/opened.h"
 #include "platform/gi/color_palette.h"
 
 namespace mvk::picture {
@@ -30,41 +31,6 @@ const AcGeTol& joinTol() {
 constexpr int kMaxHatchLines = 20000;
 
 }  // namespace
-
-Styles Styles::of(AcDbDatabase& db) {
-    Styles s;
-    AcDbLinetypeTable* lt = nullptr;
-    if (db.getLinetypeTable(lt, AcDb::kForRead) == Acad::eOk) {
-        for (AcDbObjectId id : lt->recordIds()) {
-            AcDbLinetypeTableRecord* rec = nullptr;
-            if (acdbOpenObject(rec, id, AcDb::kForRead) != Acad::eOk)
-                continue;
-            s.linetypes[rec->getName()] = rec->dashes();
-            rec->close();
-        }
-        lt->close();
-    }
-    AcDbLayerTable* layerTable = nullptr;
-    if (db.getLayerTable(layerTable, AcDb::kForRead) == Acad::eOk) {
-        for (AcDbObjectId id : layerTable->recordIds()) {
-            AcDbLayerTableRecord* rec = nullptr;
-            if (acdbOpenObject(rec, id, AcDb::kForRead) != Acad::eOk)
-                continue;
-            LayerLook look;
-            look.color = rec->color().colorIndex();
-            look.off = rec->isOff();
-            AcDbLinetypeTableRecord* ltRec = nullptr;
-            if (acdbOpenObject(ltRec, rec->linetypeObjectId(), AcDb::kForRead) == Acad::eOk) {
-                look.dashes = ltRec->dashes();
-                ltRec->close();
-            }
-            s.layers[rec->getName()] = look;
-            rec->close();
-        }
-        layerTable->close();
-    }
-    return s;
-}
 
 int PictureSink::pen(bool thin) {
     Pen p;
@@ -350,29 +316,26 @@ Picture drawingPicture(AcDbDatabase& db, unsigned background) {
     Picture picture;
     picture.background = background;
     Styles styles = Styles::of(db);
-    AcDbBlockTable* bt = nullptr;
-    AcDbBlockTableRecord* ms = nullptr;
     std::vector<AcDbObjectId> ids;
     picture.complete = false;
-    if (db.getBlockTable(bt, AcDb::kForRead) == Acad::eOk) {
-        if (bt->getAt(ACDB_MODEL_SPACE, ms, AcDb::kForRead) == Acad::eOk) {
-            ids = ms->entityIds();
-            ms->close();
+    db::Opened<AcDbBlockTable> blocks;
+    if (db.getBlockTable(blocks.receive(), AcDb::kForRead) == Acad::eOk && blocks) {
+        db::Opened<AcDbBlockTableRecord> modelSpace;
+        if (blocks->getAt(ACDB_MODEL_SPACE, modelSpace.receive(), AcDb::kForRead) == Acad::eOk &&
+            modelSpace) {
+            ids = modelSpace->entityIds();
             picture.complete = true;
         }
-        bt->close();
     }
     PictureSink sink(picture, styles);
     AcDbExtents ext;
     for (AcDbObjectId id : ids) {
-        AcDbEntity* e = nullptr;
-        if (acdbOpenAcDbEntity(e, id, AcDb::kForRead) != Acad::eOk)
+        db::Opened<AcDbEntity> e(id, AcDb::kForRead);
+        if (!e)
             continue;
         const auto layer = styles.layers.find(e->layer());
-        if (e->visibility() != AcDb::kVisible || (layer != styles.layers.end() && layer->second.off)) {
-            e->close();
+        if (e->visibility() != AcDb::kVisible || (layer != styles.layers.end() && layer->second.off))
             continue;
-        }
         AcDbExtents one;
         if (e->getGeomExtents(one) == Acad::eOk)
             ext.addExt(one);
@@ -384,7 +347,6 @@ Picture drawingPicture(AcDbDatabase& db, unsigned background) {
             picture.error =
                 std::string(e->dxfName()) + " " + handle + " has a value that is not a finite number";
         }
-        e->close();
     }
     if (!ext.isEmpty()) {
         picture.hasExtents = true;
@@ -394,117 +356,6 @@ Picture drawingPicture(AcDbDatabase& db, unsigned background) {
             picture.error = "the drawing's extents are not finite numbers";
     }
     return picture;
-}
-
-std::vector<AcGePoint2d> tessellateArc(const AcGePoint2d& center, double radius, double start, double sweep,
-                                       double tolerance) {
-    // The chord of angle t stays within r(1 - cos(t/2)) of the arc.
-    double step = M_PI / 4;
-    if (radius > tolerance && tolerance > 0)
-        step = std::min(step, 2 * std::acos(1 - tolerance / radius));
-    int n = std::clamp(static_cast<int>(std::ceil(std::fabs(sweep) / std::max(step, 1e-6))), 1, 4096);
-    std::vector<AcGePoint2d> pts;
-    pts.reserve(static_cast<std::size_t>(n) + 1);
-    for (int i = 0; i <= n; ++i) {
-        double a = start + sweep * i / n;
-        pts.emplace_back(center.x + radius * std::cos(a), center.y + radius * std::sin(a));
-    }
-    return pts;
-}
-
-namespace {
-
-// Cuts a polyline into the dashes of the pattern, which runs on from vertex to vertex and
-// starts afresh with each polyline.
-void dashPolyline(const std::vector<AcGePoint2d>& pts, const std::vector<double>& pattern,
-                  std::vector<std::vector<AcGePoint2d>>& out) {
-    double period = 0;
-    for (double d : pattern)
-        period += std::fabs(d);
-    if (!(period > 0)) {
-        out.push_back(pts);
-        return;
-    }
-    // Lengths too short to see at any size would make millions of pieces: such a pattern is
-    // drawn solid.
-    double total = 0;
-    for (std::size_t i = 1; i < pts.size(); ++i)
-        total += pts[i - 1].distanceTo(pts[i]);
-    if (total / period > 100000) {
-        out.push_back(pts);
-        return;
-    }
-    std::size_t k = 0;                    // the element of the pattern being drawn
-    double left = std::fabs(pattern[0]);  // what remains of it
-    std::vector<AcGePoint2d> current;
-    if (pattern[0] >= 0)
-        current.push_back(pts[0]);
-    // Ends the element at `at` and starts the next one there.
-    auto advance = [&](const AcGePoint2d& at) {
-        if (pattern[k] >= 0) {
-            if (current.size() == 1)
-                current.push_back(at);  // a dot
-            out.push_back(std::move(current));
-            current.clear();
-        }
-        k = (k + 1) % pattern.size();
-        left = std::fabs(pattern[k]);
-        if (pattern[k] >= 0)
-            current.assign(1, at);
-    };
-    for (std::size_t i = 1; i < pts.size(); ++i) {
-        AcGePoint2d a = pts[i - 1];
-        const AcGePoint2d& b = pts[i];
-        double len = a.distanceTo(b);
-        // The period is above 0, so every round of the pattern moves on along the segment.
-        while (left <= len) {
-            AcGePoint2d cut = len > 0 ? a + (b - a) * (left / len) : a;
-            if (left > 0 && pattern[k] >= 0)
-                current.push_back(cut);
-            len -= left;
-            a = cut;
-            advance(a);
-        }
-        left -= len;
-        if (pattern[k] >= 0 && (current.empty() || !current.back().isEqualTo(b)))
-            current.push_back(b);
-    }
-    bool on = pattern[k] >= 0;
-    if (on && current.size() >= 2)
-        out.push_back(std::move(current));
-}
-
-}  // namespace
-
-void strokes(const Primitive& item, const Pen& pen, double tolerance,
-             std::vector<std::vector<AcGePoint2d>>& out) {
-    std::vector<AcGePoint2d> path;
-    switch (item.kind) {
-        case Primitive::Kind::Text:
-            return;
-        case Primitive::Kind::Segments:
-            for (std::size_t i = 0; i + 1 < item.points.size(); i += 2)
-                dashPolyline({item.points[i], item.points[i + 1]}, pen.dashes, out);
-            return;
-        case Primitive::Kind::Fill:
-            for (const auto& loop : item.loops) {
-                if (loop.empty())
-                    continue;
-                std::vector<AcGePoint2d> closed = loop;
-                closed.push_back(loop.front());
-                out.push_back(std::move(closed));
-            }
-            return;
-        case Primitive::Kind::Polyline:
-            path = item.points;
-            break;
-        case Primitive::Kind::Circle:
-        case Primitive::Kind::Arc:
-            path = tessellateArc(item.center, item.radius, item.start, item.sweep, tolerance);
-            break;
-    }
-    if (path.size() >= 2)
-        dashPolyline(path, pen.dashes, out);
 }
 
 }  // namespace mvk::picture

@@ -3,7 +3,8 @@
 // through a transform.
 #include <gtest/gtest.h>
 
-#include "app/picture.h"
+#include "picture/sink.h"
+#include "picture/strokes.h"
 
 #include <cmath>
 
