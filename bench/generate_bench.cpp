@@ -7,6 +7,7 @@
 #include <string>
 
 #include "catalogue/fastener_tables.h"
+#include "catalogue/hub_styles.h"
 #include "catalogue/kaz_global.h"
 #include "catalogue/spec_code.h"
 #include "drawkit/model_space.h"
@@ -45,11 +46,8 @@ int drawAll(int range, bool writeDxf, std::size_t& bytes) {
         if (range != kWholeCatalogue && record->typeCode != range)
             continue;
         LCKazSeries& s = *record;
-        double low, high;
-        BoreRange(s, false, low, high);
-        s.boreLeft = low;
-        BoreRange(s, true, low, high);
-        s.boreRight = high;
+        s.boreLeft = HubBoreRange(s, true).low;
+        s.boreRight = HubBoreRange(s, false).high;
         setup().global.currentSeries = &s;
         for (int view = 0; view < 3; ++view) {
             AcApDocument* doc = acDocManager->newDocument();

@@ -9,23 +9,18 @@
 #include <tuple>
 
 #include "catalogue/catalogue_source.h"
+#include "catalogue/hub_styles.h"
 #include "catalogue/number_text.h"
 
 namespace {
-
-constexpr double kStandardBores[] = {3,  4,  5,  6,  6.35, 8,  9.525, 10, 12, 12.7, 14, 15, 16, 18,
-                                     19, 20, 22, 23, 24,   25, 26,    28, 30, 32,   34, 35, 36, 38};
 
 std::string num(double v) {
     return FormatNumber(v);
 }
 
 bool isStandardBore(double v) {
-    return std::find(std::begin(kStandardBores), std::end(kStandardBores), v) != std::end(kStandardBores);
-}
-
-bool isOneOf(int style, std::initializer_list<int> styles) {
-    return std::find(styles.begin(), styles.end(), style) != styles.end();
+    const std::span<const double> bores = StandardBores();
+    return std::find(bores.begin(), bores.end(), v) != bores.end();
 }
 
 // Thread depth from the pitch, as the fastener drawings compute it.
@@ -88,15 +83,10 @@ private:
     void checkDC();
     void checkOC();
 
-    bool isClampStyle() const {
-        return r_.typeCode == kTypeDC ? true : isOneOf(r_.hubStyle, {kStyleC, kStyleCS, kStyleSC});
-    }
-    bool isScrewStyle() const {
-        return r_.typeCode != kTypeDC && isOneOf(r_.hubStyle, {kStyleCS, kStyleS, kStyleSS});
-    }
-    bool hasSmallHub() const {
-        return r_.typeCode == kTypeDC && isOneOf(r_.hubStyle, {kStyleA, kStyleB, kStyleSA, kStyleSB});
-    }
+    // A hub of the record clamps; a hub holds with a set screw.
+    bool isClampStyle() const { return HasClampHub(r_); }
+    bool isScrewStyle() const { return HasSetScrewHub(r_); }
+    bool hasSmallHub() const { return r_.typeCode == kTypeDC && HubStyleRuleOf(r_.hubStyle).smallLeft; }
 
     std::size_t index_;
     const LCKazSeries& r_;
@@ -115,7 +105,7 @@ void RecordCheck::run() {
         return;
     }
     if (r_.typeCode == kTypeDC &&
-        !require(isOneOf(r_.hubStyle, {kStyleA, kStyleB, kStyleC, kStyleSA, kStyleSB, kStyleSC}), "hubStyle",
+        !require(HubStyleRuleOf(r_.hubStyle).disk, "hubStyle",
                  std::string("disk couplings are drawn in styles A, B, C, SA, SB, SC only, not ") +
                      HubStyleCode(r_.hubStyle))) {
         return;
@@ -417,9 +407,10 @@ void RecordCheck::checkOC() {
 void RecordCheck::checkDC() {
     const auto& dc = static_cast<const LCDCSeries&>(r_);
     const int style = r_.hubStyle;
-    const bool spacer = isOneOf(style, {kStyleA, kStyleB, kStyleC});
-    const bool smallLeft = hasSmallHub();
-    const bool smallRight = isOneOf(style, {kStyleA, kStyleSA});
+    const HubStyleRule& rule = HubStyleRuleOf(style);
+    const bool spacer = rule.spacer;
+    const bool smallLeft = rule.smallLeft;
+    const bool smallRight = rule.smallRight;
     const double Dh = r_.dim36;
     const double w = r_.dim13;
 
@@ -491,10 +482,6 @@ void RecordCheck::checkDC() {
 }
 
 }  // namespace
-
-std::span<const double> StandardBores() {
-    return kStandardBores;
-}
 
 std::vector<CatalogueViolation> CheckCatalogue(const SeriesList& records, const ZTKazGlobal& global,
                                                CatalogueRules rules) {

@@ -10,9 +10,6 @@
 
 #include "catalogue/kaz_global.h"
 
-// The bore diameters the selection dialog offers, in its order.
-std::span<const double> StandardBores();
-
 struct CatalogueViolation {
     std::size_t record;  // 1-based position in the catalogue
     std::string model;   // "HC16C"

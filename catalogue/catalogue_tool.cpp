@@ -14,6 +14,7 @@
 #include "catalogue/catalogue_file.h"
 #include "catalogue/catalogue_import.h"
 #include "catalogue/catalogue_source.h"
+#include "catalogue/hub_styles.h"
 #include "catalogue/kaz_global.h"
 #include "catalogue/number_text.h"
 #include "catalogue/settings_file.h"
@@ -131,16 +132,6 @@ bool meetsEveryRule(const Loaded& cat, const std::string& target, std::FILE* err
     return false;
 }
 
-std::string clampBoltText(const LCKazSeries& r) {
-    if (r.clampBoltSize == 0)
-        return "-";
-    if (r.clampBoltSize2 == 0 || r.clampBoltSize2 == r.clampBoltSize)
-        return std::string("M") + FormatNumber(r.clampBoltSize);
-    if (r.hubStyle == kStyleA || r.hubStyle == kStyleSA)
-        return std::string("M") + FormatNumber(r.clampBoltSize2);
-    return std::string("M") + FormatNumber(r.clampBoltSize2) + "/M" + FormatNumber(r.clampBoltSize);
-}
-
 std::string screwText(const LCKazSeries& r) {
     return r.setScrewSize == 0 ? std::string("-") : std::string("M") + FormatNumber(r.setScrewSize);
 }
@@ -178,7 +169,7 @@ int listCommand(const std::string& file, bool csv, std::FILE* out, std::FILE* er
             std::fprintf(out, "%-8s %-4s %-5s %5s  %-9s %-9s %-9s %-5s %8s %8s %7s\n", code.c_str(),
                          SeriesTypePrefix(r.typeCode), HubStyleCode(r.hubStyle),
                          FormatNumber(r.outerDiameter).c_str(), rangeText(r.minBore, r.maxBore).c_str(),
-                         rangeText(r.dim44, r.dim45).c_str(), clampBoltText(r).c_str(), screwText(r).c_str(),
+                         rangeText(r.dim44, r.dim45).c_str(), ClampBoltText(r).c_str(), screwText(r).c_str(),
                          FormatNumber(r.mass).c_str(), FormatNumber(r.ratedTorque).c_str(),
                          FormatNumber(r.maxSpeed).c_str());
         }
@@ -289,10 +280,10 @@ std::string boreProblem(const std::string& spec, const LCKazSeries& r) {
     if (!code->hasBores)
         return {};
     for (bool right : {false, true}) {
-        double low = 0, high = 0;
-        BoreRange(r, right, low, high);
+        const BoreLimits range = HubBoreRange(r, !right);
+        const double low = range.low, high = range.high;
         const double bore = right ? code->boreRight : code->boreLeft;
-        if (!(bore >= low && bore <= high)) {
+        if (!range.contains(bore)) {
             return std::string("the ") + (right ? "right" : "left") + " bore " + FormatNumber(bore) +
                    " is outside the range of " + SeriesModelCode(r) + ": " + FormatNumber(low) + " to " +
                    FormatNumber(high);

@@ -1,5 +1,7 @@
 #include "catalogue/spec_code.h"
 
+#include "catalogue/hub_styles.h"
+
 #include <cctype>
 #include <charconv>
 #include <cstring>
@@ -84,19 +86,6 @@ std::optional<ParsedSpecCode> ParseSpecCode(const std::string& raw, std::string&
     return out;
 }
 
-void BoreRange(const LCKazSeries& s, bool rightHub, double& low, double& high) {
-    const int st = s.hubStyle;
-    const bool smallLeft = st == kStyleA || st == kStyleB || st == kStyleSA || st == kStyleSB;
-    const bool smallRight = st == kStyleA || st == kStyleSA;
-    if ((rightHub ? smallRight : smallLeft) && s.dim45 > 0) {
-        low = s.dim44;
-        high = s.dim45;
-    } else {
-        low = s.minBore;
-        high = s.maxBore;
-    }
-}
-
 LCKazSeries* FindSpecCode(const ZTKazGlobal& global, const ParsedSpecCode& code, std::string& error) {
     LCKazSeries* series = global.FindSeries(code.typeCode, code.hubStyle, code.size);
     if (!series) {
@@ -129,9 +118,8 @@ LCKazSeries* FindSpecCode(const ZTKazGlobal& global, const ParsedSpecCode& code,
         }
         return nullptr;
     }
-    double lowL, highL, lowR, highR;
-    BoreRange(*series, false, lowL, highL);
-    BoreRange(*series, true, lowR, highR);
+    const BoreLimits left = HubBoreRange(*series, true), right = HubBoreRange(*series, false);
+    const double lowL = left.low, highL = left.high, lowR = right.low, highR = right.high;
     if (!code.hasBores) {
         series->boreLeft = lowL;
         series->boreRight = lowR;

@@ -20,10 +20,6 @@ struct ParsedSpecCode {
 // Nothing (and why, in `error`) when the text is not a spec code.
 std::optional<ParsedSpecCode> ParseSpecCode(const std::string& text, std::string& error);
 
-// The bores a hub of the record may take: [low, high] (the small hubs of styles A, B, SA, SB
-// have their own range).
-void BoreRange(const LCKazSeries& series, bool rightHub, double& low, double& high);
-
 // The record the code names, with its bores set (the smallest of each range when the code has
 // none). Null, with a message naming what is wrong and what the catalogue offers, when the
 // catalogue has no such series or a bore is outside the record's range.

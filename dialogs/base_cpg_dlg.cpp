@@ -5,6 +5,7 @@
 
 #include "catalogue/addin_strings.h"
 #include "catalogue/draw_options.h"
+#include "catalogue/hub_styles.h"
 #include "catalogue/kaz_global.h"
 #include "catalogue/number_text.h"
 #include "catalogue/release.h"
@@ -17,8 +18,6 @@
 
 namespace {
 
-constexpr double kStandardBores[] = {3,  4,  5,  6,  6.35, 8,  9.525, 10, 12, 12.7, 14, 15, 16, 18,
-                                     19, 20, 22, 23, 24,   25, 26,    28, 30, 32,   34, 35, 36, 38};
 constexpr double kStandardSizes[] = {16, 20, 25, 32, 42, 48, 54, 68};
 const char* const kSeriesTexts[kTypeCount] = {"HC Series", "JC Series", "DC Series", "OC Series"};
 const char* const kTypeTitles[kTypeCount] = {"HELIFLEXIBLE COUPLING", "JAW COUPLING", "DISK COUPLING",
@@ -29,18 +28,7 @@ double numberOf(const std::string& text) {
     return mvk::leadingReal(text);
 }
 
-struct Range {
-    double low, high;
-};
-// Clamp hubs take the small-hub bores (range H), the other hubs the record's (range N).
-Range leftRange(const LCKazSeries& s) {
-    const int k = s.hubStyle;
-    return (k == 0 || k == 1 || k == 5 || k == 6) ? Range{s.dim44, s.dim45} : Range{s.minBore, s.maxBore};
-}
-Range rightRange(const LCKazSeries& s) {
-    const int k = s.hubStyle;
-    return (k == 0 || k == 5) ? Range{s.dim44, s.dim45} : Range{s.minBore, s.maxBore};
-}
+using Range = BoreLimits;
 
 // Puts a bore text back into its freshly filled list: the entry it begins, else the text itself
 // when it is a bore of the range, else the first entry.
@@ -217,39 +205,13 @@ void CBaseCpgDlg::FillBoreLists() {
     const std::string textRight = m_boreRight.GetWindowText();
     m_boreLeft.ResetContent();
     m_boreRight.ResetContent();
-    const int type = current_->typeCode;
-    const int k = current_->hubStyle;
-    const double d = current_->outerDiameter;
-    const Range h{current_->dim44, current_->dim45};
-    const Range n{current_->minBore, current_->maxBore};
-    auto inside = [](double v, Range r) { return r.low <= v && v <= r.high; };
-    if (k == kStyleB || k == kStyleSB) {
-        for (double v : kStandardBores) {
-            if (!inside(v, h) || v == 26 || (v == 23 && d != 68))
-                continue;
-            m_boreLeft.InsertString(-1, FormatNumber(v));
-        }
-        restoreBore(m_boreLeft, textLeft, h);
-        for (double v : kStandardBores) {
-            if (!inside(v, n) || v == 23 || v == 26 || (v == 19 && d == 68))
-                continue;
-            m_boreRight.InsertString(-1, FormatNumber(v));
-        }
-        restoreBore(m_boreRight, textRight, n);
-    } else {
-        const Range range = (k == kStyleA || k == kStyleSA) ? h : n;
-        for (double v : kStandardBores) {
-            if (!inside(v, range))
-                continue;
-            if (type == kTypeDC && ((v == 23 && (k == kStyleC || k == kStyleSC)) || (v == 25 && d != 54)))
-                continue;
-            if (type == kTypeHC && v == 23 && (k == kStyleC || k == kStyleS || k == kStyleSS) && d == 48)
-                continue;
-            m_boreLeft.InsertString(-1, FormatNumber(v));
-            m_boreRight.InsertString(-1, FormatNumber(v));
-        }
-        restoreBore(m_boreLeft, textLeft, range);
-        restoreBore(m_boreRight, textRight, range);
+    // Each hub offers the standard bores its range and the maker's list allow.
+    for (const bool left : {true, false}) {
+        CComboBox& list = left ? m_boreLeft : m_boreRight;
+        for (double v : StandardBores())
+            if (BoreOffered(*current_, left, v))
+                list.InsertString(-1, FormatNumber(v));
+        restoreBore(list, left ? textLeft : textRight, HubBoreRange(*current_, left));
     }
     current_->boreLeft = numberOf(m_boreLeft.GetWindowText());
     current_->boreRight = numberOf(m_boreRight.GetWindowText());
@@ -260,16 +222,7 @@ void CBaseCpgDlg::ShowSeriesDetails() {
     if (!current_)
         return;
     const LCKazSeries& s = *current_;
-    std::string clamp;
-    if (s.clampBoltSize == 0)
-        clamp = "-";
-    else if (s.clampBoltSize2 == 0 || s.clampBoltSize2 == s.clampBoltSize)
-        clamp = "M" + FormatNumber(s.clampBoltSize);
-    else if (s.hubStyle != kStyleA && s.hubStyle != kStyleSA)
-        clamp = "M" + FormatNumber(s.clampBoltSize2) + "/M" + FormatNumber(s.clampBoltSize);
-    else
-        clamp = "M" + FormatNumber(s.clampBoltSize2);
-    m_clampBolt.SetWindowText(clamp);
+    m_clampBolt.SetWindowText(ClampBoltText(s));
     m_setScrew.SetWindowText(s.setScrewSize == 0 ? std::string("-") : "M" + FormatNumber(s.setScrewSize));
     m_mass.SetWindowText(FormatNumber(s.mass));
     m_torque.SetWindowText(FormatNumber(s.ratedTorque));
@@ -300,7 +253,7 @@ void CBaseCpgDlg::CheckBoreText(bool right) {
         field.SetFocus();
         return;
     }
-    const Range range = right ? rightRange(*current_) : leftRange(*current_);
+    const Range range = HubBoreRange(*current_, !right);
     const double v = numberOf(text);
     if (v < range.low || v > range.high) {
         const std::string message = v < range.low ? "최소 내경은 " + FormatNumber(range.low) + " 입니다."

@@ -8,6 +8,7 @@
 
 #include "catalogue/catalogue_file.h"
 #include "catalogue/fastener_tables.h"
+#include "catalogue/hub_styles.h"
 #include "catalogue/kaz_global.h"
 #include "catalogue/spec_code.h"
 
@@ -66,12 +67,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (series->typeCode != code->typeCode || series->hubStyle != code->hubStyle ||
         series->outerDiameter != code->size)
         std::abort();
-    double low = 0, high = 0;
-    BoreRange(*series, false, low, high);
-    if (!(series->boreLeft >= low && series->boreLeft <= high))
-        std::abort();
-    BoreRange(*series, true, low, high);
-    if (!(series->boreRight >= low && series->boreRight <= high))
+    if (!HubBoreRange(*series, true).contains(series->boreLeft) ||
+        !HubBoreRange(*series, false).contains(series->boreRight))
         std::abort();
     return 0;
 }

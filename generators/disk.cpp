@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "catalogue/hub_styles.h"
 #include "catalogue/kaz_global.h"
 #include "catalogue/release.h"
 #include "drawkit/model_space.h"
@@ -19,20 +20,16 @@ constexpr double kNeckRadius = 0.4;
 // What a failed mirrored copy of the bolts or centre lines prints.
 constexpr const char* kCopyFailed = "\nERROR : Can't append copied entity.";
 
-bool HasDiskFrontView(int style) {
-    return style == kStyleA || style == kStyleB || style == kStyleC || style == kStyleSA ||
-           style == kStyleSB || style == kStyleSC;
-}
-// Two disk packs with a spacer between them (A, B, C), or one pack (SA, SB, SC).
+// Two disk packs with a spacer between them (A, B, C), or one pack (SA, SB, SC); A-type hubs
+// (small ones) have a neck with the clamp and a flange the disks are bolted to.
 bool HasSpacer(int style) {
-    return style == kStyleA || style == kStyleB || style == kStyleC;
+    return HubStyleRuleOf(style).spacer;
 }
-// A-type hubs: a neck with the clamp and a flange the disks are bolted to.
 bool LeftHubHasNeck(int style) {
-    return style == kStyleA || style == kStyleB || style == kStyleSA || style == kStyleSB;
+    return HubStyleRuleOf(style).smallLeft;
 }
 bool RightHubHasNeck(int style) {
-    return style == kStyleA || style == kStyleSA;
+    return HubStyleRuleOf(style).smallRight;
 }
 
 // The lengths along the axis that the front view and the hidden bore lines share.
@@ -50,11 +47,8 @@ struct DiskLayout {
         const double L = s.overallLength;
         a = s.dim35 != 0.0 ? s.dim35 : s.dc27;
         b = RightHubHasNeck(style) ? s.dim35 : s.dc27;
-        double hubs = 2 * s.dc27;
-        if (style == kStyleA || style == kStyleSA)
-            hubs = 2 * s.dim35;
-        else if (style == kStyleB || style == kStyleSB)
-            hubs = s.dim35 + s.dc27;
+        const double hubs =
+            (LeftHubHasNeck(style) ? s.dim35 : s.dc27) + (RightHubHasNeck(style) ? s.dim35 : s.dc27);
         g = HasSpacer(style) ? (L - hubs - s.dc34) / 2 : L - hubs;
         sL = a + g;
         sR = (L - b) - g;
@@ -72,7 +66,7 @@ public:
 
     Acad::ErrorStatus draw() {
         const int style = s_.hubStyle;
-        if (!HasDiskFrontView(style)) {
+        if (!HubStyleRuleOf(style).disk) {
             ZTPrintf(
                 "\nERROR : Disk couplings have no front view in style %s; they are drawn in styles A, B, "
                 "C, SA, SB and SC.",
@@ -230,7 +224,7 @@ Acad::ErrorStatus DrawHiddenBores(LCDCSeries& s) {
     const AcGePoint2dArray r = GetOutlinePoints(s);
     const double L = s.overallLength, bore = s.dc30 / 2, half = s.dc28 / 2;
     const int style = s.hubStyle;
-    const double leftHubLength = (style == kStyleC || style == kStyleSC) ? s.dc27 : s.dim35;
+    const double leftHubLength = LeftHubHasNeck(style) ? s.dim35 : s.dc27;
     AcDbObjectIdArray local;
     OutlinePen pen(s, r[4].x, r[4].y, local);
     // After a failure the pen draws nothing more; its status tells.
@@ -267,17 +261,13 @@ Acad::ErrorStatus DrawClamps(LCDCSeries& s) {
     if (HasOption(kOptBolts) &&
         (es = DrawClampBolt(s, {x0 + k1, y0 + D / 2 - k2}, k3, s.entities, HubSide::kLeft)) != Acad::eOk)
         return es;
-    switch (s.hubStyle) {
-        case kStyleA:
-            return DrawClampBoltHole(s, Dc, s.entities, HubSide::kRight, HoleLines::kHidden);
-        case kStyleB:
-        case kStyleC:
-            return DrawClampBoltHole(s, D, s.entities, HubSide::kRight, HoleLines::kHidden);
-        case kStyleSA:
-            return DrawBoltHeadView(s, {x0 + L - s.dim42, y0 + s.dim41}, s.entities);
-        default:
-            return DrawBoltHeadView(s, {x0 + L - s.dim16, y0 + s.dim15}, s.entities);
-    }
+    // The right hub's clamp: behind the spacer, its bolt hole hidden; with one pack, its bolt
+    // seen end-on. A small hub takes the small hub's figures.
+    const bool small = RightHubHasNeck(s.hubStyle);
+    if (HasSpacer(s.hubStyle))
+        return DrawClampBoltHole(s, small ? Dc : D, s.entities, HubSide::kRight, HoleLines::kHidden);
+    return small ? DrawBoltHeadView(s, {x0 + L - s.dim42, y0 + s.dim41}, s.entities)
+                 : DrawBoltHeadView(s, {x0 + L - s.dim16, y0 + s.dim15}, s.entities);
 }
 
 }  // namespace

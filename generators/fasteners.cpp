@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "catalogue/fastener_tables.h"
+#include "catalogue/hub_styles.h"
 #include "catalogue/kaz_global.h"
 #include "catalogue/number_text.h"
 #include "catalogue/release.h"
@@ -46,9 +47,10 @@ AcDbPolyline* NewPolyline(const AcGePoint2dArray& points, bool closed, const cha
 }  // namespace
 
 bool UsesSmallHubRows(const LCKazSeries& s, HubSide hub, bool includeB) {
-    if (s.hubStyle == kStyleA || s.hubStyle == kStyleSA)
+    const HubStyleRule& rule = HubStyleRuleOf(s.hubStyle);
+    if (rule.smallLeft && rule.smallRight)
         return true;
-    return includeB && hub == HubSide::kLeft && (s.hubStyle == kStyleB || s.hubStyle == kStyleSB);
+    return includeB && rule.small(hub == HubSide::kLeft);
 }
 
 bool ClampRows(LCKazSeries& s, bool smallHub, const tagBOLT*& bolt, const tagBORING*& boring) {

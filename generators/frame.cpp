@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "catalogue/hub_styles.h"
 #include "catalogue/kaz_global.h"
 #include "catalogue/release.h"
 #include "drawkit/model_space.h"
@@ -17,12 +18,6 @@ int DrawOptions() {
 bool HasOption(int bit) {
     return (DrawOptions() & bit) != 0;
 }
-
-namespace {
-bool hasNeckHub(int style) {
-    return style == kStyleA || style == kStyleB || style == kStyleSA || style == kStyleSB;
-}
-}  // namespace
 
 AcGePoint2dArray GetOutlinePoints(const LCKazSeries& s) {
     const double x0 = s.leftPoint.x - s.dim08, y0 = s.leftPoint.y;
@@ -55,7 +50,7 @@ Acad::ErrorStatus DrawFrontSpecCode(LCKazSeries& s) {
     const AcGePoint2dArray r = GetOutlinePoints(s);
     const double D = s.outerDiameter;
     double h = D * 0.01, drop = 0.0;
-    if (hasNeckHub(s.hubStyle)) {
+    if (HubStyleRuleOf(s.hubStyle).smallLeft) {
         h = s.dim36 * 0.01;
         drop = (D - s.dim36) * 0.5;
     }
@@ -68,21 +63,20 @@ Acad::ErrorStatus DrawFrontSpecCode(LCKazSeries& s) {
 Acad::ErrorStatus DrawSideAndFinish(LCKazSeries& s, int view) {
     const double D = s.outerDiameter, Dh = s.dim36;
     const AcGePoint2d P = s.leftPoint;
-    const int style = s.hubStyle;
+    const HubStyleRule& rule = HubStyleRuleOf(s.hubStyle);
     double d = (Dh != 0.0) ? Dh : D;
-    if ((style == kStyleB || style == kStyleSB) && view == kViewRight)
+    // The B types' right hub is a full one beside their small left hub.
+    if (rule.smallLeft && !rule.smallRight && view == kViewRight)
         d = D;
 
     if (view == kViewLeft || view == kViewRight) {
         Acad::ErrorStatus es = Acad::eOk;
         const bool left = view == kViewLeft;
         const HubSide hub = left ? HubSide::kLeft : HubSide::kRight;
-        const bool screwHub = left ? (style == kStyleS || style == kStyleSS)
-                                   : (style == kStyleCS || style == kStyleS || style == kStyleSS);
+        const bool screwHub = rule.hold(left) == HubHold::kSetScrew;
         es = screwHub ? DrawScrewHubSide(s, P, s.screwAngle, hub, s.entities)
                       : DrawClampHubSide(s, P, d, hub, s.entities);
-        if (es == Acad::eOk && HasOption(kOptBolts) && style != kStyleS && style != kStyleSS &&
-            !(view == kViewRight && style == kStyleCS)) {
+        if (es == Acad::eOk && HasOption(kOptBolts) && !screwHub) {
             const bool full = d == D;
             const double dx = full ? s.dim15 : s.dim41;
             const double depth = full ? s.dim17 : s.dim43;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "catalogue/fastener_tables.h"
+#include "catalogue/hub_styles.h"
 #include "catalogue/kaz_global.h"
 #include "catalogue/number_text.h"
 #include "catalogue/release.h"
@@ -68,7 +69,9 @@ Acad::ErrorStatus DrawClampHubSide(LCKazSeries& s, const AcGePoint2d& p, double 
             return es;
     }
     DrawClampBoltHoleSide(s, p, d, entities, hub);
-    const bool fullRightHub = hub == HubSide::kRight && (s.hubStyle == kStyleB || s.hubStyle == kStyleSB);
+    // The B types' full right hub beside their small left hub.
+    const HubStyleRule& rule = HubStyleRuleOf(s.hubStyle);
+    const bool fullRightHub = hub == HubSide::kRight && rule.smallLeft && !rule.smallRight;
     if (d != D && !fullRightHub)
         DrawSideTappedHoles(s, p, entities);
     return Acad::eOk;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "catalogue/catalogue_source.h"
+#include "catalogue/hub_styles.h"
 #include "catalogue/kaz_global.h"
 #include "catalogue/number_text.h"
 #include "catalogue/release.h"
@@ -107,9 +108,9 @@ int EachRecord(void (*each)(const ZTRecordSummary*, void*), void* context) {
     const ZTKazGlobal& global = *g_pKazGlobal;
     for (const auto& record : global.seriesList) {
         const LCKazSeries& r = *record;
-        double leftLow = 0, leftHigh = 0, rightLow = 0, rightHigh = 0;
-        BoreRange(r, false, leftLow, leftHigh);
-        BoreRange(r, true, rightLow, rightHigh);
+        const BoreLimits leftBores = HubBoreRange(r, true), rightBores = HubBoreRange(r, false);
+        const double leftLow = leftBores.low, leftHigh = leftBores.high, rightLow = rightBores.low,
+                     rightHigh = rightBores.high;
         const std::string order = SeriesModelCode(r);
         const std::string spec = FormatSpecCode(r.typeCode, r.hubStyle, r.outerDiameter, leftLow, rightLow);
         const std::string description = std::string(SeriesTypeName(r.typeCode)) + ", style " +

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <set>
 
+#include "catalogue/hub_styles.h"
 #include "catalogue/kaz_global.h"
 #include "catalogue/spec_code.h"
 #include "drawkit/model_space.h"
@@ -40,9 +41,9 @@ TEST(ShippedCatalogue, EveryRecordDrawsInEveryView) {
     for (const auto& record : global.seriesList) {
         ++records[record->typeCode];
         LCKazSeries& s = *record;
-        double leftLow, leftHigh, rightLow, rightHigh;
-        BoreRange(s, false, leftLow, leftHigh);
-        BoreRange(s, true, rightLow, rightHigh);
+        const BoreLimits leftBores = HubBoreRange(s, true), rightBores = HubBoreRange(s, false);
+        const double leftLow = leftBores.low, leftHigh = leftBores.high, rightLow = rightBores.low,
+                     rightHigh = rightBores.high;
         global.currentSeries = &s;
         int run = 0;
         for (int view = 0; view < 3; ++view) {
