@@ -87,7 +87,8 @@ public:
 
     // A page of a compiled help file (`html` is the page of `topic` in `chmFile`): a window shows
     // it in its help viewer, where links lead to the file's other pages; a text front end prints
-    // its text.
+    // its text (mvk::ui::showHelpAsText), and one a person answers at may offer its links by
+    // number.
     virtual void showHelp(std::string_view chmFile, std::string_view topic, std::string_view html);
 };
 
