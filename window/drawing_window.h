@@ -25,6 +25,7 @@ class AcApDocument;
 namespace mvk::qt {
 
 class DrawingView;
+class HelpViewer;
 
 class DrawingWindow : public QMainWindow, public EditorFrontEnd {
 public:
@@ -61,8 +62,10 @@ public:
     void runMacro(const std::string& macro);
     // The pull-down menus the plug-ins put on the menu bar, after the window's own.
     const std::vector<QMenu*>& pluginMenus() const { return pluginMenus_; }
-    // The help viewer, once help was shown.
-    QTextBrowser* helpViewer() const { return helpBrowser_; }
+    // The help viewer's page, once help was shown.
+    QTextBrowser* helpViewer() const;
+    // The help viewer (its tool bar and history), once help was shown.
+    HelpViewer* helpWindow() const { return helpViewer_; }
     bool waitingForInput() const { return waiting_; }
     // A right click over the view: where the prompt takes keywords, a menu of them (with Enter
     // and Cancel) at `globalPos`, whose choice answers the prompt; elsewhere Enter.
@@ -110,9 +113,8 @@ private:
     bool shiftTap_ = false;  // Shift is down, and nothing else happened since it went down
     QEventLoop* loop_ = nullptr;
     std::vector<QMenu*> pluginMenus_;
-    QDialog* helpDialog_ = nullptr;
     QMenu* keywordMenu_ = nullptr;
-    QTextBrowser* helpBrowser_ = nullptr;
+    HelpViewer* helpViewer_ = nullptr;
 };
 
 // The view of the current document: its picture (rebuilt when the drawing changes), the
