@@ -216,6 +216,8 @@ public:
     AcGiWorldDraw* beginPreview() override { return then_.beginPreview(); }
     void showPreview() override { then_.showPreview(); }
     void clearPreview() override { then_.clearPreview(); }
+    void beginRubberBand(double x, double y, BoxKind kind) override { then_.beginRubberBand(x, y, kind); }
+    void endRubberBand() override { then_.endRubberBand(); }
     // While the script answers, its next line answers the question at the command line.
     SaveChanges askSaveChanges(std::string_view title, std::string_view fileName) override {
         return scriptEnded_ ? then_.askSaveChanges(title, fileName) : SaveChanges{};

@@ -71,6 +71,8 @@ public:
     AcGiWorldDraw* beginPreview() override { return inner_.beginPreview(); }
     void showPreview() override { inner_.showPreview(); }
     void clearPreview() override { inner_.clearPreview(); }
+    void beginRubberBand(double x, double y, BoxKind kind) override { inner_.beginRubberBand(x, y, kind); }
+    void endRubberBand() override { inner_.endRubberBand(); }
 
 private:
     EditorFrontEnd& inner_;

@@ -182,6 +182,32 @@ void DrawingView::render(QPainter& painter) {
 void DrawingView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     render(painter);
+    if (!band_)
+        return;
+    // As desktop CAD programs show a selection box: a window solid over a blue tint, a crossing
+    // dashed over a green one.
+    const bool crossing = rubberBandCrosses();
+    const QRectF box = QRectF(view_.toPixel(band_->corner), view_.toPixel(cursor_)).normalized();
+    QPen pen(light_ ? QColor(Qt::black) : QColor(Qt::white));
+    pen.setWidth(1);
+    pen.setStyle(crossing ? Qt::DashLine : Qt::SolidLine);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(pen);
+    painter.setBrush(crossing ? QColor(0, 200, 60, 48) : QColor(40, 110, 255, 48));
+    painter.drawRect(box);
+}
+
+void DrawingView::setRubberBand(std::optional<RubberBand> band) {
+    band_ = band;
+    update();
+}
+
+bool DrawingView::rubberBandCrosses() const {
+    if (!band_)
+        return false;
+    if (band_->kind == EditorFrontEnd::BoxKind::ByDirection)
+        return cursor_.x < band_->corner.x;
+    return band_->kind == EditorFrontEnd::BoxKind::Crossing;
 }
 
 void DrawingView::resizeEvent(QResizeEvent*) {
@@ -205,6 +231,8 @@ void DrawingView::mouseMoveEvent(QMouseEvent* e) {
     }
     cursor_ = view_.toDrawing(e->position());
     cursorSeen_ = true;
+    if (band_)
+        update();
     window_.coordinates()->setText(
         QString::fromStdString(fixedText(cursor_.x, 4) + ", " + fixedText(cursor_.y, 4) + " mm"));
     if (!panFrom_ && keysWanted() && window_.waitingForInput())
@@ -443,6 +471,14 @@ void DrawingWindow::offerKeywords(const QPoint& globalPos) {
     keywordMenu_->addAction("Enter", [this] { answer({InputStatus::Line, ""}); });
     keywordMenu_->addAction("Cancel", [this] { answer({InputStatus::Cancel, {}}); });
     keywordMenu_->popup(globalPos);
+}
+
+void DrawingWindow::beginRubberBand(double x, double y, BoxKind kind) {
+    view_->setRubberBand(DrawingView::RubberBand{AcGePoint2d(x, y), kind});
+}
+
+void DrawingWindow::endRubberBand() {
+    view_->setRubberBand(std::nullopt);
 }
 
 QTextBrowser* DrawingWindow::helpViewer() const {

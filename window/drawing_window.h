@@ -44,6 +44,9 @@ public:
     AcGiWorldDraw* beginPreview() override;
     void showPreview() override;
     void clearPreview() override;
+    // The selection box from its first corner to the cursor, over the view.
+    void beginRubberBand(double x, double y, BoxKind kind) override;
+    void endRubberBand() override;
     void showHelp(std::string_view chmFile, std::string_view topic, std::string_view html) override;
     // The plug-in's dialogs as widgets over the window (window/dialog_view); links through the
     // desktop's opener.
@@ -143,6 +146,16 @@ public:
     // Renders one frame into the painter (the view's paint event, benchmarks).
     void render(QPainter& painter);
     AcGePoint2d cursorPoint() const { return cursor_; }
+    // The selection box being drawn from `corner` to the cursor (a prompt for its other corner
+    // waits), drawn over the picture: solid for a window, dashed for a crossing.
+    struct RubberBand {
+        AcGePoint2d corner;
+        EditorFrontEnd::BoxKind kind = EditorFrontEnd::BoxKind::ByDirection;
+    };
+    void setRubberBand(std::optional<RubberBand> band);
+    const std::optional<RubberBand>& rubberBand() const { return band_; }
+    // Whether the box as it is now selects what it crosses (a box by direction drawn leftwards).
+    bool rubberBandCrosses() const;
     // Where a drag starts: the cursor when it is over the view, else where it was last seen
     // there, else the middle of the view.
     AcGePoint2d lastCursorPoint() const;
@@ -178,6 +191,7 @@ private:
     bool cursorSeen_ = false;
     std::optional<QPointF> panFrom_;
     bool spaceDown_ = false;
+    std::optional<RubberBand> band_;
 };
 
 // Formats a drawing point as the command line takes it ("x,y").

@@ -73,6 +73,14 @@ public:
     virtual void showPreview() {}
     virtual void clearPreview() {}
 
+    // The prompt read next asks for the other corner of a selection box whose first corner is
+    // (x, y) in drawing units: a front end with a drawing view draws the box from there to the
+    // cursor until the answer comes (endRubberBand), solid for a window, dashed for a crossing,
+    // and for ByDirection solid while the cursor is right of the corner and dashed left of it.
+    enum class BoxKind { ByDirection, Window, Crossing };
+    virtual void beginRubberBand(double /*x*/, double /*y*/, BoxKind /*kind*/) {}
+    virtual void endRubberBand() {}
+
     // A drawing with changes that are not saved is about to close (CLOSE, QUIT, a window's close
     // box). A window asks in a dialog whether to save them first (and, to save a drawing that
     // has no file yet, where); a text front end leaves the question to the command line.

@@ -524,6 +524,64 @@ TEST_F(WindowTest, TheHelpViewerShowsTheKoreanPagesUnderAKoreanLocale) {
     EXPECT_EQ(viewer->currentTopic(), "/ko/CONTENTS/about.htm");
 }
 
+// ERASE's box in the window: from the first corner a rubber band follows the cursor until the
+// other corner is given, solid for a window (drawn rightwards, or W) and dashed for a crossing
+// (drawn leftwards, or C); it is gone once the corner is answered.
+TEST_F(WindowTest, ASelectionBoxFollowsTheCursorSolidForAWindowDashedForACrossing) {
+    shell->execute("NEW");  // nothing under the corner: a click there begins a box
+    const QPoint corner(view().width() / 2, view().height() / 3);
+    ASSERT_GT(view().width(), 600);
+    struct Case {
+        const char* keyword;  // none: the box begins at a point on nothing
+        int dx;               // where the cursor goes from the corner
+        bool crossing;
+    } cases[] = {
+        {"", 200, false},
+        {"", -200, true},
+        {"W", -200, false},
+        {"C", 200, true},
+    };
+    for (const Case& c : cases) {
+        const QPoint to(corner.x() + c.dx, corner.y() + view().height() / 3);
+        std::optional<bool> crosses;
+        int lit = 0, dark = 0;  // pixels of the box's bottom edge the outline covers, and gaps in it
+        std::vector<std::function<void()>> steps;
+        if (*c.keyword)
+            steps.push_back([&] { window->answer({mvk::EditorFrontEnd::InputStatus::Line, c.keyword}); });
+        steps.push_back([&] { click(corner); });
+        steps.push_back([&] {
+            EXPECT_EQ(window->prompt(), "\nOther corner: ");
+            ASSERT_TRUE(view().rubberBand());
+            move(to);
+            crosses = view().rubberBandCrosses();
+            const QImage frame = view().grab().toImage();
+            for (int x = std::min(corner.x(), to.x()) + 3; x < std::max(corner.x(), to.x()) - 3; ++x) {
+                bool white = false;
+                for (int y = to.y() - 1; y <= to.y() + 1; ++y) {
+                    const QColor p = frame.pixelColor(x, y);
+                    white = white || (p.red() > 200 && p.green() > 200 && p.blue() > 200);
+                }
+                ++(white ? lit : dark);
+            }
+            key(Qt::Key_Escape);
+        });
+        steps.push_back([&] {
+            EXPECT_FALSE(view().rubberBand()) << "the box outlived its prompt";
+            window->answer({mvk::EditorFrontEnd::InputStatus::Line, ""});
+        });
+        run("ERASE", steps);
+        ASSERT_TRUE(crosses) << c.keyword << c.dx;
+        EXPECT_EQ(*crosses, c.crossing) << c.keyword << c.dx;
+        if (c.crossing) {  // dashes: the outline and its gaps
+            EXPECT_GT(lit, 40) << c.keyword << c.dx;
+            EXPECT_GT(dark, 40) << c.keyword << c.dx;
+        } else {
+            EXPECT_GT(lit, 190) << c.keyword << c.dx;
+            EXPECT_EQ(dark, 0) << c.keyword << c.dx;
+        }
+    }
+}
+
 TEST_F(WindowTest, StatusBarShowsTheCursorInMmAndTheBackgroundSwitchesToLight) {
     move({150, 100});
     AcGePoint2d p = at({150, 100});
