@@ -16,6 +16,7 @@
 #include <iostream>
 
 #include "platform/ed/input.h"
+#include "platform/ui/help.h"
 
 namespace mvk {
 
@@ -364,6 +365,10 @@ TerminalFrontEnd::TerminalFrontEnd(std::string historyFile) {
 TerminalFrontEnd::~TerminalFrontEnd() {
     editor_.reset();
     restoreTerminal();
+}
+
+void TerminalFrontEnd::showHelp(std::string_view chmFile, std::string_view topic, std::string_view html) {
+    mvk::ui::showHelpAsText(*this, std::string(chmFile), std::string(topic), html, interactive());
 }
 
 EditorFrontEnd::Input TerminalFrontEnd::readInput(const InputRequest& request) {

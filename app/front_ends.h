@@ -97,6 +97,9 @@ public:
         if (interactive())
             out_.write("\a");
     }
+    // The page as text; a person at the terminal may follow its links by number. Piped input is
+    // a script's, whose next lines are commands, not answers to a question about links.
+    void showHelp(std::string_view chmFile, std::string_view topic, std::string_view html) override;
     // Whether a person answers at a terminal (standard input and output are terminals).
     bool interactive() const { return editor_ != nullptr; }
     // Input that could not be read (a NUL byte, an overlong line) when it is not a terminal, or

@@ -47,6 +47,21 @@ EditorFrontEnd::Input PendingInputFrontEnd::readInput(const InputRequest& reques
 
 namespace {
 
+// The rubber band of a selection box, for as long as its other corner is asked for.
+class RubberBandScope {
+public:
+    RubberBandScope(EditorFrontEnd& frontEnd, const AcGePoint2d& corner, EditorFrontEnd::BoxKind kind)
+        : frontEnd_(frontEnd) {
+        frontEnd_.beginRubberBand(corner.x, corner.y, kind);
+    }
+    ~RubberBandScope() { frontEnd_.endRubberBand(); }
+    RubberBandScope(const RubberBandScope&) = delete;
+    RubberBandScope& operator=(const RubberBandScope&) = delete;
+
+private:
+    EditorFrontEnd& frontEnd_;
+};
+
 struct HostCommand {
     const char* name;
     const char* help;
@@ -682,7 +697,13 @@ void Shell::commandErase() {
                 }
                 first = AcGePoint2d(p->x, p->y);
             }
-            auto other = input_.readInput("\nOther corner: ");
+            const auto kind = mode == 0   ? EditorFrontEnd::BoxKind::ByDirection
+                              : mode == 2 ? EditorFrontEnd::BoxKind::Crossing
+                                          : EditorFrontEnd::BoxKind::Window;
+            const EditorFrontEnd::Input other = [&] {
+                const RubberBandScope band(input_, *first, kind);
+                return input_.readInput("\nOther corner: ");
+            }();
             auto q = other.status == EditorFrontEnd::InputStatus::Line ? parsePoint(other.text, nullptr)
                                                                        : std::nullopt;
             if (!q) {

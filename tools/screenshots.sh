@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Pictures of the drawing window for docs/: a coupling being placed (preview and tip), the
-# drawing after three placements, the plug-in's MORVEK menu open, the help viewer, and the
+# drawing after three placements, a crossing box of ERASE over them, the plug-in's MORVEK menu
+# open, the help viewer (Korean, at its contents page), and the
 # selection (one per coupling type), options and about dialogs, and the question before unsaved
 # changes go. Needs a build (build/ by default) and xvfb-run.
 #   tools/screenshots.sh [BUILD_DIR]
@@ -11,6 +12,7 @@ cmake --build "$build" --target morvek_screenshots >/dev/null
 export XDG_CONFIG_HOME=$(mktemp -d)
 trap 'rm -rf "$XDG_CONFIG_HOME"' EXIT
 xvfb-run -a -s "-screen 0 1400x900x24" "$build/bin/morvek_screenshots" "$here/docs"
-echo "Wrote $here/docs/window-placing.png, window-three-placed.png, window-menu.png, help-viewer.png,"
+echo "Wrote $here/docs/window-placing.png, window-three-placed.png, window-erase-crossing.png,"
+echo "window-menu.png, help-viewer.png,"
 echo "window-sheet-placed.png, dialog-selection-{hc,jc,dc,oc}.png, dialog-options.png, dialog-about.png"
 echo "and window-close-question.png"

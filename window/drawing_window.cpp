@@ -3,6 +3,7 @@
 #include <QProcess>
 
 #include "window/dialog_view.h"
+#include "window/help_viewer.h"
 
 #include <strings.h>
 #include <QAction>
@@ -16,7 +17,6 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QStatusBar>
-#include <QTextBrowser>
 #include <QToolTip>
 #include <QVBoxLayout>
 #include <cmath>
@@ -29,7 +29,6 @@
 #include "platform/ed/input.h"
 #include "platform/gi/color_palette.h"
 #include "platform/rx/application.h"
-#include "platform/ui/help.h"
 #include "platform/ui/menus.h"
 #include "platform/ui/message_box.h"
 #include "platform/win/number_chars.h"
@@ -37,30 +36,6 @@
 namespace mvk::qt {
 
 namespace {
-
-// Pages of a compiled help file: links between them ("placing.htm") resolve against the page
-// shown, in the "help:" scheme, and are read from the file by the help reader program, as every
-// page is (platform/ui/help.h).
-class HelpBrowser : public QTextBrowser {
-public:
-    HelpBrowser(QWidget* parent, std::string chmFile) : QTextBrowser(parent), chmFile_(std::move(chmFile)) {}
-    void setFile(std::string chmFile) { chmFile_ = std::move(chmFile); }
-    QVariant loadResource(int type, const QUrl& name) override {
-        if (name.scheme() != "help")
-            return QTextBrowser::loadResource(type, name);
-        std::string error;
-        auto page = mvk::ui::readHelpTopic(chmFile_, name.path().toStdString(), error);
-        if (!page) {
-            const std::string why = "Can't show the page: " + error + ".";
-            return "<p>" + QString::fromUtf8(why.data(), static_cast<qsizetype>(why.size())).toHtmlEscaped() +
-                   "</p>";
-        }
-        return QString::fromUtf8(page->data(), static_cast<qsizetype>(page->size()));
-    }
-
-private:
-    std::string chmFile_;
-};
 
 // Builds the items of a plug-in menu; their macros go to the window's command line.
 void AddMenuItems(QMenu* menu, const std::vector<mvk::ui::MenuItem>& items, DrawingWindow* window) {
@@ -202,6 +177,32 @@ void DrawingView::render(QPainter& painter) {
 void DrawingView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     render(painter);
+    if (!band_)
+        return;
+    // As desktop CAD programs show a selection box: a window solid over a blue tint, a crossing
+    // dashed over a green one.
+    const bool crossing = rubberBandCrosses();
+    const QRectF box = QRectF(view_.toPixel(band_->corner), view_.toPixel(cursor_)).normalized();
+    QPen pen(light_ ? QColor(Qt::black) : QColor(Qt::white));
+    pen.setWidth(1);
+    pen.setStyle(crossing ? Qt::DashLine : Qt::SolidLine);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(pen);
+    painter.setBrush(crossing ? QColor(0, 200, 60, 48) : QColor(40, 110, 255, 48));
+    painter.drawRect(box);
+}
+
+void DrawingView::setRubberBand(std::optional<RubberBand> band) {
+    band_ = band;
+    update();
+}
+
+bool DrawingView::rubberBandCrosses() const {
+    if (!band_)
+        return false;
+    if (band_->kind == EditorFrontEnd::BoxKind::ByDirection)
+        return cursor_.x < band_->corner.x;
+    return band_->kind == EditorFrontEnd::BoxKind::Crossing;
 }
 
 void DrawingView::resizeEvent(QResizeEvent*) {
@@ -224,6 +225,8 @@ void DrawingView::mouseMoveEvent(QMouseEvent* e) {
     }
     cursor_ = view_.toDrawing(e->position());
     cursorSeen_ = true;
+    if (band_)
+        update();
     window_.coordinates()->setText(
         QString::fromStdString(fixedText(cursor_.x, 4) + ", " + fixedText(cursor_.y, 4) + " mm"));
     if (!panFrom_ && window_.waitingForKeys())
@@ -459,27 +462,26 @@ void DrawingWindow::offerKeywords(const QPoint& globalPos) {
     keywordMenu_->popup(globalPos);
 }
 
-void DrawingWindow::showHelp(std::string_view chmFile, std::string_view topic, std::string_view html) {
-    if (!helpDialog_) {
-        helpDialog_ = new QDialog(this);
-        helpDialog_->setObjectName("helpViewer");
-        helpDialog_->resize(640, 560);
-        auto* layout = new QVBoxLayout(helpDialog_);
-        layout->setContentsMargins(0, 0, 0, 0);
-        helpBrowser_ = new HelpBrowser(helpDialog_, std::string(chmFile));
-        helpBrowser_->setOpenLinks(true);
-        layout->addWidget(helpBrowser_);
-        connect(helpBrowser_, &QTextBrowser::sourceChanged, helpDialog_,
-                [this] { helpDialog_->setWindowTitle(helpBrowser_->documentTitle() + " - Help"); });
-    }
-    static_cast<HelpBrowser*>(helpBrowser_)->setFile(std::string(chmFile));
-    // The page was read already; the source names it so that its links resolve against it.
-    (void)html;
-    helpBrowser_->setSource(
-        QUrl("help:" + QString::fromUtf8(topic.data(), static_cast<qsizetype>(topic.size()))));
-    helpDialog_->setWindowTitle(helpBrowser_->documentTitle() + " - Help");
-    helpDialog_->show();
-    helpDialog_->raise();
+void DrawingWindow::beginRubberBand(double x, double y, BoxKind kind) {
+    view_->setRubberBand(DrawingView::RubberBand{AcGePoint2d(x, y), kind});
+}
+
+void DrawingWindow::endRubberBand() {
+    view_->setRubberBand(std::nullopt);
+}
+
+QTextBrowser* DrawingWindow::helpViewer() const {
+    return helpViewer_ ? helpViewer_->browser() : nullptr;
+}
+
+void DrawingWindow::showHelp(std::string_view chmFile, std::string_view topic, std::string_view /*html*/) {
+    if (!helpViewer_)
+        helpViewer_ = new HelpViewer(this);
+    // The page was read already; the viewer names it by its topic, so that its links resolve
+    // against it, and reads it again through the reader as it reads every page.
+    helpViewer_->showTopic(std::string(chmFile), std::string(topic));
+    helpViewer_->show();
+    helpViewer_->raise();
 }
 
 std::optional<std::string> DrawingWindow::askSaveFileName(const char* filter, const char* extension) {

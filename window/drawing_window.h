@@ -25,6 +25,7 @@ class AcApDocument;
 namespace mvk::qt {
 
 class DrawingView;
+class HelpViewer;
 
 class DrawingWindow : public QMainWindow, public EditorFrontEnd {
 public:
@@ -43,6 +44,9 @@ public:
     AcGiWorldDraw* beginPreview() override;
     void showPreview() override;
     void clearPreview() override;
+    // The selection box from its first corner to the cursor, over the view.
+    void beginRubberBand(double x, double y, BoxKind kind) override;
+    void endRubberBand() override;
     void showHelp(std::string_view chmFile, std::string_view topic, std::string_view html) override;
     // The plug-in's dialogs as widgets over the window (window/dialog_view); links through the
     // desktop's opener.
@@ -61,8 +65,10 @@ public:
     void runMacro(const std::string& macro);
     // The pull-down menus the plug-ins put on the menu bar, after the window's own.
     const std::vector<QMenu*>& pluginMenus() const { return pluginMenus_; }
-    // The help viewer, once help was shown.
-    QTextBrowser* helpViewer() const { return helpBrowser_; }
+    // The help viewer's page, once help was shown.
+    QTextBrowser* helpViewer() const;
+    // The help viewer (its tool bar and history), once help was shown.
+    HelpViewer* helpWindow() const { return helpViewer_; }
     bool waitingForInput() const { return waiting_; }
     // Waiting for an answer to a drag's prompt, which takes keys and cursor samples.
     bool waitingForKeys() const { return waiting_ && keys_; }
@@ -116,9 +122,8 @@ private:
     bool shiftTap_ = false;  // Shift is down, and nothing else happened since it went down
     QEventLoop* loop_ = nullptr;
     std::vector<QMenu*> pluginMenus_;
-    QDialog* helpDialog_ = nullptr;
     QMenu* keywordMenu_ = nullptr;
-    QTextBrowser* helpBrowser_ = nullptr;
+    HelpViewer* helpViewer_ = nullptr;
 };
 
 // The view of the current document: its picture (rebuilt when the drawing changes), the
@@ -147,6 +152,16 @@ public:
     // Renders one frame into the painter (the view's paint event, benchmarks).
     void render(QPainter& painter);
     AcGePoint2d cursorPoint() const { return cursor_; }
+    // The selection box being drawn from `corner` to the cursor (a prompt for its other corner
+    // waits), drawn over the picture: solid for a window, dashed for a crossing.
+    struct RubberBand {
+        AcGePoint2d corner;
+        EditorFrontEnd::BoxKind kind = EditorFrontEnd::BoxKind::ByDirection;
+    };
+    void setRubberBand(std::optional<RubberBand> band);
+    const std::optional<RubberBand>& rubberBand() const { return band_; }
+    // Whether the box as it is now selects what it crosses (a box by direction drawn leftwards).
+    bool rubberBandCrosses() const;
     // Where a drag starts: the cursor when it is over the view, else where it was last seen
     // there, else the middle of the view.
     AcGePoint2d lastCursorPoint() const;
@@ -182,6 +197,7 @@ private:
     bool cursorSeen_ = false;
     std::optional<QPointF> panFrom_;
     bool spaceDown_ = false;
+    std::optional<RubberBand> band_;
 };
 
 // Formats a drawing point as the command line takes it ("x,y").

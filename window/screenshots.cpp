@@ -1,5 +1,6 @@
 // Pictures of the window for the documentation: a coupling being placed (preview and tip), the
-// drawing after three placements, the plug-in's pull-down menu, the help viewer, the
+// drawing after three placements, a crossing box of ERASE over them, the plug-in's pull-down
+// menu, the help viewer (Korean, at its contents page), the
 // selection (one picture per coupling type), options and about dialogs, a LibreCAD drawing
 // sheet opened with two couplings placed on it, and the question that closing the window then
 // asks. Run by
@@ -26,6 +27,7 @@
 #include "platform/rx/application.h"
 #include "window/dialog_view.h"
 #include "window/drawing_window.h"
+#include "window/help_viewer.h"
 
 namespace {
 
@@ -115,6 +117,19 @@ int main(int argc, char** argv) {
                    }});
     save("window-three-placed.png");
 
+    // ERASE with a crossing box: clicked on empty space below the right-hand coupling, the cursor
+    // gone left and up across two of them; the dashed rubber band follows it. Esc and Enter leave the drawing as it was.
+    run("ERASE", {[&] { QTest::mouseClick(&view, Qt::LeftButton, {}, QPoint(1130, 450)); },
+                  [&] {
+                      moveTo({900, 400});
+                      moveTo({600, 240});
+                      save("window-erase-crossing.png");
+                      QTest::keyClick(&view, Qt::Key_Escape);
+                  },
+                  [&] {
+                      window.answer({mvk::EditorFrontEnd::InputStatus::Line, ""});
+                  }});
+
     // The plug-in's pull-down menu open on the menu bar.
     if (!window.pluginMenus().empty()) {
         QMenu* menu = window.pluginMenus().front();
@@ -125,16 +140,29 @@ int main(int argc, char** argv) {
         menu->exec(
             window.menuBar()->mapToGlobal(window.menuBar()->actionGeometry(menu->menuAction()).bottomLeft()));
     }
-    // The help viewer with the about page of the plug-in's help.
-    shell.execute("KAZHELP");
-    if (QTextBrowser* help = window.helpViewer()) {
-        QApplication::processEvents();
-        QTest::qWait(250);
-        QWidget* dialog = help->window();
-        if (!dialog->grab().save(QString::fromStdString(out + "/help-viewer.png"))) {
-            std::fprintf(stderr, "morvek_screenshots: can't write %s/help-viewer.png\n", out.c_str());
-            ok = false;
+    // The help viewer as a Korean user sees it: its tool bar, and the contents page of the
+    // Korean pages (the locale of messages picks them).
+    {
+        const char* lang = std::getenv("LANG");
+        const std::string before = lang ? lang : "";
+        ::unsetenv("LC_ALL");
+        ::unsetenv("LC_MESSAGES");
+        ::setenv("LANG", "ko_KR.UTF-8", 1);
+        shell.execute("KAZHELP");
+        if (mvk::qt::HelpViewer* help = window.helpWindow()) {
+            help->browser()->setSource(help->browser()->source().resolved(QUrl("placing.htm")));
+            help->contentsAction()->trigger();
+            QApplication::processEvents();
+            QTest::qWait(250);
+            if (!help->grab().save(QString::fromStdString(out + "/help-viewer.png"))) {
+                std::fprintf(stderr, "morvek_screenshots: can't write %s/help-viewer.png\n", out.c_str());
+                ok = false;
+            }
         }
+        if (before.empty())
+            ::unsetenv("LANG");
+        else
+            ::setenv("LANG", before.c_str(), 1);
     }
     // The dialogs: "S" at the insertion prompt opens the selection dialog; each step acts on the
     // dialog shown on top (a nested one while it is open).

@@ -14,8 +14,8 @@ void EditorFrontEnd::runDialog(CDialog& dialog) {
     runTextForm(dialog, *this);
 }
 
-void EditorFrontEnd::showHelp(std::string_view /*chmFile*/, std::string_view topic, std::string_view html) {
-    print("\n[Help " + std::string(topic) + "]\n" + mvk::ui::htmlToText(html));
+void EditorFrontEnd::showHelp(std::string_view chmFile, std::string_view topic, std::string_view html) {
+    mvk::ui::showHelpAsText(*this, std::string(chmFile), std::string(topic), html, false);
 }
 
 namespace {

@@ -96,6 +96,14 @@ public:
     virtual void showPreview() {}
     virtual void clearPreview() {}
 
+    // The prompt read next asks for the other corner of a selection box whose first corner is
+    // (x, y) in drawing units: a front end with a drawing view draws the box from there to the
+    // cursor until the answer comes (endRubberBand), solid for a window, dashed for a crossing,
+    // and for ByDirection solid while the cursor is right of the corner and dashed left of it.
+    enum class BoxKind { ByDirection, Window, Crossing };
+    virtual void beginRubberBand(double /*x*/, double /*y*/, BoxKind /*kind*/) {}
+    virtual void endRubberBand() {}
+
     // A drawing with changes that are not saved is about to close (CLOSE, QUIT, a window's close
     // box). A window asks in a dialog whether to save them first (and, to save a drawing that
     // has no file yet, where); a text front end leaves the question to the command line.
@@ -110,7 +118,8 @@ public:
 
     // A page of a compiled help file (`html` is the page of `topic` in `chmFile`): a window shows
     // it in its help viewer, where links lead to the file's other pages; a text front end prints
-    // its text.
+    // its text (mvk::ui::showHelpAsText), and one a person answers at may offer its links by
+    // number.
     virtual void showHelp(std::string_view chmFile, std::string_view topic, std::string_view html);
 };
 
@@ -136,6 +145,8 @@ public:
     AcGiWorldDraw* beginPreview() override { return inner_.beginPreview(); }
     void showPreview() override { inner_.showPreview(); }
     void clearPreview() override { inner_.clearPreview(); }
+    void beginRubberBand(double x, double y, BoxKind kind) override { inner_.beginRubberBand(x, y, kind); }
+    void endRubberBand() override { inner_.endRubberBand(); }
     SaveChanges askSaveChanges(std::string_view title, std::string_view fileName) override {
         return inner_.askSaveChanges(title, fileName);
     }

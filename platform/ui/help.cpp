@@ -188,6 +188,45 @@ bool Printable(std::string_view text) {
     return true;
 }
 
+std::string Trimmed(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(" \n");
+    if (first == std::string_view::npos)
+        return {};
+    return std::string(text.substr(first, text.find_last_not_of(" \n") - first + 1));
+}
+
+// The value of an attribute of a tag's text ("a href=\"x.htm\"" gives x.htm for href), quoted
+// or not; "&amp;" in it is "&".
+std::optional<std::string> AttributeValue(std::string_view tag, std::string_view name) {
+    const std::string lower = Lower(std::string(tag));
+    for (std::size_t at = lower.find(name); at != std::string::npos; at = lower.find(name, at + 1)) {
+        if (at == 0 || !std::isspace(static_cast<unsigned char>(lower[at - 1])))
+            continue;
+        std::size_t i = at + name.size();
+        while (i < tag.size() && std::isspace(static_cast<unsigned char>(tag[i])))
+            ++i;
+        if (i >= tag.size() || tag[i] != '=')
+            continue;
+        ++i;
+        while (i < tag.size() && std::isspace(static_cast<unsigned char>(tag[i])))
+            ++i;
+        std::string value;
+        if (i < tag.size() && (tag[i] == '"' || tag[i] == '\'')) {
+            const std::size_t close = tag.find(tag[i], i + 1);
+            value = std::string(
+                tag.substr(i + 1, (close == std::string_view::npos ? tag.size() : close) - i - 1));
+        } else {
+            const std::size_t stop = tag.find_first_of(" \t\r\n", i);
+            value = std::string(tag.substr(i, (stop == std::string_view::npos ? tag.size() : stop) - i));
+        }
+        for (std::size_t amp = value.find("&amp;"); amp != std::string::npos;
+             amp = value.find("&amp;", amp + 1))
+            value.replace(amp, 5, "&");
+        return value;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 HWND helpViewerToken() {
@@ -277,7 +316,13 @@ std::string defaultHelpTopic(const std::string& chmFile) {
     return page ? page->topic : std::string();
 }
 
-std::string htmlToText(std::string_view html) {
+namespace {
+
+// The page as text. With `links` every link of the page (<a href>) is added to it, resolved
+// against `topic`; with `number` too, each one that leads to a page of the file is followed in
+// the text by its number among those.
+std::string Convert(std::string_view html, std::string_view topic, bool number,
+                    std::vector<HelpLink>* links) {
     static const std::pair<const char*, const char*> kEntities[] = {
         {"amp", "&"},        {"lt", "<"},         {"gt", ">"},         {"quot", "\""},
         {"apos", "'"},       {"nbsp", " "},       {"ndash", "\u2013"}, {"mdash", "\u2014"},
@@ -304,14 +349,18 @@ std::string htmlToText(std::string_view html) {
         space = false;
         text += s;
     };
-    bool skipping = false;  // inside <head>, <script> or <style>
+    bool skipping = false;         // inside <head>, <script> or <style>
+    std::optional<HelpLink> link;  // the link being read, from its <a> to its </a>
+    std::size_t linkStart = 0;     // where its text starts in `text`
+    int numbered = 0;
     for (std::size_t i = 0; i < html.size();) {
         char c = html[i];
         if (c == '<') {
             std::size_t end = html.find('>', i);
             if (end == std::string_view::npos)
                 break;
-            std::string tag = Lower(std::string(html.substr(i + 1, end - i - 1)));
+            const std::string_view rawTag = html.substr(i + 1, end - i - 1);
+            std::string tag = Lower(std::string(rawTag));
             i = end + 1;
             bool closing = !tag.empty() && tag.front() == '/';
             std::string name = tag.substr(closing ? 1 : 0,
@@ -322,6 +371,23 @@ std::string htmlToText(std::string_view html) {
             }
             if (skipping)
                 continue;
+            if (name == "a" && links) {
+                if (closing && link) {
+                    link->text = Trimmed(std::string_view(text).substr(std::min(linkStart, text.size())));
+                    if (link->target && number) {
+                        ++numbered;
+                        text += " [" + std::to_string(numbered) + "]";
+                    }
+                    links->push_back(std::move(*link));
+                    link.reset();
+                } else if (!closing) {
+                    if (std::optional<std::string> href = AttributeValue(rawTag, "href")) {
+                        link = HelpLink{{}, *href, resolveHelpLink(topic, *href)};
+                        linkStart = text.size();
+                    }
+                }
+                continue;
+            }
             if (name == "p" || name == "h1" || name == "h2" || name == "h3" || name == "ul" || name == "ol" ||
                 name == "table")
                 newline(2);
@@ -387,6 +453,150 @@ std::string htmlToText(std::string_view html) {
     return text;
 }
 
+}  // namespace
+
+std::string htmlToText(std::string_view html) {
+    return Convert(html, {}, false, nullptr);
+}
+
+std::vector<HelpLink> helpLinks(std::string_view html, std::string_view topic) {
+    std::vector<HelpLink> links;
+    Convert(html, topic, false, &links);
+    return links;
+}
+
+NumberedHelpText htmlToNumberedText(std::string_view html, std::string_view topic) {
+    NumberedHelpText result;
+    std::vector<HelpLink> all;
+    result.text = Convert(html, topic, true, &all);
+    for (HelpLink& link : all)
+        if (link.target)
+            result.links.push_back(std::move(link));
+    return result;
+}
+
+std::string helpLanguage() {
+    // As the C library picks the locale of messages: LC_ALL over LC_MESSAGES over LANG.
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* value = std::getenv(name);
+        if (value && *value)
+            return std::string_view(value).starts_with("ko") ? "ko" : "";
+    }
+    return {};
+}
+
+std::string localizedHelpTopic(std::string_view topic, std::string_view language) {
+    std::string path = topic.empty() || topic.front() != '/' ? "/" + std::string(topic) : std::string(topic);
+    if (language.empty())
+        return path;
+    const std::string tree = "/" + Lower(std::string(language)) + "/";
+    if (Lower(path.substr(0, tree.size())) == tree)
+        return path;
+    return "/" + std::string(language) + path;
+}
+
+std::string helpContentsTopic(std::string_view homeTopic) {
+    const std::size_t slash = homeTopic.rfind('/');
+    return (slash == std::string_view::npos ? std::string("/")
+                                            : std::string(homeTopic.substr(0, slash + 1))) +
+           "contents.htm";
+}
+
+std::optional<std::string> resolveHelpLink(std::string_view fromTopic, std::string_view href) {
+    href = href.substr(0, href.find('#'));
+    if (href.empty())
+        return std::nullopt;
+    // A scheme ("http:", "mailto:", "ms-its:") leads out of the pages read here.
+    const std::size_t colon = href.find(':');
+    if (colon != std::string_view::npos && href.find('/') > colon)
+        return std::nullopt;
+    if (href.find('?') != std::string_view::npos || href.find('\\') != std::string_view::npos)
+        return std::nullopt;
+    std::vector<std::string> parts;
+    if (href.front() != '/') {
+        const std::string_view folder = fromTopic.substr(0, fromTopic.rfind('/') + 1);
+        for (std::size_t at = 0; at < folder.size();) {
+            const std::size_t next = std::min(folder.find('/', at), folder.size());
+            if (next > at)
+                parts.emplace_back(folder.substr(at, next - at));
+            at = next + 1;
+        }
+    }
+    for (std::size_t at = 0; at <= href.size();) {
+        const std::size_t next = std::min(href.find('/', at), href.size());
+        const std::string_view part = href.substr(at, next - at);
+        if (part == "..") {
+            if (parts.empty())
+                return std::nullopt;
+            parts.pop_back();
+        } else if (!part.empty() && part != ".") {
+            parts.emplace_back(part);
+        }
+        at = next + 1;
+    }
+    if (parts.empty() || href.back() == '/')
+        return std::nullopt;
+    std::string topic;
+    for (const std::string& part : parts)
+        topic += "/" + part;
+    return topic;
+}
+
+void showHelpAsText(EditorFrontEnd& frontEnd, const std::string& chmFile, const std::string& topic,
+                    std::string_view html, bool follow) {
+    if (!follow) {
+        frontEnd.print("\n[Help " + topic + "]\n" + htmlToText(html));
+        return;
+    }
+    std::string shownTopic = topic;
+    NumberedHelpText shown = htmlToNumberedText(html, shownTopic);
+    bool printPage = true;
+    for (;;) {
+        if (printPage) {
+            std::string out = "\n[Help " + shownTopic + "]\n" + shown.text;
+            if (!shown.links.empty()) {
+                out += "\nLinks:";
+                for (std::size_t n = 0; n < shown.links.size(); ++n)
+                    out += "\n  " + std::to_string(n + 1) + "  " + shown.links[n].text;
+                out += "\n";
+            }
+            frontEnd.print(out);
+            printPage = false;
+        }
+        if (shown.links.empty())
+            return;
+        const std::string range = shown.links.size() == 1 ? "1" : "1-" + std::to_string(shown.links.size());
+        const EditorFrontEnd::Input in =
+            frontEnd.readInput("\nLink to follow [" + range + "] <leave help>: ");
+        if (in.status == EditorFrontEnd::InputStatus::Cancel || in.status == EditorFrontEnd::InputStatus::End)
+            return;
+        if (in.status != EditorFrontEnd::InputStatus::Line)
+            continue;
+        const std::string answer = Trimmed(in.text);
+        if (answer.empty())
+            return;
+        std::size_t chosen = 0;
+        const bool digits = answer.size() <= 6 && std::all_of(answer.begin(), answer.end(),
+                                                              [](char c) { return c >= '0' && c <= '9'; });
+        if (digits)
+            chosen = static_cast<std::size_t>(std::stoul(answer));
+        if (chosen < 1 || chosen > shown.links.size()) {
+            frontEnd.answerRefused("\nGive the number of a link, " + range + "; Enter leaves the help.");
+            continue;
+        }
+        const std::string target = *shown.links[chosen - 1].target;
+        std::string error;
+        std::optional<HelpPage> page = readHelpPage(chmFile, target, error);
+        if (!page) {
+            frontEnd.printError("\nCan't show the page: " + error + ".");
+            continue;
+        }
+        shownTopic = page->topic;
+        shown = htmlToNumberedText(page->html, shownTopic);
+        printPage = true;
+    }
+}
+
 }  // namespace mvk::ui
 
 HWND HtmlHelp(HWND /*owner*/, const char* file, UINT command, DWORD_PTR /*data*/) {
@@ -399,7 +609,26 @@ HWND HtmlHelp(HWND /*owner*/, const char* file, UINT command, DWORD_PTR /*data*/
         path.resize(split);
     }
     std::string error;
-    std::optional<mvk::ui::HelpPage> page = mvk::ui::readHelpPage(path, topic, error);
+    std::optional<mvk::ui::HelpPage> page;
+    // The page in the user's language where the file has it, else the page the program named.
+    // Any other failure (a damaged file) is the answer: asking again would only take the
+    // reader's time twice.
+    const std::string language = mvk::ui::helpLanguage();
+    if (language.empty()) {
+        page = mvk::ui::readHelpPage(path, topic, error);
+    } else {
+        std::optional<mvk::ui::HelpPage> named;
+        std::string namedTopic = topic;
+        if (namedTopic.empty()) {  // the file's default page, which only the file can name
+            named = mvk::ui::readHelpPage(path, "", error);
+            namedTopic = named ? named->topic : std::string();
+        }
+        if (!namedTopic.empty()) {
+            page = mvk::ui::readHelpPage(path, mvk::ui::localizedHelpTopic(namedTopic, language), error);
+            if (!page && error.starts_with(mvk::ui::help_reader::kNoPage))
+                page = named ? std::move(named) : mvk::ui::readHelpPage(path, namedTopic, error);
+        }
+    }
     if (!page) {
         // On the command line, as a failure: a script stops there, as at any command that failed.
         acutPrintf("\nCan't show the help: %s.", error.c_str());

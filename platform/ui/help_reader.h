@@ -27,6 +27,9 @@ constexpr std::string_view kRefused = "refused ";
 constexpr int kExitPage = 0;
 constexpr int kExitRefused = 1;
 constexpr std::size_t kMaxAnswerLine = 1024;
+// How a refusal starts when the file is sound but has no such page: a page asked for in the
+// user's language is then asked for as the program named it.
+constexpr std::string_view kNoPage = "there is no page ";
 
 // How long the reader may take, in seconds of processor time; the host gives it as long in
 // seconds of wall time before it stops it.

@@ -82,7 +82,7 @@ std::optional<std::string> readObject(chmFile* file, const std::string& path, co
                                       std::string& why) {
     chmUnitInfo unit{};
     if (chm_resolve_object(file, path.c_str(), &unit) != CHM_RESOLVE_SUCCESS) {
-        why = "there is no page " + path;
+        why = std::string(protocol::kNoPage) + path;
         return std::nullopt;
     }
     if (unit.length > mvk::ui::kMaxHelpTopicBytes) {

@@ -52,6 +52,8 @@ public:
     }
     void showPreview() override { calls.emplace_back("showPreview"); }
     void clearPreview() override { calls.emplace_back("clearPreview"); }
+    void beginRubberBand(double, double, BoxKind) override { calls.emplace_back("beginRubberBand"); }
+    void endRubberBand() override { calls.emplace_back("endRubberBand"); }
     SaveChanges askSaveChanges(std::string_view, std::string_view) override {
         calls.emplace_back("askSaveChanges");
         return {SaveChoice::Discard, {}};
@@ -93,6 +95,9 @@ std::vector<Call> everyCall() {
         {"beginPreview", [](EditorFrontEnd& f) { f.beginPreview(); }},
         {"showPreview", [](EditorFrontEnd& f) { f.showPreview(); }},
         {"clearPreview", [](EditorFrontEnd& f) { f.clearPreview(); }},
+        {"beginRubberBand",
+         [](EditorFrontEnd& f) { f.beginRubberBand(1, 2, EditorFrontEnd::BoxKind::Crossing); }},
+        {"endRubberBand", [](EditorFrontEnd& f) { f.endRubberBand(); }},
         {"askSaveChanges",
          [](EditorFrontEnd& f) {
              EXPECT_EQ(f.askSaveChanges("Drawing1", "").choice, EditorFrontEnd::SaveChoice::Discard);

@@ -81,7 +81,8 @@ TEST_F(Script, MenuItemsTypeTheirMacrosAsTheCommandLineWould) {
         EXPECT_NE(failed.output.find(message), std::string::npos) << failed.output;
     }
     EXPECT_NE(
-        r.output.find("Command: KAZHELP\n[Help /CONTENTS/about.htm]\nMORVEK \u2013 KAZ Coupling Library"),
+        r.output.find(
+            "Command: KAZHELP\n[Help /CONTENTS/about.htm]\nContents\n\nMORVEK \u2013 KAZ Coupling Library"),
         std::string::npos)
         << r.output;
     std::ifstream a(dir + "/typed.dxf", std::ios::binary), b(dir + "/menu.dxf", std::ios::binary);
@@ -89,6 +90,29 @@ TEST_F(Script, MenuItemsTypeTheirMacrosAsTheCommandLineWould) {
         menuDxf((std::istreambuf_iterator<char>(b)), {});
     EXPECT_FALSE(menuDxf.empty());
     EXPECT_EQ(typedDxf, menuDxf) << "the menu item drew something else than the typed command";
+}
+
+// KAZHELP in a script prints the page and asks nothing: the script's next line is the next command,
+// not a link to follow. The locale picks the language of the page.
+TEST_F(Script, KazhelpPrintsThePageAndTheNextLineIsACommand) {
+    struct Case {
+        const char* lang;
+        const char* page;
+    } cases[] = {
+        {"C.UTF-8", "[Help /CONTENTS/about.htm]\nContents\n\nMORVEK \u2013 KAZ Coupling Library"},
+        {"ko_KR.UTF-8",
+         "[Help /ko/CONTENTS/about.htm]\n\xeb\xaa\xa9\xec\xb0\xa8\n\nMORVEK \u2013 KAZ"},  // 목차
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove(dir + "/after.dxf");
+        folder.write("test.scr", "KAZHELP\nSAVE " + dir + "/after.dxf\n");
+        RunResult r = mvk::test::runCommand("LC_ALL= LC_MESSAGES= LANG=" + std::string(c.lang) + " " + bin() +
+                                            "/morvek -s " + folder.file("test.scr") + " </dev/null");
+        EXPECT_EQ(r.exitCode, 0) << r.output;
+        EXPECT_NE(r.output.find(c.page), std::string::npos) << r.output;
+        EXPECT_EQ(r.output.find("Link to follow"), std::string::npos) << r.output;
+        EXPECT_TRUE(std::filesystem::exists(dir + "/after.dxf")) << r.output;
+    }
 }
 
 // A command that fails ends the script there: nothing after it runs, so that a SAVE never writes

@@ -16,6 +16,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/damaged_help.h"
@@ -32,9 +33,10 @@ class Terminal {
 public:
     // Runs morvek in a new pseudo-terminal, with HOME (and so its history) in `home`. With
     // `thenStty` a shell runs it and prints the terminal's modes (stty -a) when it has ended;
-    // otherwise it gets `args`.
+    // otherwise it gets `args`. `environment` sets variables of its own.
     explicit Terminal(const std::string& home, bool thenStty = false,
-                      const std::vector<std::string>& args = {}) {
+                      const std::vector<std::string>& args = {},
+                      const std::vector<std::pair<std::string, std::string>>& environment = {}) {
         const std::string exe = morvekPath();
         std::vector<char*> argv{const_cast<char*>(exe.c_str())};
         for (const std::string& a : args)
@@ -49,6 +51,8 @@ public:
             unsetenv("DISPLAY");
             unsetenv("WAYLAND_DISPLAY");
             unsetenv("QT_QPA_PLATFORM");
+            for (const auto& [name, value] : environment)
+                setenv(name.c_str(), value.c_str(), 1);
             if (thenStty) {
                 const std::string line = "'" + exe + "'; echo; echo MODES; stty -a; echo END";
                 execl("/bin/sh", "sh", "-c", line.c_str(), static_cast<char*>(nullptr));
@@ -247,6 +251,46 @@ TEST_F(TerminalTest, CloseAndQuitAskBeforeUnsavedChangesGo) {
     u.type("QUIT\r");  // saved: no question
     EXPECT_EQ(u.exitCode(), 0) << u.screen();
     EXPECT_TRUE(std::filesystem::exists(dir + "/kept.dxf"));
+}
+
+// KAZHELP at the terminal: the page with its links numbered and listed; a number prints that page
+// with its own links, a number that is no link is refused and asked again, and Enter leaves the
+// help at "Command: ". Under a Korean locale the pages are the Korean ones.
+TEST_F(TerminalTest, KazhelpFollowsThePagesLinksByNumber) {
+    struct Case {
+        const char* lang;
+        std::string tree;      // where the pages are
+        const char* contents;  // the first link of every page
+        const char* example;   // on the catalogue page
+    } cases[] = {
+        {"C.UTF-8", "/CONTENTS/", "Contents", "JC25CS8-10"},
+        {"ko_KR.UTF-8", "/ko/CONTENTS/", "\xeb\xaa\xa9\xec\xb0\xa8", "JC25CS8-10"},  // 목차
+    };
+    for (const Case& c : cases) {
+        Terminal t(dir, false, {}, {{"LANG", c.lang}, {"LC_ALL", ""}, {"LC_MESSAGES", ""}});
+        ASSERT_TRUE(t.waitFor("Command: ")) << t.screen();
+        t.type("KAZHELP\r");
+        ASSERT_TRUE(t.waitFor("[Help " + c.tree + "about.htm]")) << t.screen();
+        ASSERT_TRUE(t.waitFor(std::string(c.contents) + " [1]")) << t.screen();
+        ASSERT_TRUE(t.waitFor("Links:")) << t.screen();
+        ASSERT_TRUE(t.waitFor(std::string("1  ") + c.contents)) << t.screen();
+        ASSERT_TRUE(t.waitFor("Link to follow [1-5] <leave help>: ")) << t.screen();
+        t.type("9\r");
+        ASSERT_TRUE(t.waitFor("Give the number of a link, 1-5; Enter leaves the help.")) << t.screen();
+        ASSERT_TRUE(t.waitFor("Link to follow [1-5] <leave help>: ")) << t.screen();
+        t.type("1\r");
+        ASSERT_TRUE(t.waitFor("[Help " + c.tree + "contents.htm]")) << t.screen();
+        ASSERT_TRUE(t.waitFor("Link to follow [1-5] <leave help>: ")) << t.screen();
+        t.type("5\r");
+        ASSERT_TRUE(t.waitFor("[Help " + c.tree + "catalogue.htm]")) << t.screen();
+        ASSERT_TRUE(t.waitFor(c.example)) << t.screen();
+        ASSERT_TRUE(t.waitFor("<leave help>: ")) << t.screen();
+        t.type("\r");
+        ASSERT_TRUE(t.waitFor("Command: ")) << t.screen();
+        EXPECT_EQ(t.rest().find("[Help "), std::string::npos) << t.screen();
+        t.type("QUIT\r");
+        EXPECT_EQ(t.exitCode(), 0) << t.screen();
+    }
 }
 
 // Help files with the damage that used to crash the decompressor inside morvek: at the terminal

@@ -11,7 +11,10 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "platform/ui/automation.h"
 #include "platform/ui/chm_layout.h"
@@ -232,6 +235,245 @@ TEST(Help, ReadsPagesOfTheCompiledHelpAndRefusesWhatIsNotThere) {
             << size;
         EXPECT_EQ(mvk::ui::defaultHelpTopic(folder.file("cut.chm")), "") << size;
     }
+}
+
+// Sets environment variables for its lifetime (an empty value unsets one) and puts back what was
+// there before.
+class EnvironmentScope {
+public:
+    explicit EnvironmentScope(std::vector<std::pair<std::string, std::string>> values) {
+        for (const auto& [name, value] : values) {
+            const char* before = std::getenv(name.c_str());
+            saved_.emplace_back(name, before ? std::optional<std::string>(before) : std::nullopt);
+            if (value.empty())
+                ::unsetenv(name.c_str());
+            else
+                ::setenv(name.c_str(), value.c_str(), 1);
+        }
+    }
+    ~EnvironmentScope() {
+        for (const auto& [name, value] : saved_) {
+            if (value)
+                ::setenv(name.c_str(), value->c_str(), 1);
+            else
+                ::unsetenv(name.c_str());
+        }
+    }
+    EnvironmentScope(const EnvironmentScope&) = delete;
+    EnvironmentScope& operator=(const EnvironmentScope&) = delete;
+
+private:
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+// The locale of messages picks the help's language as the C library picks it: LC_ALL over
+// LC_MESSAGES over LANG, the first one set deciding.
+TEST(Help, TheLocaleOfMessagesPicksTheLanguage) {
+    struct Case {
+        const char *all, *messages, *lang;
+        const char* language;
+    } cases[] = {
+        {"", "", "ko_KR.UTF-8", "ko"},
+        {"", "", "ko", "ko"},
+        {"", "", "en_US.UTF-8", ""},
+        {"", "", "", ""},
+        {"", "", "C.UTF-8", ""},
+        {"", "ko_KR.UTF-8", "en_US.UTF-8", "ko"},
+        {"", "de_DE.UTF-8", "ko_KR.UTF-8", ""},
+        {"C", "ko_KR.UTF-8", "ko_KR.UTF-8", ""},
+        {"ko_KR.eucKR", "", "en_US.UTF-8", "ko"},
+    };
+    for (const Case& c : cases) {
+        EnvironmentScope env({{"LC_ALL", c.all}, {"LC_MESSAGES", c.messages}, {"LANG", c.lang}});
+        EXPECT_EQ(mvk::ui::helpLanguage(), c.language) << c.all << "|" << c.messages << "|" << c.lang;
+    }
+}
+
+TEST(Help, TopicsOfALanguageLinksAndTheContentsPageAreFoundAsInAWebPage) {
+    struct Topic {
+        const char *topic, *language, *localized;
+    } topics[] = {
+        {"/CONTENTS/about.htm", "ko", "/ko/CONTENTS/about.htm"},
+        {"CONTENTS/about.htm", "ko", "/ko/CONTENTS/about.htm"},
+        {"/ko/CONTENTS/about.htm", "ko", "/ko/CONTENTS/about.htm"},
+        {"/KO/CONTENTS/about.htm", "ko", "/KO/CONTENTS/about.htm"},
+        {"/CONTENTS/about.htm", "", "/CONTENTS/about.htm"},
+        {"/korea.htm", "ko", "/ko/korea.htm"},
+    };
+    for (const Topic& t : topics)
+        EXPECT_EQ(mvk::ui::localizedHelpTopic(t.topic, t.language), t.localized) << t.topic;
+
+    struct Link {
+        const char *from, *href;
+        std::optional<std::string> target;
+    } links[] = {
+        {"/CONTENTS/about.htm", "placing.htm", "/CONTENTS/placing.htm"},
+        {"/ko/CONTENTS/about.htm", "placing.htm#angle", "/ko/CONTENTS/placing.htm"},
+        {"/ko/CONTENTS/about.htm", "../../CONTENTS/about.htm", "/CONTENTS/about.htm"},
+        {"/ko/CONTENTS/about.htm", "./x/../options.htm", "/ko/CONTENTS/options.htm"},
+        {"/CONTENTS/about.htm", "/ko/CONTENTS/about.htm", "/ko/CONTENTS/about.htm"},
+        {"/CONTENTS/about.htm", "../../x.htm", std::nullopt},
+        {"/CONTENTS/about.htm", "https://example.com/a.htm", std::nullopt},
+        {"/CONTENTS/about.htm", "mailto:a@example.com", std::nullopt},
+        {"/CONTENTS/about.htm", "#top", std::nullopt},
+        {"/CONTENTS/about.htm", "folder/", std::nullopt},
+    };
+    for (const Link& l : links)
+        EXPECT_EQ(mvk::ui::resolveHelpLink(l.from, l.href), l.target) << l.from << " " << l.href;
+
+    EXPECT_EQ(mvk::ui::helpContentsTopic("/ko/CONTENTS/about.htm"), "/ko/CONTENTS/contents.htm");
+    EXPECT_EQ(mvk::ui::helpContentsTopic("/about.htm"), "/contents.htm");
+}
+
+// At a terminal each link into the help file gets its number after its text, in the order of the
+// page; links out of the file stay text.
+TEST(Help, ATerminalsPageNumbersTheLinksIntoTheFile) {
+    const auto numbered = mvk::ui::htmlToNumberedText(
+        "<p><a href=\"contents.htm\">Contents</a></p><p>See <A HREF='placing.htm'>placing\n a "
+        "coupling</A>, <a href=\"https://example.com\">the maker</a> and <a name=x>here</a>.</p>",
+        "/CONTENTS/about.htm");
+    EXPECT_EQ(numbered.text, "Contents [1]\n\nSee placing a coupling [2], the maker and here.\n");
+    ASSERT_EQ(numbered.links.size(), 2u);
+    EXPECT_EQ(numbered.links[0].text, "Contents");
+    EXPECT_EQ(numbered.links[0].target, "/CONTENTS/contents.htm");
+    EXPECT_EQ(numbered.links[1].text, "placing a coupling");
+    EXPECT_EQ(numbered.links[1].target, "/CONTENTS/placing.htm");
+}
+
+// Every page of the help as built, in both languages: each link of each page leads to a page the
+// reader gives, the contents page of each language reaches every page of the file's table of
+// contents in that language, and each page has its twin in the other language.
+TEST(Help, EveryLinkOfEveryPageLeadsToAPageInBothLanguages) {
+    const std::string chm = binFolder() + "MORVEK.chm";
+    std::string error;
+    const auto toc = mvk::ui::readHelpPage(chm, "/MORVEK.hhc", error);
+    ASSERT_TRUE(toc) << error;
+    std::set<std::string> listed;  // the pages of the table of contents
+    for (std::size_t at = toc->html.find("\"Local\""); at != std::string::npos;
+         at = toc->html.find("\"Local\"", at + 1)) {
+        const std::size_t open = toc->html.find("value=\"", at) + 7, close = toc->html.find('"', open);
+        listed.insert("/" + toc->html.substr(open, close - open));
+    }
+    ASSERT_GE(listed.size(), 12u);
+    for (const char* language : {"", "ko"}) {
+        const std::string contents = mvk::ui::localizedHelpTopic("/CONTENTS/contents.htm", language);
+        std::set<std::string> reached{contents};
+        std::vector<std::string> toRead{contents};
+        while (!toRead.empty()) {
+            const std::string topic = toRead.back();
+            toRead.pop_back();
+            const auto page = mvk::ui::readHelpPage(chm, topic, error);
+            ASSERT_TRUE(page) << topic << ": " << error;
+            EXPECT_NE(page->html.find("<title>"), std::string::npos) << topic;
+            const auto links = mvk::ui::helpLinks(page->html, topic);
+            EXPECT_FALSE(links.empty()) << topic << " leads nowhere";
+            for (const mvk::ui::HelpLink& link : links) {
+                ASSERT_TRUE(link.target) << topic << " links out of the help: " << link.href;
+                EXPECT_FALSE(link.text.empty()) << topic << " " << link.href;
+                EXPECT_TRUE(mvk::ui::readHelpPage(chm, *link.target, error))
+                    << topic << " links to " << link.href << ": " << error;
+                EXPECT_EQ(mvk::ui::localizedHelpTopic(*link.target, language), *link.target)
+                    << topic << " leaves its language for " << *link.target;
+                if (reached.insert(*link.target).second)
+                    toRead.push_back(*link.target);
+            }
+        }
+        for (const std::string& page : listed) {
+            const bool ofLanguage = mvk::ui::localizedHelpTopic(page, "ko") == page;
+            if (ofLanguage == (std::string(language) == "ko")) {
+                EXPECT_TRUE(reached.count(page)) << page << " is not reached from " << contents;
+            }
+        }
+    }
+    for (const std::string& page : listed) {
+        const std::string twin = page.starts_with("/ko/") ? page.substr(3) : "/ko" + page;
+        EXPECT_TRUE(listed.count(twin)) << page << " has no twin in the other language";
+    }
+}
+
+// KAZHELP's page in the user's language: the Korean tree under a Korean locale, the page as the
+// program named it where the file has no Korean one, and the English pages otherwise.
+TEST(Help, HtmlHelpShowsThePageInTheUsersLanguageWhereTheFileHasIt) {
+    const std::string chm = binFolder() + "MORVEK.chm";
+    struct Case {
+        const char* lang;
+        std::string asked;
+        const char* shown;
+        const char* title;
+    } cases[] = {
+        {"ko_KR.UTF-8", "::/CONTENTS/about.htm", "/ko/CONTENTS/about.htm",
+         "<title>MORVEK \xec\x86\x8c\xea\xb0\x9c"},
+        {"ko_KR.UTF-8", "", "/ko/CONTENTS/about.htm", "<title>MORVEK \xec\x86\x8c\xea\xb0\x9c"},
+        {"ko_KR.UTF-8", "::/ko/CONTENTS/options.htm", "/ko/CONTENTS/options.htm", "<title>"},
+        {"ko_KR.UTF-8", "::/MORVEK.hhc", "/MORVEK.hhc", "text/sitemap"},
+        {"en_GB.UTF-8", "::/CONTENTS/about.htm", "/CONTENTS/about.htm", "<title>About MORVEK"},
+        {"", "", "/CONTENTS/about.htm", "<title>About MORVEK"},
+    };
+    for (const Case& c : cases) {
+        EnvironmentScope env({{"LC_ALL", ""}, {"LC_MESSAGES", ""}, {"LANG", c.lang}});
+        mvk::test::ScriptedFrontEnd frontEnd;
+        EXPECT_NE(HtmlHelp(nullptr, (chm + c.asked).c_str(), HH_DISPLAY_TOPIC, 0), nullptr)
+            << frontEnd.output();
+        ASSERT_EQ(frontEnd.helpPages().size(), 1u) << c.lang << c.asked;
+        EXPECT_EQ(frontEnd.helpPages()[0].topic, c.shown) << c.lang << c.asked;
+        EXPECT_NE(frontEnd.helpPages()[0].html.find(c.title), std::string::npos) << c.lang << c.asked;
+    }
+    // A page that is in neither language fails as before, naming the page asked for.
+    EnvironmentScope env({{"LC_ALL", ""}, {"LC_MESSAGES", ""}, {"LANG", "ko_KR.UTF-8"}});
+    mvk::test::ScriptedFrontEnd frontEnd;
+    EXPECT_EQ(HtmlHelp(nullptr, (chm + "::/CONTENTS/none.htm").c_str(), HH_DISPLAY_TOPIC, 0), nullptr);
+    EXPECT_NE(frontEnd.output().find("Can't show the help: there is no page /CONTENTS/none.htm."),
+              std::string::npos)
+        << frontEnd.output();
+}
+
+// A person at a text front end follows the links by number: a number that is no link is refused
+// and asked again, a chosen link prints its page with its own links, and Enter leaves.
+TEST(Help, ATextFrontEndFollowsLinksByNumberUntilEnter) {
+    const std::string chm = binFolder() + "MORVEK.chm";
+    std::string error;
+    const auto about = mvk::ui::readHelpPage(chm, "/CONTENTS/about.htm", error);
+    ASSERT_TRUE(about) << error;
+    struct Case {
+        std::vector<std::string> answers;
+        std::vector<std::string> shown;  // the topics printed, in order
+        int refused;
+    } cases[] = {
+        {{""}, {"/CONTENTS/about.htm"}, 0},
+        {{"<CANCEL>"}, {"/CONTENTS/about.htm"}, 0},
+        {{"1", "5", ""}, {"/CONTENTS/about.htm", "/CONTENTS/contents.htm", "/CONTENTS/catalogue.htm"}, 0},
+        {{"0", "6", "two", "-1", "2", ""}, {"/CONTENTS/about.htm", "/CONTENTS/placing.htm"}, 4},
+    };
+    for (const Case& c : cases) {
+        mvk::test::ScriptedFrontEnd frontEnd(c.answers);
+        mvk::ui::showHelpAsText(frontEnd, chm, about->topic, about->html, true);
+        std::vector<std::string> shown;
+        const std::string& out = frontEnd.output();
+        for (std::size_t at = out.find("[Help "); at != std::string::npos; at = out.find("[Help ", at + 1))
+            shown.push_back(out.substr(at + 6, out.find(']', at) - at - 6));
+        EXPECT_EQ(shown, c.shown) << out;
+        int refused = 0;
+        for (std::size_t at = out.find("Give the number of a link, 1-5; Enter leaves the help.");
+             at != std::string::npos; at = out.find("Give the number of a link", at + 1))
+            ++refused;
+        EXPECT_EQ(refused, c.refused) << out;
+        EXPECT_EQ(frontEnd.prompts().size(), c.answers.size()) << out;
+    }
+    // The about page's links listed by number after its text.
+    mvk::test::ScriptedFrontEnd frontEnd({""});
+    mvk::ui::showHelpAsText(frontEnd, chm, about->topic, about->html, true);
+    EXPECT_NE(frontEnd.output().find("Contents [1]\n\nMORVEK \u2013 KAZ Coupling Library"), std::string::npos)
+        << frontEnd.output();
+    EXPECT_NE(frontEnd.output().find("\nLinks:\n  1  Contents\n  2  placing a coupling\n  3  choosing the "
+                                     "coupling\n  4  drawing options\n  5  the catalogue\n"),
+              std::string::npos)
+        << frontEnd.output();
+    EXPECT_EQ(frontEnd.prompts(), std::vector<std::string>{"\nLink to follow [1-5] <leave help>: "});
+    // Not following: the text alone, nothing asked.
+    mvk::test::ScriptedFrontEnd quiet({"1"});
+    mvk::ui::showHelpAsText(quiet, chm, about->topic, about->html, false);
+    EXPECT_TRUE(quiet.prompts().empty());
+    EXPECT_EQ(quiet.output().find("[1]"), std::string::npos) << quiet.output();
 }
 
 TEST(Help, PagesBecomePlainTextForATerminal) {

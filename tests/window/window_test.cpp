@@ -23,12 +23,16 @@
 #include <QTextBrowser>
 #include <QThreadPool>
 #include <QTimer>
+#include <QToolBar>
 #include <QWindow>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include "app/front_ends.h"
 #include "app/shell.h"
@@ -49,6 +53,7 @@
 #include "tests/support/temp_folder.h"
 #include "window/dialog_view.h"
 #include "window/drawing_window.h"
+#include "window/help_viewer.h"
 #include "window/qt_picture.h"
 
 namespace {
@@ -407,6 +412,177 @@ TEST_F(WindowTest, ALinkIntoADamagedHelpFileShowsWhyInTheViewer) {
     window->helpViewer()->setSource(window->helpViewer()->source().resolved(QUrl("placing.htm")));
     const std::string shown = window->helpViewer()->toPlainText().toStdString();
     EXPECT_NE(shown.find("Can't show the page: " + path + " is damaged ("), std::string::npos) << shown;
+}
+
+// The locale of messages for as long as a test needs it (the help's language follows it), and
+// the one before afterwards.
+class MessagesLocale {
+public:
+    explicit MessagesLocale(const char* lang) {
+        for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+            const char* value = std::getenv(name);
+            saved_.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+            ::unsetenv(name);
+        }
+        ::setenv("LANG", lang, 1);
+    }
+    ~MessagesLocale() {
+        for (const auto& [name, value] : saved_)
+            value ? ::setenv(name, value->c_str(), 1) : ::unsetenv(name);
+    }
+    MessagesLocale(const MessagesLocale&) = delete;
+    MessagesLocale& operator=(const MessagesLocale&) = delete;
+
+private:
+    std::vector<std::pair<const char*, std::optional<std::string>>> saved_;
+};
+
+// The help viewer's tool bar: Back and Forward enabled as the history allows, Home back to the
+// page the help was opened at, Contents to the contents page beside it, Alt+Left and Alt+Right
+// as Back and Forward; a second KAZHELP makes its page the Home page and keeps the history.
+TEST_F(WindowTest, TheHelpViewersButtonsFollowItsHistory) {
+    MessagesLocale locale("C.UTF-8");
+    const std::string chm = binFolder() + "MORVEK.chm";
+    ASSERT_NE(HtmlHelp(nullptr, (chm + "::/CONTENTS/about.htm").c_str(), HH_DISPLAY_TOPIC, 0), nullptr);
+    mvk::qt::HelpViewer* viewer = window->helpWindow();
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_TRUE(viewer->isVisible());
+    EXPECT_TRUE(viewer->toolBar()->isVisible());
+    std::vector<std::string> labels;
+    for (QAction* a : viewer->toolBar()->actions())
+        labels.push_back(a->text().toStdString());
+    EXPECT_EQ(labels, (std::vector<std::string>{"Back", "Forward", "Home", "Contents"}));
+    QTextBrowser* page = viewer->browser();
+    // Where the viewer is, and which of Back and Forward it offers.
+    auto state = [&] {
+        return viewer->currentTopic() + (viewer->backAction()->isEnabled() ? " back" : "") +
+               (viewer->forwardAction()->isEnabled() ? " forward" : "");
+    };
+    EXPECT_EQ(state(), "/CONTENTS/about.htm");
+    EXPECT_TRUE(viewer->homeAction()->isEnabled());
+    EXPECT_TRUE(viewer->contentsAction()->isEnabled());
+    EXPECT_EQ(viewer->windowTitle().toStdString(), "About MORVEK - Help");
+
+    struct Step {
+        std::function<void()> act;
+        const char* state;
+        const char* title;
+    } steps[] = {
+        {[&] { page->setSource(page->source().resolved(QUrl("placing.htm"))); }, "/CONTENTS/placing.htm back",
+         "Placing a coupling"},
+        {[&] { viewer->backAction()->trigger(); }, "/CONTENTS/about.htm forward", "About MORVEK"},
+        {[&] { viewer->forwardAction()->trigger(); }, "/CONTENTS/placing.htm back", "Placing a coupling"},
+        {[&] { viewer->contentsAction()->trigger(); }, "/CONTENTS/contents.htm back", "Contents"},
+        {[&] { page->setSource(page->source().resolved(QUrl("catalogue.htm"))); },
+         "/CONTENTS/catalogue.htm back", "The catalogue"},
+        {[&] { QTest::keyClick(page, Qt::Key_Left, Qt::AltModifier); }, "/CONTENTS/contents.htm back forward",
+         "Contents"},
+        {[&] { QTest::keyClick(page, Qt::Key_Right, Qt::AltModifier); }, "/CONTENTS/catalogue.htm back",
+         "The catalogue"},
+        {[&] { viewer->homeAction()->trigger(); }, "/CONTENTS/about.htm back", "About MORVEK"},
+        // KAZHELP again, at another page: it is Home from now on, and Back still leads back.
+        {[&] { HtmlHelp(nullptr, (chm + "::/CONTENTS/options.htm").c_str(), HH_DISPLAY_TOPIC, 0); },
+         "/CONTENTS/options.htm back", "Drawing options"},
+        {[&] { viewer->backAction()->trigger(); }, "/CONTENTS/about.htm back forward", "About MORVEK"},
+        {[&] { viewer->homeAction()->trigger(); }, "/CONTENTS/options.htm back", "Drawing options"},
+    };
+    for (const Step& step : steps) {
+        step.act();
+        EXPECT_EQ(state(), step.state);
+        EXPECT_EQ(page->documentTitle().toStdString(), step.title) << step.state;
+        EXPECT_EQ(viewer->windowTitle().toStdString(), std::string(step.title) + " - Help") << step.state;
+    }
+    const std::string catalogue =
+        (page->setSource(QUrl("help:/CONTENTS/catalogue.htm")), page->toPlainText()).toStdString();
+    EXPECT_NE(catalogue.find("JC25CS8-10"), std::string::npos) << catalogue;
+}
+
+// Under a Korean locale the viewer shows the Korean pages and speaks Korean; Home and Contents
+// stay in the Korean pages, and so do their links.
+TEST_F(WindowTest, TheHelpViewerShowsTheKoreanPagesUnderAKoreanLocale) {
+    MessagesLocale locale("ko_KR.UTF-8");
+    run("KAZHELP", {});
+    mvk::qt::HelpViewer* viewer = window->helpWindow();
+    ASSERT_NE(viewer, nullptr);
+    std::vector<std::string> labels;
+    for (QAction* a : viewer->toolBar()->actions())
+        labels.push_back(a->text().toStdString());
+    EXPECT_EQ(labels,
+              (std::vector<std::string>{"\xeb\x92\xa4\xeb\xa1\x9c", "\xec\x95\x9e\xec\x9c\xbc\xeb\xa1\x9c",
+                                        "\xec\xb2\x98\xec\x9d\x8c", "\xeb\xaa\xa9\xec\xb0\xa8"}));
+    EXPECT_EQ(viewer->currentTopic(), "/ko/CONTENTS/about.htm");
+    EXPECT_EQ(viewer->homeTopic(), "/ko/CONTENTS/about.htm");
+    EXPECT_EQ(viewer->browser()->documentTitle().toStdString(), "MORVEK \xec\x86\x8c\xea\xb0\x9c");  // 소개
+    EXPECT_EQ(viewer->windowTitle().toStdString(),
+              "MORVEK \xec\x86\x8c\xea\xb0\x9c - \xeb\x8f\x84\xec\x9b\x80\xeb\xa7\x90");  // - 도움말
+    viewer->contentsAction()->trigger();
+    EXPECT_EQ(viewer->currentTopic(), "/ko/CONTENTS/contents.htm");
+    EXPECT_EQ(viewer->browser()->documentTitle().toStdString(), "\xeb\xaa\xa9\xec\xb0\xa8");  // 목차
+    viewer->browser()->setSource(viewer->browser()->source().resolved(QUrl("options.htm")));
+    EXPECT_EQ(viewer->currentTopic(), "/ko/CONTENTS/options.htm");
+    EXPECT_NE(viewer->browser()->toPlainText().toStdString().find(
+                  "\xec\x82\xac\xec\x96\x91\xed\x91\x9c\xec\x8b\x9c"),
+              std::string::npos);  // 사양표시
+    viewer->homeAction()->trigger();
+    EXPECT_EQ(viewer->currentTopic(), "/ko/CONTENTS/about.htm");
+}
+
+// ERASE's box in the window: from the first corner a rubber band follows the cursor until the
+// other corner is given, solid for a window (drawn rightwards, or W) and dashed for a crossing
+// (drawn leftwards, or C); it is gone once the corner is answered.
+TEST_F(WindowTest, ASelectionBoxFollowsTheCursorSolidForAWindowDashedForACrossing) {
+    shell->execute("NEW");  // nothing under the corner: a click there begins a box
+    const QPoint corner(view().width() / 2, view().height() / 3);
+    ASSERT_GT(view().width(), 600);
+    struct Case {
+        const char* keyword;  // none: the box begins at a point on nothing
+        int dx;               // where the cursor goes from the corner
+        bool crossing;
+    } cases[] = {
+        {"", 200, false},
+        {"", -200, true},
+        {"W", -200, false},
+        {"C", 200, true},
+    };
+    for (const Case& c : cases) {
+        const QPoint to(corner.x() + c.dx, corner.y() + view().height() / 3);
+        std::optional<bool> crosses;
+        int lit = 0, dark = 0;  // pixels of the box's bottom edge the outline covers, and gaps in it
+        std::vector<std::function<void()>> steps;
+        if (*c.keyword)
+            steps.push_back([&] { window->answer({mvk::EditorFrontEnd::InputStatus::Line, c.keyword}); });
+        steps.push_back([&] { click(corner); });
+        steps.push_back([&] {
+            EXPECT_EQ(window->prompt(), "\nOther corner: ");
+            ASSERT_TRUE(view().rubberBand());
+            move(to);
+            crosses = view().rubberBandCrosses();
+            const QImage frame = view().grab().toImage();
+            for (int x = std::min(corner.x(), to.x()) + 3; x < std::max(corner.x(), to.x()) - 3; ++x) {
+                bool white = false;
+                for (int y = to.y() - 1; y <= to.y() + 1; ++y) {
+                    const QColor p = frame.pixelColor(x, y);
+                    white = white || (p.red() > 200 && p.green() > 200 && p.blue() > 200);
+                }
+                ++(white ? lit : dark);
+            }
+            key(Qt::Key_Escape);
+        });
+        steps.push_back([&] {
+            EXPECT_FALSE(view().rubberBand()) << "the box outlived its prompt";
+            window->answer({mvk::EditorFrontEnd::InputStatus::Line, ""});
+        });
+        run("ERASE", steps);
+        ASSERT_TRUE(crosses) << c.keyword << c.dx;
+        EXPECT_EQ(*crosses, c.crossing) << c.keyword << c.dx;
+        if (c.crossing) {  // dashes: the outline and its gaps
+            EXPECT_GT(lit, 40) << c.keyword << c.dx;
+            EXPECT_GT(dark, 40) << c.keyword << c.dx;
+        } else {
+            EXPECT_GT(lit, 190) << c.keyword << c.dx;
+            EXPECT_EQ(dark, 0) << c.keyword << c.dx;
+        }
+    }
 }
 
 TEST_F(WindowTest, StatusBarShowsTheCursorInMmAndTheBackgroundSwitchesToLight) {
