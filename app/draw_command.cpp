@@ -26,6 +26,7 @@
 #include "platform/ed/input.h"
 #include "platform/rx/application.h"
 #include "platform/win/number_chars.h"
+#include "platform/win/text.h"
 
 namespace mvk {
 namespace {

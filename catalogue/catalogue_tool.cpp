@@ -21,6 +21,7 @@
 #include "platform/ed/frontend.h"
 #include "platform/ed/input.h"
 #include "platform/win/module.h"
+#include "platform/win/text.h"
 
 namespace {
 
@@ -188,22 +189,10 @@ int listCommand(const std::string& file, bool csv, std::FILE* out, std::FILE* er
     return cat.refusedSome() ? 1 : 0;
 }
 
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) !=
-            std::tolower(static_cast<unsigned char>(b[i]))) {
-            return false;
-        }
-    }
-    return true;
-}
-
 // The model code "HC16C" alone, or followed by the bores ("HC16C3-6").
 bool specMatches(const std::string& spec, const std::string& model) {
     if (spec.size() < model.size() ||
-        !equalsIgnoringCase(std::string_view(spec).substr(0, model.size()), model)) {
+        !mvk::equalsNoCase(std::string_view(spec).substr(0, model.size()), model)) {
         return false;
     }
     return spec.size() == model.size() || std::isdigit(static_cast<unsigned char>(spec[model.size()]));

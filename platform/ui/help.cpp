@@ -9,7 +9,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
@@ -18,6 +17,7 @@
 #include "platform/ed/editor.h"
 #include "platform/ed/frontend.h"
 #include "platform/ui/help_reader.h"
+#include "platform/win/text.h"
 #include "platform/win/whole_file.h"
 
 extern char** environ;
@@ -29,12 +29,6 @@ namespace {
 namespace protocol = help_reader;
 
 char helpViewer;  // the help viewer's window, as a token
-
-std::string Lower(std::string text) {
-    for (char& c : text)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
 
 // The reader program is installed beside the platform library (the build tree's bin/ and the
 // installed lib/morvek/ alike); empty when that folder cannot be told, rather than a bare name the
@@ -311,7 +305,7 @@ std::string htmlToText(std::string_view html) {
             std::size_t end = html.find('>', i);
             if (end == std::string_view::npos)
                 break;
-            std::string tag = Lower(std::string(html.substr(i + 1, end - i - 1)));
+            std::string tag = toLower(html.substr(i + 1, end - i - 1));
             i = end + 1;
             bool closing = !tag.empty() && tag.front() == '/';
             std::string name = tag.substr(closing ? 1 : 0,
@@ -344,28 +338,14 @@ std::string htmlToText(std::string_view html) {
         if (c == '&') {
             std::size_t semi = html.find(';', i);
             if (semi != std::string_view::npos && semi - i <= 8) {
-                std::string entity = Lower(std::string(html.substr(i, semi - i)));
+                std::string entity = toLower(html.substr(i, semi - i));
                 std::string decoded;
                 if (entity.size() > 1 && entity[0] == '#') {
                     unsigned long code = entity[1] == 'x' ? std::strtoul(entity.c_str() + 2, nullptr, 16)
                                                           : std::strtoul(entity.c_str() + 1, nullptr, 10);
-                    if (code > 0 && code < 0x110000 && (code < 0xD800 || code > 0xDFFF)) {
-                        if (code < 0x80) {
-                            decoded = static_cast<char>(code);
-                        } else if (code < 0x800) {
-                            decoded += static_cast<char>(0xC0 | (code >> 6));
-                            decoded += static_cast<char>(0x80 | (code & 0x3F));
-                        } else if (code < 0x10000) {
-                            decoded += static_cast<char>(0xE0 | (code >> 12));
-                            decoded += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-                            decoded += static_cast<char>(0x80 | (code & 0x3F));
-                        } else {
-                            decoded += static_cast<char>(0xF0 | (code >> 18));
-                            decoded += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-                            decoded += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-                            decoded += static_cast<char>(0x80 | (code & 0x3F));
-                        }
-                    }
+                    // A surrogate half or a code point beyond Unicode stands for nothing.
+                    if (code > 0 && code <= kMaxCodePoint)
+                        appendUtf8(decoded, static_cast<char32_t>(code));
                 } else {
                     for (const auto& [name, value] : kEntities)
                         if (entity == name)
