@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/command_line.h"
+#include "platform/win/command_line.h"
 #include "platform/db/database.h"
 #include "platform/db/dxf_audit.h"
 #include "platform/ed/input.h"

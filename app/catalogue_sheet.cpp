@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/command_line.h"
+#include "platform/win/command_line.h"
 #include "app/draw_command.h"
 #include "app/front_ends.h"
 #include "app/window_loader.h"

@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/command_line.h"
+#include "platform/win/command_line.h"
 #include "app/front_ends.h"
 #include "app/svg_export.h"
 #include "app/window_loader.h"

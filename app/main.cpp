@@ -13,7 +13,7 @@
 
 #include "app/audit_command.h"
 #include "app/catalogue_sheet.h"
-#include "app/command_line.h"
+#include "platform/win/command_line.h"
 #include "app/draw_command.h"
 #include "app/front_ends.h"
 #include "app/shell.h"

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/command_line.h"
+#include "platform/win/command_line.h"
 #include "app/draw_command.h"
 #include "app/slide_drawing.h"
 #include "app/svg_export.h"

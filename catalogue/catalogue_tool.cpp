@@ -20,6 +20,7 @@
 #include "catalogue/spec_code.h"
 #include "platform/ed/frontend.h"
 #include "platform/ed/input.h"
+#include "platform/win/command_line.h"
 #include "platform/win/module.h"
 #include "platform/win/text.h"
 
@@ -480,22 +481,17 @@ int usage(std::FILE* err, const char* problem) {
 int RunCatalogueTool(int argc, char** argv, std::FILE* out, std::FILE* err) {
     std::vector<std::string> args;
     bool csv = false;
-    for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i] ? argv[i] : "";
-        if (a == "--csv") {
-            csv = true;
-        } else if (a == "-h" || a == "--help" || a == "help") {
-            std::fputs(kUsage, out);
-            return 0;
-        } else if (a.size() > 1 && a[0] == '-') {
-            return usage(err, ("unknown option " + a).c_str());
-        } else {
-            args.push_back(a);
-        }
-    }
+    mvk::CommandLine line(kUsage, true, out, err);
+    line.flag({"--csv"}, [&] { csv = true; });
+    if (const std::optional<int> rc = line.read(argc, argv, 1, args))
+        return *rc;
     if (args.empty())
         return usage(err, "a command is missing");
     const std::string& command = args[0];
+    if (command == "help") {
+        std::fputs(kUsage, out);
+        return 0;
+    }
     const std::size_t n = args.size() - 1;
     if (csv && command != "list" && command != "show")
         return usage(err, "--csv goes with list and show only");

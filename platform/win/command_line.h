@@ -4,6 +4,7 @@
 // usage text, and one refusal line "morvek: error: ..." before it, exit status 2.
 #pragma once
 
+#include <cstdio>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -12,13 +13,16 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/win/export.h"
+
 namespace mvk {
 
-class CommandLine {
+class MVK_EXPORT CommandLine {
 public:
-    // `usage` goes to standard output for -h and --help (when `helpOption`), and to standard
-    // error after every refusal.
-    explicit CommandLine(std::string usage, bool helpOption = true);
+    // `usage` goes to `out` for -h and --help (when `helpOption`), and to `err` after every
+    // refusal.
+    explicit CommandLine(std::string usage, bool helpOption = true, std::FILE* out = stdout,
+                         std::FILE* err = stderr);
     ~CommandLine();
     CommandLine(const CommandLine&) = delete;
     CommandLine& operator=(const CommandLine&) = delete;
@@ -43,7 +47,7 @@ public:
     // for --help, 2 after a refusal (an unknown option, or what an option's `take` refused).
     std::optional<int> read(int argc, char** argv, int first, std::vector<std::string>& operands);
 
-    // A refusal found after reading: the message and the usage on standard error; returns 2.
+    // A refusal found after reading: the message and the usage on `err`; returns 2.
     int refuse(const std::string& why) const;
 
 private:
@@ -53,6 +57,8 @@ private:
 
     std::unique_ptr<Parser> parser_;
     std::string usage_;
+    std::FILE* out_;
+    std::FILE* err_;
 };
 
 // A picture's size in pixels as --size gives it: "W" (the height follows the drawing, 0 here) or
@@ -60,7 +66,7 @@ private:
 struct PictureSize {
     int width = 0, height = 0;
 };
-std::optional<PictureSize> readPictureSize(std::string_view text);
+MVK_EXPORT std::optional<PictureSize> readPictureSize(std::string_view text);
 inline constexpr const char* kPictureSizeProblem =
     "--size takes a width, or WIDTHxHEIGHT, of 1 to 20000 pixels";
 

@@ -1,4 +1,4 @@
-#include "app/command_line.h"
+#include "platform/win/command_line.h"
 
 #include <CLI/CLI.hpp>
 #include <cstdio>
@@ -29,12 +29,12 @@ struct CommandLine::Parser {
     std::map<std::string, Take> takes;  // by every name, for a value missing at the end
 };
 
-CommandLine::CommandLine(std::string usage, bool helpOption)
-    : parser_(std::make_unique<Parser>()), usage_(std::move(usage)) {
+CommandLine::CommandLine(std::string usage, bool helpOption, std::FILE* out, std::FILE* err)
+    : parser_(std::make_unique<Parser>()), usage_(std::move(usage)), out_(out), err_(err) {
     parser_->app.set_help_flag();  // the usage text is ours, and so are its options
     parser_->app.allow_extras();   // operands and unknown options come back in their order
     if (helpOption)
-        answer({"-h", "--help"}, [this] { std::fputs(usage_.c_str(), stdout); });
+        answer({"-h", "--help"}, [this] { std::fputs(usage_.c_str(), out_); });
 }
 
 CommandLine::~CommandLine() = default;
@@ -97,11 +97,14 @@ std::string CommandLine::firstUnknown() const {
 
 std::optional<int> CommandLine::read(int argc, char** argv, int first, std::vector<std::string>& operands) {
     operands.clear();
-    if (first < 1 || first > argc)
-        return std::nullopt;
+    // CLI11 reads a list from its end; the program's name is not in it. A missing argument (a
+    // caller's null pointer) reads as an empty one.
+    std::vector<std::string> arguments;
+    for (int i = argc - 1; i >= first && i >= 0; --i)
+        arguments.emplace_back(argv[i] ? argv[i] : "");
+    const std::string last = arguments.empty() ? "" : arguments.front();
     try {
-        // CLI11 takes the first argument it is given as the program's name.
-        parser_->app.parse(argc - first + 1, argv + first - 1);
+        parser_->app.parse(arguments);
     } catch (const Refusal& refusal) {
         return refuse(refusal.why);
     } catch (const Answered&) {
@@ -111,7 +114,6 @@ std::optional<int> CommandLine::read(int argc, char** argv, int first, std::vect
             return refuse("unknown argument \"" + unknown + "\"");
         // The command line ended where an option's value was due: the option is the last
         // argument, as typed ("-o", or "--plugin=" with nothing after the "=").
-        const std::string last = argv[argc - 1];
         const std::string name = last.substr(0, last.find('='));
         const auto take = parser_->takes.find(name);
         std::string problem = take == parser_->takes.end() ? "" : take->second(name, std::nullopt);
@@ -151,7 +153,7 @@ std::optional<PictureSize> readPictureSize(std::string_view text) {
 }
 
 int CommandLine::refuse(const std::string& why) const {
-    std::fprintf(stderr, "morvek: error: %s\n%s", visibleText(why).c_str(), usage_.c_str());
+    std::fprintf(err_, "morvek: error: %s\n%s", visibleText(why).c_str(), usage_.c_str());
     return 2;
 }
 

@@ -1,7 +1,7 @@
 // How morvek and its commands read their command lines: values after a blank or "=", the first
 // wrong argument refused with the command's usage and exit status 2, --help and --version
 // answered at once, "--" ending the options; and the picture sizes --size takes.
-#include "app/command_line.h"
+#include "platform/win/command_line.h"
 
 #include <gtest/gtest.h>
 
