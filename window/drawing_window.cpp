@@ -4,7 +4,6 @@
 
 #include "window/dialog_view.h"
 
-#include <strings.h>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -33,6 +32,7 @@
 #include "platform/ui/menus.h"
 #include "platform/ui/message_box.h"
 #include "platform/win/number_chars.h"
+#include "platform/win/text.h"
 
 namespace mvk::qt {
 
@@ -511,7 +511,7 @@ std::optional<std::string> DrawingWindow::askSaveFileName(const char* filter, co
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     std::string file = dialog.selectedFiles().front().toStdString();
-    if (file.size() < 4 || strcasecmp(file.c_str() + file.size() - 4, extension) != 0)
+    if (!mvk::endsWithNoCase(file, extension))
         file += extension;
     return file;
 }
