@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/win/command_line.h"
 #include "platform/db/database.h"
 #include "platform/db/dxf_audit.h"
 #include "platform/ed/input.h"
@@ -62,26 +63,11 @@ bool auditOne(const std::string& path) {
 
 int runAuditCommand(int argc, char** argv) {
     std::vector<std::string> files;
-    bool options = true;
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        if (options && a == "--") {
-            options = false;
-        } else if (options && (a == "-h" || a == "--help")) {
-            std::fputs(kAuditUsage, stdout);
-            return 0;
-        } else if (options && a.size() > 1 && a[0] == '-') {
-            std::fprintf(stderr, "morvek: error: unknown argument \"%s\"\n%s", visibleText(a).c_str(),
-                         kAuditUsage);
-            return 2;
-        } else {
-            files.push_back(a);
-        }
-    }
-    if (files.empty()) {
-        std::fprintf(stderr, "morvek: error: which drawing? give a DXF file\n%s", kAuditUsage);
-        return 2;
-    }
+    CommandLine line(kAuditUsage);
+    if (const std::optional<int> rc = line.read(argc, argv, 1, files))
+        return *rc;
+    if (files.empty())
+        return line.refuse("which drawing? give a DXF file");
     bool clean = true;
     for (const std::string& file : files)
         clean = auditOne(file) && clean;

@@ -1,12 +1,10 @@
 #include "app/catalogue_sheet.h"
 
-#include <strings.h>
-
 #include <cstdio>
 #include <string>
 #include <vector>
 
-#include "app/arguments.h"
+#include "platform/win/command_line.h"
 #include "app/draw_command.h"
 #include "app/front_ends.h"
 #include "app/window_loader.h"
@@ -15,6 +13,7 @@
 #include "platform/ed/frontend.h"
 #include "platform/ed/input.h"
 #include "platform/rx/application.h"
+#include "platform/win/text.h"
 
 namespace mvk {
 namespace {
@@ -70,22 +69,19 @@ struct SheetSource {
 
 int runCatalogueSheet(int argc, char** argv, const std::string& pluginPath) {
     std::string output = "catalogue.pdf";
-    ArgumentReader args(argc, argv);
-    while (args.next()) {
-        const std::string& a = args.name();
-        if ((a == "-h" || a == "--help") && !args.hasInlineValue()) {
-            std::fputs(kSheetUsage, stdout);
-            return 0;
-        } else if (a == "-o" || a == "--output") {
-            auto v = args.value();
-            if (!v || v->empty())
-                return usage(a + " needs a file name");
-            output = *v;
-        } else {
-            return usage("unknown argument \"" + args.raw() + "\"");
-        }
-    }
-    if (output.size() < 4 || strcasecmp(output.c_str() + output.size() - 4, ".pdf") != 0)
+    CommandLine line(kSheetUsage);
+    line.option({"-o", "--output"}, [&](const std::string& name, const std::optional<std::string>& v) {
+        if (!v || v->empty())
+            return name + " needs a file name";
+        output = *v;
+        return std::string();
+    });
+    std::vector<std::string> operands;
+    if (const std::optional<int> rc = line.read(argc, argv, 1, operands))
+        return *rc;
+    if (!operands.empty())
+        return usage("unknown argument \"" + operands.front() + "\"");
+    if (!endsWithNoCase(output, ".pdf"))
         return usage("-o takes a .pdf file");
 
     KeptOutputFrontEnd frontEnd;

@@ -1,6 +1,5 @@
 #include "app/draw_command.h"
 
-#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/arguments.h"
+#include "platform/win/command_line.h"
 #include "app/front_ends.h"
 #include "app/window_loader.h"
 #include "host/batch_api.h"
@@ -26,6 +25,7 @@
 #include "platform/ed/input.h"
 #include "platform/rx/application.h"
 #include "platform/win/number_chars.h"
+#include "platform/win/text.h"
 
 namespace mvk {
 namespace {
@@ -105,11 +105,6 @@ private:
     bool verbose_;
     std::string kept_;
 };
-
-bool endsWith(const std::string& s, const char* ext) {
-    std::size_t n = std::strlen(ext);
-    return s.size() >= n && strcasecmp(s.c_str() + s.size() - n, ext) == 0;
-}
 
 int usage(const std::string& why) {
     std::fprintf(stderr, "morvek: error: %s\n%s", visibleText(why).c_str(), kDrawUsage);
@@ -340,112 +335,109 @@ int runDrawCommand(int argc, char** argv, const std::string& pluginPath) {
     int width = 0, height = 0;
     std::string allDir, format;
     bool viewGiven = false;
-    ArgumentReader args(argc, argv);
-    while (args.next()) {
-        const std::string& a = args.name();
-        if ((a == "-h" || a == "--help") && !args.hasInlineValue()) {
-            std::fputs(kDrawUsage, stdout);
-            return 0;
-        } else if (a == "--verbose" && !args.hasInlineValue()) {
-            verbose = true;
-        } else if (a == "--all") {
-            auto v = args.value();
-            if (!v || v->empty())
-                return usage("--all needs a folder");
-            allDir = *v;
-        } else if (a == "--format") {
-            auto v = args.value();
-            format = v ? toUpper(*v) : "";
-            if (format != "DXF" && format != "SVG" && format != "PNG" && format != "PDF")
-                return usage("--format takes dxf, svg, png or pdf");
-            for (char& c : format)
-                c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        } else if (a == "--view") {
-            viewGiven = true;
-            auto v = args.value();
-            std::string view = v ? toUpper(*v) : "";
-            if (view == "FRONT") {
-                request.view = 0;
-            } else if (view == "LEFT") {
-                request.view = 1;
-            } else if (view == "RIGHT") {
-                request.view = 2;
-            } else {
-                return usage("--view takes front, left or right");
-            }
-        } else if (a == "--base") {
-            auto v = args.value();
-            std::string base = v ? toUpper(*v) : "";
-            if (base != "LEFT" && base != "RIGHT")
-                return usage("--base takes left or right");
-            request.baseAtRight = base == "RIGHT";
-        } else if (a == "--option") {
-            auto v = args.value();
-            if (!v)
-                return usage("--option needs a name");
-            std::string name = *v;
-            bool off = name.rfind("no-", 0) == 0;
-            if (off)
-                name = name.substr(3);
-            int bit = 0;
-            for (const auto& o : kOptionNames)
-                if (strcasecmp(o.name, name.c_str()) == 0)
-                    bit = o.bit;
-            if (!bit)
-                return usage("unknown option \"" + *v + "\"");
-            (off ? request.optionsOff : request.optionsOn) |= bit;
-            (off ? request.optionsOn : request.optionsOff) &= ~bit;
-        } else if (a == "--angle") {
-            auto v = args.value();
-            if (!v || !parseReal(*v))
-                return usage("--angle needs a number of degrees");
-            auto angle = parseAngleDegrees(*v);
-            if (!angle)
-                return usage("--angle " + *v +
-                             " is too large: an angle lies between -1000000 and 1000000 degrees");
-            request.hasAngle = 1;
-            request.angle = *angle;
-            request.optionsOn |= kOptFixedAngle;
-            request.optionsOff &= ~kOptFixedAngle;
-        } else if (a == "--size") {
-            auto v = args.value();
-            unsigned w = 0, h = 0;
-            char rest = 0;
-            int n = v ? std::sscanf(v->c_str(), "%u%c%u", &w, &rest, &h) : 0;
-            bool ok = (n == 1 || (n == 3 && (rest == 'x' || rest == 'X'))) &&
-                      v->find_first_of("+- ") == std::string::npos;
-            if (!ok || w < 1 || w > 20000 || (n == 3 && (h < 1 || h > 20000)))
-                return usage("--size takes a width, or WIDTHxHEIGHT, of 1 to 20000 pixels");
-            width = static_cast<int>(w);
-            height = n == 3 ? static_cast<int>(h) : 0;
-        } else if (a == "--into") {
-            auto v = args.value();
-            if (!v || v->empty())
-                return usage("--into needs a drawing (.dxf)");
-            into = *v;
-        } else if (a == "--at") {
-            auto v = args.value();
-            const std::size_t comma = v ? v->find(',') : std::string::npos;
-            const auto x = comma == std::string::npos ? std::nullopt : mvk::readReal(v->substr(0, comma));
-            const auto y = comma == std::string::npos ? std::nullopt : mvk::readReal(v->substr(comma + 1));
-            if (!x || !y || std::fabs(*x) > 1e9 || std::fabs(*y) > 1e9)
-                return usage("--at takes a point X,Y, e.g. --at 120,80");
-            atX = *x;
-            atY = *y;
-            atGiven = true;
-        } else if (a == "-o" || a == "--output") {
-            auto v = args.value();
-            if (!v || v->empty())
-                return usage(a + " needs a file name");
-            output = *v;
-        } else if (!a.empty() && a[0] == '-') {
-            return usage("unknown argument \"" + args.raw() + "\"");
-        } else if (spec.empty()) {
-            spec = a;
+    CommandLine line(kDrawUsage);
+    using Value = std::optional<std::string>;
+    line.flag({"--verbose"}, [&] { verbose = true; });
+    line.option({"--all"}, [&](const std::string&, const Value& v) -> std::string {
+        if (!v || v->empty())
+            return "--all needs a folder";
+        allDir = *v;
+        return "";
+    });
+    line.option({"--format"}, [&](const std::string&, const Value& v) -> std::string {
+        format = v ? toLower(*v) : "";
+        if (format != "dxf" && format != "svg" && format != "png" && format != "pdf")
+            return "--format takes dxf, svg, png or pdf";
+        return "";
+    });
+    line.option({"--view"}, [&](const std::string&, const Value& v) -> std::string {
+        viewGiven = true;
+        const std::string view = v ? toUpper(*v) : "";
+        if (view == "FRONT") {
+            request.view = 0;
+        } else if (view == "LEFT") {
+            request.view = 1;
+        } else if (view == "RIGHT") {
+            request.view = 2;
         } else {
-            return usage("one spec code at a time");
+            return "--view takes front, left or right";
         }
-    }
+        return "";
+    });
+    line.option({"--base"}, [&](const std::string&, const Value& v) -> std::string {
+        const std::string base = v ? toUpper(*v) : "";
+        if (base != "LEFT" && base != "RIGHT")
+            return "--base takes left or right";
+        request.baseAtRight = base == "RIGHT";
+        return "";
+    });
+    line.option({"--option"}, [&](const std::string&, const Value& v) -> std::string {
+        if (!v)
+            return "--option needs a name";
+        std::string_view name = *v;
+        const bool off = name.substr(0, 3) == "no-";
+        if (off)
+            name.remove_prefix(3);
+        int bit = 0;
+        for (const auto& o : kOptionNames)
+            if (equalsNoCase(o.name, name))
+                bit = o.bit;
+        if (!bit)
+            return "unknown option \"" + *v + "\"";
+        (off ? request.optionsOff : request.optionsOn) |= bit;
+        (off ? request.optionsOn : request.optionsOff) &= ~bit;
+        return "";
+    });
+    line.option({"--angle"}, [&](const std::string&, const Value& v) -> std::string {
+        if (!v || !parseReal(*v))
+            return "--angle needs a number of degrees";
+        const auto angle = parseAngleDegrees(*v);
+        if (!angle)
+            return "--angle " + *v + " is too large: an angle lies between -1000000 and 1000000 degrees";
+        request.hasAngle = 1;
+        request.angle = *angle;
+        request.optionsOn |= kOptFixedAngle;
+        request.optionsOff &= ~kOptFixedAngle;
+        return "";
+    });
+    line.option({"--size"}, [&](const std::string&, const Value& v) -> std::string {
+        const std::optional<PictureSize> size = v ? readPictureSize(*v) : std::nullopt;
+        if (!size)
+            return kPictureSizeProblem;
+        width = size->width;
+        height = size->height;
+        return "";
+    });
+    line.option({"--into"}, [&](const std::string&, const Value& v) -> std::string {
+        if (!v || v->empty())
+            return "--into needs a drawing (.dxf)";
+        into = *v;
+        return "";
+    });
+    line.option({"--at"}, [&](const std::string&, const Value& v) -> std::string {
+        const std::size_t comma = v ? v->find(',') : std::string::npos;
+        const auto x = comma == std::string::npos ? std::nullopt : readReal(v->substr(0, comma));
+        const auto y = comma == std::string::npos ? std::nullopt : readReal(v->substr(comma + 1));
+        if (!x || !y || std::fabs(*x) > 1e9 || std::fabs(*y) > 1e9)
+            return "--at takes a point X,Y, e.g. --at 120,80";
+        atX = *x;
+        atY = *y;
+        atGiven = true;
+        return "";
+    });
+    line.option({"-o", "--output"}, [&](const std::string& name, const Value& v) -> std::string {
+        if (!v || v->empty())
+            return name + " needs a file name";
+        output = *v;
+        return "";
+    });
+    std::vector<std::string> operands;
+    if (const std::optional<int> rc = line.read(argc, argv, 1, operands))
+        return *rc;
+    if (operands.size() > 1)
+        return usage("one spec code at a time");
+    if (!operands.empty())
+        spec = operands.front();
     if (!allDir.empty()) {
         if (!spec.empty())
             return usage("--all draws every record: no spec code goes with it");
@@ -465,8 +457,8 @@ int runDrawCommand(int argc, char** argv, const std::string& pluginPath) {
         return usage("which coupling? give its spec code");
     if (output.empty())
         output = into.empty() ? spec + ".dxf" : into;
-    const bool raster = endsWith(output, ".png") || endsWith(output, ".pdf");
-    if (!endsWith(output, ".dxf") && !endsWith(output, ".svg") && !raster)
+    const bool raster = endsWithNoCase(output, ".png") || endsWithNoCase(output, ".pdf");
+    if (!endsWithNoCase(output, ".dxf") && !endsWithNoCase(output, ".svg") && !raster)
         return usage("-o takes a .dxf, .svg, .png or .pdf file");
     request.spec = spec.c_str();
 
@@ -506,8 +498,8 @@ int runDrawCommand(int argc, char** argv, const std::string& pluginPath) {
                 if (const WindowApi* api = loadWindowLibrary(error))
                     saved = api->writePicture(*doc->database(), output, width, height, error);
             } else {
-                saved = endsWith(output, ".svg") ? writeSvg(*doc->database(), output, error)
-                                                 : doc->database()->dxfOut(output.c_str()) == Acad::eOk;
+                saved = endsWithNoCase(output, ".svg") ? writeSvg(*doc->database(), output, error)
+                                                       : doc->database()->dxfOut(output.c_str()) == Acad::eOk;
             }
             if (!saved) {
                 if (!error.empty())

@@ -14,9 +14,11 @@
 #include <cwchar>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 
 #include "platform/ed/input.h"
 #include "platform/ui/help.h"
+#include "platform/win/text.h"
 
 namespace mvk {
 
@@ -268,26 +270,23 @@ private:
             *out = L'\x1B';
             return 1;
         }
-        int more = first < 0x80             ? 0
-                   : (first & 0xE0) == 0xC0 ? 1
-                   : (first & 0xF0) == 0xE0 ? 2
-                   : (first & 0xF8) == 0xF0 ? 3
-                                            : -1;
-        if (more < 0)
+        const int length = utf8SequenceLength(first);
+        if (length == 0)
             return readChar(el, out);  // a stray continuation byte: not a character
-        char32_t c = more == 0   ? first
-                     : more == 1 ? (first & 0x1F)
-                     : more == 2 ? (first & 0x0F)
-                                 : (first & 0x07);
-        for (int i = 0; i < more; ++i) {
+        std::string sequence(1, static_cast<char>(first));
+        while (sequence.size() < static_cast<std::size_t>(length)) {
             unsigned char next = 0;
             if (!me->readByte(next))
                 return 0;
             if ((next & 0xC0) != 0x80)
                 return readChar(el, out);  // a broken sequence is dropped
-            c = (c << 6) | (next & 0x3F);
+            sequence += static_cast<char>(next);
         }
-        *out = static_cast<wchar_t>(c);
+        std::size_t pos = 0;
+        const std::optional<char32_t> c = decodeUtf8(sequence, pos);
+        if (!c)
+            return readChar(el, out);  // an overlong form or a surrogate half: not a character
+        *out = static_cast<wchar_t>(*c);
         return 1;
     }
 

@@ -1,7 +1,6 @@
 // morvek: a small CAD host for the coupling add-in. It loads the plug-in, gives the user a
 // command line (a terminal or a script) and saves drawings as DXF.
 #include <dlfcn.h>
-#include <strings.h>
 #include <unistd.h>
 
 #include <clocale>
@@ -12,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "app/arguments.h"
 #include "app/audit_command.h"
 #include "app/catalogue_sheet.h"
+#include "platform/win/command_line.h"
 #include "app/draw_command.h"
 #include "app/front_ends.h"
 #include "app/shell.h"
@@ -26,6 +25,7 @@
 #include "platform/ed/input.h"
 #include "platform/rx/application.h"
 #include "platform/win/module.h"
+#include "platform/win/text.h"
 #include "platform/win/whole_file.h"
 
 namespace {
@@ -84,7 +84,7 @@ std::string pluginForRelease(const std::string& name) {
     static const Build builds[] = {
         {"R14", "ZTMorvekR14.so"}, {"R15", "ZTMorvek.so"}, {"R16", "ZTMorvekR16.so"}};
     for (const Build& build : builds) {
-        if (strcasecmp(name.c_str(), build.release) == 0)
+        if (mvk::equalsNoCase(name, build.release))
             return moduleFolder() + build.file;
     }
     return name;
@@ -184,56 +184,34 @@ int main(int argc, char** argv) {
     bool loadPlugin = true, window = false, text = false, light = false;
     std::string drawing;
     std::vector<std::string> support;
-    mvk::ArgumentReader args(argc, argv);
-    while (args.next()) {
-        const std::string& a = args.name();
-        auto value = [&](std::string& out) {
-            if (auto v = args.value(); v && !v->empty()) {
-                out = *v;
-                return true;
-            }
-            std::fprintf(stderr, "morvek: error: %s needs a value\n%s", a.c_str(), kUsage);
-            return false;
+    mvk::CommandLine line(kUsage);
+    // Every option of the program's own takes a value that is not empty.
+    auto needsValue = [](std::function<void(const std::string&)> use) {
+        return [use](const std::string& name, const std::optional<std::string>& v) {
+            if (!v || v->empty())
+                return name + " needs a value";
+            use(*v);
+            return std::string();
         };
-        if (a == "-s" || a == "--script") {
-            if (!value(script))
-                return 2;
-        } else if (a == "--plugin") {
-            if (!value(plugin))
-                return 2;
-            plugin = pluginForRelease(plugin);
-        } else if (a == "--window" && !args.hasInlineValue()) {
-            window = true;
-        } else if (a == "--text" && !args.hasInlineValue()) {
-            text = true;
-        } else if (a == "--light" && !args.hasInlineValue()) {
-            light = true;
-        } else if (a == "--no-plugin" && !args.hasInlineValue()) {
-            loadPlugin = false;
-        } else if (a == "--support") {
-            std::string dir;
-            if (!value(dir))
-                return 2;
-            support.push_back(dir);
-        } else if (a.size() > 4 && a[0] != '-' && drawing.empty() &&
-                   strcasecmp(a.c_str() + a.size() - 4, ".dxf") == 0) {
-            drawing = a;
-        } else if ((a == "-h" || a == "--help") && !args.hasInlineValue()) {
-            std::fputs(kUsage, stdout);
-            return 0;
-        } else if (a == "--version" && !args.hasInlineValue()) {
-            std::printf("morvek %s\n", MORVEK_VERSION);
-            return 0;
-        } else {
-            std::fprintf(stderr, "morvek: error: unknown argument \"%s\"\n%s",
-                         mvk::visibleText(args.raw()).c_str(), kUsage);
-            return 2;
-        }
+    };
+    line.option({"-s", "--script"}, needsValue([&](const std::string& v) { script = v; }));
+    line.option({"--plugin"}, needsValue([&](const std::string& v) { plugin = pluginForRelease(v); }));
+    line.option({"--support"}, needsValue([&](const std::string& v) { support.push_back(v); }));
+    line.flag({"--window"}, [&] { window = true; });
+    line.flag({"--text"}, [&] { text = true; });
+    line.flag({"--light"}, [&] { light = true; });
+    line.flag({"--no-plugin"}, [&] { loadPlugin = false; });
+    line.answer({"--version"}, [] { std::printf("morvek %s\n", MORVEK_VERSION); });
+    std::vector<std::string> operands;
+    if (const std::optional<int> rc = line.read(argc, argv, 1, operands))
+        return *rc;
+    for (const std::string& operand : operands) {
+        if (operand.size() <= 4 || !drawing.empty() || !mvk::endsWithNoCase(operand, ".dxf"))
+            return line.refuse("unknown argument \"" + operand + "\"");
+        drawing = operand;
     }
-    if (window && text) {
-        std::fprintf(stderr, "morvek: error: --window and --text exclude each other\n%s", kUsage);
-        return 2;
-    }
+    if (window && text)
+        return line.refuse("--window and --text exclude each other");
     if (window && !mvk::displayAvailable()) {
         std::fprintf(stderr,
                      "morvek: error: --window needs a display, and none is there (DISPLAY and "

@@ -8,6 +8,7 @@
 #include "picture/sink.h"
 #include "platform/db/database.h"
 #include "platform/db/opened.h"
+#include "platform/win/text.h"
 
 namespace mvk {
 namespace {
@@ -55,9 +56,7 @@ std::vector<Segment> outlineOf(const picture::Picture& pic) {
                 break;
             case picture::Primitive::Kind::Text: {
                 const picture::Text& t = item.text;
-                std::size_t letters = 0;
-                for (unsigned char c : t.text)
-                    letters += (c & 0xC0) != 0x80;
+                const std::size_t letters = utf8Length(t.text);
                 const double w = std::max<std::size_t>(letters, 1) * t.height * 0.8 * t.widthFactor;
                 const double ux = std::cos(t.angle), uy = std::sin(t.angle);
                 const double sx = t.mirroredX ? -1 : 1, sy = t.mirroredY ? -1 : 1;

@@ -18,6 +18,7 @@
 #include "platform/ed/input.h"
 #include "platform/rx/application.h"
 #include "platform/ui/menus.h"
+#include "platform/win/text.h"
 
 namespace mvk {
 

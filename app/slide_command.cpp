@@ -1,6 +1,5 @@
 #include "app/slide_command.h"
 
-#include <strings.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -12,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/arguments.h"
+#include "platform/win/command_line.h"
 #include "app/draw_command.h"
 #include "app/slide_drawing.h"
 #include "app/window_loader.h"
@@ -24,6 +23,7 @@
 #include "platform/ed/input.h"
 #include "platform/rx/application.h"
 #include "platform/ui/slide_file.h"
+#include "platform/win/text.h"
 #include "platform/win/whole_file.h"
 
 namespace mvk {
@@ -62,11 +62,6 @@ int usage(const std::string& why) {
 int failure(const std::string& why) {
     std::fprintf(stderr, "morvek: error: %s\n", visibleText(why).c_str());
     return 1;
-}
-
-bool endsWith(const std::string& s, const char* ext) {
-    const std::size_t n = std::strlen(ext);
-    return s.size() >= n && strcasecmp(s.c_str() + s.size() - n, ext) == 0;
 }
 
 // Reads a file whole for the tools; false and why (naming the file) when it cannot.
@@ -170,37 +165,29 @@ int showSlide(int argc, char** argv) {
     std::vector<std::string> positional;
     std::string output;
     int width = 0, height = 0;
-    ArgumentReader args(argc, argv, 2);
-    while (args.next()) {
-        const std::string& a = args.name();
-        if (a == "-o" || a == "--output") {
-            auto v = args.value();
-            if (!v || v->empty())
-                return usage(a + " needs a file name");
-            output = *v;
-        } else if (a == "--size") {
-            auto v = args.value();
-            unsigned w = 0, h = 0;
-            char rest = 0;
-            const int n = v ? std::sscanf(v->c_str(), "%u%c%u", &w, &rest, &h) : 0;
-            const bool ok = (n == 1 || (n == 3 && (rest == 'x' || rest == 'X'))) &&
-                            v->find_first_of("+- ") == std::string::npos;
-            if (!ok || w < 1 || w > 20000 || (n == 3 && (h < 1 || h > 20000)))
-                return usage("--size takes a width, or WIDTHxHEIGHT, of 1 to 20000 pixels");
-            width = static_cast<int>(w);
-            height = n == 3 ? static_cast<int>(h) : 0;
-        } else if (!a.empty() && a[0] == '-') {
-            return usage("unknown argument \"" + args.raw() + "\"");
-        } else {
-            positional.push_back(a);
-        }
-    }
+    CommandLine line(kSlideUsage, false);
+    line.option({"-o", "--output"}, [&](const std::string& name, const std::optional<std::string>& v) {
+        if (!v || v->empty())
+            return name + " needs a file name";
+        output = *v;
+        return std::string();
+    });
+    line.option({"--size"}, [&](const std::string&, const std::optional<std::string>& v) {
+        const std::optional<PictureSize> size = v ? readPictureSize(*v) : std::nullopt;
+        if (!size)
+            return std::string(kPictureSizeProblem);
+        width = size->width;
+        height = size->height;
+        return std::string();
+    });
+    if (const std::optional<int> rc = line.read(argc, argv, 2, positional))
+        return *rc;
     if (positional.empty() || positional.size() > 2)
         return usage("show takes a library and a slide name, or a slide file");
     if (output.empty())
         return usage("show needs -o FILE.svg or -o FILE.png");
-    const bool png = endsWith(output, ".png");
-    if (!png && !endsWith(output, ".svg"))
+    const bool png = endsWithNoCase(output, ".png");
+    if (!png && !endsWithNoCase(output, ".svg"))
         return usage("-o takes a .svg or .png file");
     if (!png && width)
         return usage("--size goes with a .png picture");
@@ -265,24 +252,19 @@ int showSlide(int argc, char** argv) {
 
 int buildLibrary(int argc, char** argv) {
     std::vector<std::string> positional;
-    for (int i = 2; i < argc; ++i) {
-        const std::string a = argv[i];
-        if (a == "--")
-            continue;
-        if (!a.empty() && a[0] == '-')
-            return usage("unknown argument \"" + a + "\"");
-        positional.push_back(a);
-    }
+    CommandLine line(kSlideUsage, false);
+    if (const std::optional<int> rc = line.read(argc, argv, 2, positional))
+        return *rc;
     if (positional.size() < 2)
         return usage("build takes the library to write and at least one slide file");
     const std::string& output = positional[0];
-    if (!endsWith(output, ".slb"))
+    if (!endsWithNoCase(output, ".slb"))
         return usage("the library to write is a .slb file, not " + output);
     std::vector<std::pair<std::string, std::string>> slides;
     for (std::size_t i = 1; i < positional.size(); ++i) {
         const std::string& path = positional[i];
         std::string name = path.substr(path.find_last_of('/') + 1);
-        if (!endsWith(name, ".sld"))
+        if (!endsWithNoCase(name, ".sld"))
             return usage("slide files end in .sld: " + path);
         name.resize(name.size() - 4);
         std::string bytes, error;
@@ -442,19 +424,26 @@ int runSlideCommand(int argc, char** argv, const std::string& pluginPath) {
         std::fputs(kSlideUsage, stdout);
         return 0;
     }
+    std::vector<std::string> operands;
     if (command == "list") {
-        if (argc != 3 || argv[2][0] == '-')
+        CommandLine line(kSlideUsage, false);
+        if (const std::optional<int> rc = line.read(argc, argv, 2, operands))
+            return *rc;
+        if (operands.size() != 1)
             return usage("list takes one library");
-        return listLibrary(argv[2]);
+        return listLibrary(operands.front());
     }
     if (command == "show")
         return showSlide(argc, argv);
     if (command == "build")
         return buildLibrary(argc, argv);
     if (command == "previews") {
-        if (argc != 3 || argv[2][0] == '-')
+        CommandLine line(kSlideUsage, false);
+        if (const std::optional<int> rc = line.read(argc, argv, 2, operands))
+            return *rc;
+        if (operands.size() != 1)
             return usage("previews takes the folder to write the slides in");
-        return makePreviews(argv[2], pluginPath);
+        return makePreviews(operands.front(), pluginPath);
     }
     return usage("unknown slide command \"" + command + "\"");
 }

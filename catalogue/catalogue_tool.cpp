@@ -21,7 +21,9 @@
 #include "catalogue/spec_code.h"
 #include "platform/ed/frontend.h"
 #include "platform/ed/input.h"
+#include "platform/win/command_line.h"
 #include "platform/win/module.h"
+#include "platform/win/text.h"
 
 namespace {
 
@@ -179,22 +181,10 @@ int listCommand(const std::string& file, bool csv, std::FILE* out, std::FILE* er
     return cat.refusedSome() ? 1 : 0;
 }
 
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) !=
-            std::tolower(static_cast<unsigned char>(b[i]))) {
-            return false;
-        }
-    }
-    return true;
-}
-
 // The model code "HC16C" alone, or followed by the bores ("HC16C3-6").
 bool specMatches(const std::string& spec, const std::string& model) {
     if (spec.size() < model.size() ||
-        !equalsIgnoringCase(std::string_view(spec).substr(0, model.size()), model)) {
+        !mvk::equalsNoCase(std::string_view(spec).substr(0, model.size()), model)) {
         return false;
     }
     return spec.size() == model.size() || std::isdigit(static_cast<unsigned char>(spec[model.size()]));
@@ -482,22 +472,17 @@ int usage(std::FILE* err, const char* problem) {
 int RunCatalogueTool(int argc, char** argv, std::FILE* out, std::FILE* err) {
     std::vector<std::string> args;
     bool csv = false;
-    for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i] ? argv[i] : "";
-        if (a == "--csv") {
-            csv = true;
-        } else if (a == "-h" || a == "--help" || a == "help") {
-            std::fputs(kUsage, out);
-            return 0;
-        } else if (a.size() > 1 && a[0] == '-') {
-            return usage(err, ("unknown option " + a).c_str());
-        } else {
-            args.push_back(a);
-        }
-    }
+    mvk::CommandLine line(kUsage, true, out, err);
+    line.flag({"--csv"}, [&] { csv = true; });
+    if (const std::optional<int> rc = line.read(argc, argv, 1, args))
+        return *rc;
     if (args.empty())
         return usage(err, "a command is missing");
     const std::string& command = args[0];
+    if (command == "help") {
+        std::fputs(kUsage, out);
+        return 0;
+    }
     const std::size_t n = args.size() - 1;
     if (csv && command != "list" && command != "show")
         return usage(err, "--csv goes with list and show only");

@@ -14,6 +14,7 @@
 #include "catalogue/release.h"
 #include "platform/ed/editor.h"
 #include "platform/win/codepage.h"
+#include "platform/win/text.h"
 #include "platform/win/whole_file.h"
 
 namespace {
@@ -30,10 +31,6 @@ constexpr double kMaxAngle = 360.0;
 
 std::string layerKey(int role, const char* field) {
     return std::string(LayerRoleWord(role)) + " " + field;
-}
-
-char lowerAscii(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
 // Creates the folders of the path that are missing, for the user alone (as the configuration
@@ -110,10 +107,10 @@ void ZTProfile::SetPath(const std::string& path, const std::string& firstContent
 std::string ZTProfile::slot(const char* section, const char* key) {
     std::string s;
     for (const char* p = section; *p; ++p)
-        s.push_back(lowerAscii(*p));
+        s.push_back(mvk::toLowerAscii(*p));
     s.push_back('\n');
     for (const char* p = key; *p; ++p)
-        s.push_back(lowerAscii(*p));
+        s.push_back(mvk::toLowerAscii(*p));
     return s;
 }
 

@@ -9,6 +9,7 @@
 
 #include "catalogue/kaz_global.h"
 #include "catalogue/number_text.h"
+#include "platform/win/text.h"
 
 namespace {
 
@@ -39,9 +40,7 @@ std::string TypedNumber(double value) {
 }  // namespace
 
 std::optional<ParsedSpecCode> ParseSpecCode(const std::string& raw, std::string& error) {
-    std::string text;
-    for (char c : raw)
-        text.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
+    std::string text = mvk::toUpper(raw);
     ParsedSpecCode out;
     for (int t = 0; t < kTypeCount; ++t)
         if (text.compare(0, 2, SeriesTypePrefix(t)) == 0)

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/ed/frontend.h"
+#include "platform/win/text.h"
 
 namespace mvk::fuzz {
 
@@ -41,9 +42,7 @@ public:
     // Only web and mail links ever reach the desktop's opener: anything else could start a
     // program.
     bool openLink(std::string_view target) override {
-        std::string scheme(target.substr(0, target.find(':') + 1));
-        for (char& c : scheme)
-            c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+        const std::string scheme = toLower(target.substr(0, target.find(':') + 1));
         if (scheme != "http:" && scheme != "https:" && scheme != "mailto:")
             std::abort();
         if (scheme != "mailto:" && target.substr(scheme.size(), 2) != "//")

@@ -9,6 +9,7 @@
 #include "catalogue/kaz_global.h"
 #include "catalogue/release.h"
 #include "platform/win/number_chars.h"
+#include "platform/win/text.h"
 
 namespace {
 std::unique_ptr<CDocDataManager> g_manager;
@@ -104,10 +105,8 @@ void EchoPlacement(const AcGePoint3d& point, double angle, int angleFlag) {
     if ((options & kOptTipDescription) && g_pKazGlobal)
         text += "\n" + g_pKazGlobal->GetGroupDescription();
     CDocData& data = CurDocData();
-    std::size_t n = std::min(text.size(), sizeof data.tipText - 1);
     // Never cut a character in two.
-    while (n > 0 && n < text.size() && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80)
-        --n;
+    const std::size_t n = mvk::utf8Fit(text, sizeof data.tipText - 1);
     std::memcpy(data.tipText, text.data(), n);
     data.tipText[n] = '\0';
 }

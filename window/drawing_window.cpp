@@ -5,7 +5,6 @@
 #include "window/dialog_view.h"
 #include "window/help_viewer.h"
 
-#include <strings.h>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -32,6 +31,7 @@
 #include "platform/ui/menus.h"
 #include "platform/ui/message_box.h"
 #include "platform/win/number_chars.h"
+#include "platform/win/text.h"
 
 namespace mvk::qt {
 
@@ -502,7 +502,7 @@ std::optional<std::string> DrawingWindow::askSaveFileName(const char* filter, co
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     std::string file = dialog.selectedFiles().front().toStdString();
-    if (file.size() < 4 || strcasecmp(file.c_str() + file.size() - 4, extension) != 0)
+    if (!mvk::endsWithNoCase(file, extension))
         file += extension;
     return file;
 }

@@ -15,6 +15,7 @@
 
 #include "picture/strokes.h"
 #include "platform/gi/color_palette.h"
+#include "platform/win/text.h"
 #include "platform/win/whole_file.h"
 
 namespace mvk::qt {
@@ -46,16 +47,6 @@ void ensureGuiApplication() {
 
 QColor toColor(unsigned rgb) {
     return QColor((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
-}
-
-bool endsWith(const std::string& s, const char* ext) {
-    std::size_t n = std::char_traits<char>::length(ext);
-    if (s.size() < n)
-        return false;
-    for (std::size_t i = 0; i < n; ++i)
-        if (std::tolower(static_cast<unsigned char>(s[s.size() - n + i])) != ext[i])
-            return false;
-    return true;
 }
 
 // A device that streams what it is given into a file replaced whole (the PDF of a whole
@@ -539,8 +530,8 @@ void rasterSize(const picture::Picture& pic, int& width, int& height) {
 }
 
 bool writePicture(AcDbDatabase& db, const std::string& path, int width, int height, std::string& error) {
-    const bool pdf = endsWith(path, ".pdf");
-    if (!pdf && !endsWith(path, ".png")) {
+    const bool pdf = endsWithNoCase(path, ".pdf");
+    if (!pdf && !endsWithNoCase(path, ".png")) {
         error = "cannot write " + path + ": a picture is .png or .pdf";
         return false;
     }
@@ -591,7 +582,7 @@ bool writePicture(AcDbDatabase& db, const std::string& path, int width, int heig
 
 bool writeSheet(const std::string& path, int pageCount, SheetPageFunction fill, void* context,
                 std::string& error) {
-    if (!endsWith(path, ".pdf")) {
+    if (!endsWithNoCase(path, ".pdf")) {
         error = "cannot write " + path + ": a catalogue sheet is a .pdf";
         return false;
     }

@@ -10,6 +10,7 @@
 #include "platform/db/database.h"
 #include "platform/db/dxf_kept.h"
 #include "platform/db/dxf_reader.h"
+#include "platform/win/text.h"
 
 namespace mvk::db {
 
@@ -76,11 +77,7 @@ std::string shown(std::string_view value) {
 // Names of blocks and their records compare without regard to the case of ASCII letters, as the
 // format's symbol names do.
 std::string folded(std::string_view name) {
-    std::string out(name);
-    for (char& c : out)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return out;
+    return toUpper(name);
 }
 
 std::optional<std::string_view> firstValue(const std::string& text, int code) {

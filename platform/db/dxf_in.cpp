@@ -23,6 +23,7 @@
 #include "platform/db/dxf_kept.h"
 #include "platform/db/dxf_reader.h"
 #include "platform/win/codepage.h"
+#include "platform/win/text.h"
 #include "platform/win/whole_file.h"
 
 namespace mvk::db {
@@ -383,20 +384,7 @@ std::string DxfLoader::decode(std::string_view bytes) const {
             utf8[i + 2] == '+') {
             unsigned long long cp = 0;
             if (dxf::parseHandle(std::string_view(utf8).substr(i + 3, 4), cp) && cp > 0 &&
-                (cp < 0xD800 || cp > 0xDFFF) && utf8.find_first_of(" \t", i + 3) >= i + 7) {
-                char buf[4];
-                int n = 0;
-                if (cp < 0x80) {
-                    buf[n++] = static_cast<char>(cp);
-                } else if (cp < 0x800) {
-                    buf[n++] = static_cast<char>(0xC0 | (cp >> 6));
-                    buf[n++] = static_cast<char>(0x80 | (cp & 0x3F));
-                } else {
-                    buf[n++] = static_cast<char>(0xE0 | (cp >> 12));
-                    buf[n++] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-                    buf[n++] = static_cast<char>(0x80 | (cp & 0x3F));
-                }
-                out.append(buf, static_cast<std::size_t>(n));
+                utf8.find_first_of(" \t", i + 3) >= i + 7 && appendUtf8(out, static_cast<char32_t>(cp))) {
                 i += 6;
                 continue;
             }

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "platform/win/codepage.h"
+#include "platform/win/text.h"
 
 namespace mvk::dxf {
 namespace {
@@ -172,10 +173,7 @@ void Writer::refuse(int c, const std::string& why) {
         char hex[24];
         auto [end, ec] = std::to_chars(hex, hex + sizeof hex, contextHandle_, 16);
         (void)ec;
-        std::string h(hex, end);
-        for (char& ch : h)
-            ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-        where = std::string(contextType_) + " " + h + ", ";
+        where = std::string(contextType_) + " " + toUpper(std::string_view(hex, end)) + ", ";
     }
     error_ = where + "group code " + std::to_string(c) + ": " + why;
 }
@@ -268,24 +266,19 @@ void Writer::encodedText(std::string_view utf8) {
     // structure), are written as \U+XXXX escapes, which every DXF reader understands.
     std::size_t i = 0;
     while (i < utf8.size()) {
-        unsigned char c0 = static_cast<unsigned char>(utf8[i]);
-        std::size_t len = c0 < 0x80 ? 1 : (c0 >> 5) == 6 ? 2 : (c0 >> 4) == 14 ? 3 : (c0 >> 3) == 30 ? 4 : 1;
-        if (i + len > utf8.size())
-            len = 1;
+        const unsigned char c0 = static_cast<unsigned char>(utf8[i]);
+        // A byte that starts no well-formed character is written as the one character of its
+        // value, and the bytes after it are read afresh: none of them is swallowed.
+        std::size_t next = i;
+        const std::optional<char32_t> decoded = decodeUtf8(utf8, next);
+        const std::size_t len = decoded ? next - i : 1;
         std::string_view ch = utf8.substr(i, len);
         std::optional<std::string> single =
             c0 >= 0x20 && c0 != 0x7F ? utf8ToCodePage(ch, codePage_) : std::optional<std::string>();
         if (single && !single->empty() && static_cast<unsigned char>((*single)[0]) >= 0x20) {
             append(single->data(), single->size());
         } else {
-            unsigned cp = c0;
-            if (len == 2)
-                cp = ((c0 & 0x1Fu) << 6) | (utf8[i + 1] & 0x3F);
-            if (len == 3)
-                cp = ((c0 & 0x0Fu) << 12) | ((utf8[i + 1] & 0x3Fu) << 6) | (utf8[i + 2] & 0x3F);
-            if (len == 4)
-                cp = ((c0 & 0x07u) << 18) | ((utf8[i + 1] & 0x3Fu) << 12) | ((utf8[i + 2] & 0x3Fu) << 6) |
-                     (utf8[i + 3] & 0x3F);
+            char32_t cp = decoded ? *decoded : c0;
             if (cp > 0xFFFF)
                 cp = 0xFFFD;
             static constexpr char kHex[] = "0123456789ABCDEF";

@@ -5,6 +5,7 @@
 
 #include "platform/db/database.h"
 #include "platform/gi/world_draw.h"
+#include "platform/win/text.h"
 
 MVK_DEFINE_RX_MEMBERS(AcDbEntity, AcDbObject)
 MVK_DEFINE_RX_MEMBERS(AcDbLine, AcDbEntity)
@@ -89,14 +90,6 @@ void bulgeArc(const AcGePoint2d& p1, const AcGePoint2d& p2, double bulge, AcGePo
         start = a2;
         end = a1;
     }
-}
-
-std::size_t utf8Length(const std::string& s) {
-    std::size_t n = 0;
-    for (unsigned char c : s)
-        if ((c & 0xC0) != 0x80)
-            ++n;
-    return n;
 }
 
 }  // namespace
@@ -551,7 +544,7 @@ Acad::ErrorStatus AcDbText::transformBy(const AcGeMatrix3d& xform) {
 }
 Acad::ErrorStatus AcDbText::getGeomExtents(AcDbExtents& extents) const {
     extents = AcDbExtents();
-    double width = height_ * widthFactor_ * 0.8 * static_cast<double>(utf8Length(text_));
+    double width = height_ * widthFactor_ * 0.8 * static_cast<double>(mvk::utf8Length(text_));
     AcGeVector2d u = baselineDirection() * width;
     AcGeVector2d v = upDirection() * height_;
     AcGePoint2d p = position_.convert2d();
@@ -576,9 +569,7 @@ const std::vector<HatchPatternLine>* findHatchPattern(const std::string& name) {
     // section lining; ANSI37: crossed diagonal hatch.
     static const std::vector<HatchPatternLine> ansi31 = {{45, 0, 0, 0, 3.175, {}}};
     static const std::vector<HatchPatternLine> ansi37 = {{45, 0, 0, 0, 3.175, {}}, {135, 0, 0, 0, 3.175, {}}};
-    std::string upper;
-    for (char c : name)
-        upper.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
+    const std::string upper = toUpper(name);
     if (upper == "ANSI31")
         return &ansi31;
     if (upper == "ANSI37")
@@ -595,9 +586,7 @@ Acad::ErrorStatus AcDbHatch::setPattern(HatchPatternType type, const char* name)
         return Acad::eUnknownHatchPattern;
     assertWriteEnabled();
     patternType_ = type;
-    patternName_ = name;
-    for (char& c : patternName_)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    patternName_ = mvk::toUpper(name);
     evaluated_ = false;
     return Acad::eOk;
 }

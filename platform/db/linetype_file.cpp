@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "platform/ed/input.h"
+#include "platform/win/text.h"
 #include "platform/win/whole_file.h"
 
 namespace mvk::db {

@@ -13,6 +13,7 @@
 #include "platform/ed/frontend.h"
 #include "platform/ed/input.h"
 #include "platform/rx/call_log.h"
+#include "platform/win/text.h"
 
 namespace {
 

@@ -5,25 +5,9 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/win/text.h"
+
 namespace mvk {
-
-std::string_view trim(std::string_view text) {
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front())))
-        text.remove_prefix(1);
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
-        text.remove_suffix(1);
-    return text;
-}
-
-std::string toUpper(std::string_view text) {
-    // ASCII only: commands, keywords and extensions are ASCII, and the locale's case rules (a
-    // Turkish "i") must not change which command a line names.
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return out;
-}
 
 KeywordList::KeywordList(std::string_view list) {
     std::size_t pos = 0;

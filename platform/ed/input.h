@@ -55,7 +55,4 @@ std::string visibleText(std::string_view text);
 // tabs are written as ^J and ^I too.
 std::string visibleLine(std::string_view text);
 
-std::string_view trim(std::string_view text);
-std::string toUpper(std::string_view text);
-
 }  // namespace mvk

@@ -10,6 +10,7 @@
 #include "platform/gi/world_draw.h"
 #include "platform/rx/call_log.h"
 #include "platform/ui/host_windows.h"
+#include "platform/win/text.h"
 
 namespace mvk {
 PreviewStats& previewStats() {

@@ -1,7 +1,6 @@
 #include "platform/ui/dialog.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -10,22 +9,13 @@
 #include "platform/ed/frontend.h"
 #include "platform/ui/message_box.h"
 #include "platform/win/number_chars.h"
+#include "platform/win/text.h"
 
 namespace {
 
 std::set<const CWnd*>& liveWindows() {
     static std::set<const CWnd*> windows;
     return windows;
-}
-
-std::string lower(std::string text) {
-    for (char& c : text)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
-
-bool startsWithNoCase(const std::string& text, const std::string& prefix) {
-    return text.size() >= prefix.size() && lower(text.substr(0, prefix.size())) == lower(prefix);
 }
 
 }  // namespace
@@ -129,8 +119,9 @@ int CComboBox::AddString(const std::string& text) {
     if (!sorted())
         return InsertString(-1, text);
     // Windows compares the texts without regard to the case of letters.
-    const auto at = std::upper_bound(entries_.begin(), entries_.end(), lower(text),
-                                     [](const std::string& t, const Entry& e) { return t < lower(e.text); });
+    const auto at =
+        std::upper_bound(entries_.begin(), entries_.end(), mvk::toLower(text),
+                         [](const std::string& t, const Entry& e) { return t < mvk::toLower(e.text); });
     return InsertString(static_cast<int>(at - entries_.begin()), text);
 }
 
@@ -204,7 +195,7 @@ int CComboBox::FindString(int start, const std::string& prefix) const {
     const int count = GetCount();
     for (int k = 1; k <= count; ++k) {
         const int i = ((start < 0 ? -1 : start) + k) % count;
-        if (startsWithNoCase(entries_[static_cast<std::size_t>(i)].text, prefix))
+        if (mvk::startsWithNoCase(entries_[static_cast<std::size_t>(i)].text, prefix))
             return i;
     }
     return CB_ERR;
@@ -214,7 +205,7 @@ int CComboBox::FindStringExact(int start, const std::string& text) const {
     const int count = GetCount();
     for (int k = 1; k <= count; ++k) {
         const int i = ((start < 0 ? -1 : start) + k) % count;
-        if (lower(entries_[static_cast<std::size_t>(i)].text) == lower(text))
+        if (mvk::toLower(entries_[static_cast<std::size_t>(i)].text) == mvk::toLower(text))
             return i;
     }
     return CB_ERR;
@@ -286,8 +277,8 @@ HINSTANCE ShellExecuteA(HWND, const char*, const char* file, const char*, const 
     const std::string target = file ? file : "";
     // A link opens in the desktop's browser or mail program; a path or any other scheme could
     // start a program, so it is refused.
-    const bool link = startsWithNoCase(target, "http://") || startsWithNoCase(target, "https://") ||
-                      startsWithNoCase(target, "mailto:");
+    const bool link = mvk::startsWithNoCase(target, "http://") || mvk::startsWithNoCase(target, "https://") ||
+                      mvk::startsWithNoCase(target, "mailto:");
     bool clean = true;
     for (unsigned char c : target)
         clean = clean && c >= 0x20 && c != 0x7F;

@@ -9,7 +9,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
@@ -18,6 +17,7 @@
 #include "platform/ed/editor.h"
 #include "platform/ed/frontend.h"
 #include "platform/ui/help_reader.h"
+#include "platform/win/text.h"
 #include "platform/win/whole_file.h"
 
 extern char** environ;
@@ -29,12 +29,6 @@ namespace {
 namespace protocol = help_reader;
 
 char helpViewer;  // the help viewer's window, as a token
-
-std::string Lower(std::string text) {
-    for (char& c : text)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
 
 // The reader program is installed beside the platform library (the build tree's bin/ and the
 // installed lib/morvek/ alike); empty when that folder cannot be told, rather than a bare name the
@@ -188,17 +182,10 @@ bool Printable(std::string_view text) {
     return true;
 }
 
-std::string Trimmed(std::string_view text) {
-    const std::size_t first = text.find_first_not_of(" \n");
-    if (first == std::string_view::npos)
-        return {};
-    return std::string(text.substr(first, text.find_last_not_of(" \n") - first + 1));
-}
-
 // The value of an attribute of a tag's text ("a href=\"x.htm\"" gives x.htm for href), quoted
 // or not; "&amp;" in it is "&".
 std::optional<std::string> AttributeValue(std::string_view tag, std::string_view name) {
-    const std::string lower = Lower(std::string(tag));
+    const std::string lower = toLower(tag);
     for (std::size_t at = lower.find(name); at != std::string::npos; at = lower.find(name, at + 1)) {
         if (at == 0 || !std::isspace(static_cast<unsigned char>(lower[at - 1])))
             continue;
@@ -360,7 +347,7 @@ std::string Convert(std::string_view html, std::string_view topic, bool number,
             if (end == std::string_view::npos)
                 break;
             const std::string_view rawTag = html.substr(i + 1, end - i - 1);
-            std::string tag = Lower(std::string(rawTag));
+            std::string tag = toLower(rawTag);
             i = end + 1;
             bool closing = !tag.empty() && tag.front() == '/';
             std::string name = tag.substr(closing ? 1 : 0,
@@ -373,7 +360,8 @@ std::string Convert(std::string_view html, std::string_view topic, bool number,
                 continue;
             if (name == "a" && links) {
                 if (closing && link) {
-                    link->text = Trimmed(std::string_view(text).substr(std::min(linkStart, text.size())));
+                    link->text = std::string(
+                        trim(std::string_view(text).substr(std::min(linkStart, text.size())), " \n"));
                     if (link->target && number) {
                         ++numbered;
                         text += " [" + std::to_string(numbered) + "]";
@@ -410,28 +398,14 @@ std::string Convert(std::string_view html, std::string_view topic, bool number,
         if (c == '&') {
             std::size_t semi = html.find(';', i);
             if (semi != std::string_view::npos && semi - i <= 8) {
-                std::string entity = Lower(std::string(html.substr(i, semi - i)));
+                std::string entity = toLower(html.substr(i, semi - i));
                 std::string decoded;
                 if (entity.size() > 1 && entity[0] == '#') {
                     unsigned long code = entity[1] == 'x' ? std::strtoul(entity.c_str() + 2, nullptr, 16)
                                                           : std::strtoul(entity.c_str() + 1, nullptr, 10);
-                    if (code > 0 && code < 0x110000 && (code < 0xD800 || code > 0xDFFF)) {
-                        if (code < 0x80) {
-                            decoded = static_cast<char>(code);
-                        } else if (code < 0x800) {
-                            decoded += static_cast<char>(0xC0 | (code >> 6));
-                            decoded += static_cast<char>(0x80 | (code & 0x3F));
-                        } else if (code < 0x10000) {
-                            decoded += static_cast<char>(0xE0 | (code >> 12));
-                            decoded += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-                            decoded += static_cast<char>(0x80 | (code & 0x3F));
-                        } else {
-                            decoded += static_cast<char>(0xF0 | (code >> 18));
-                            decoded += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-                            decoded += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-                            decoded += static_cast<char>(0x80 | (code & 0x3F));
-                        }
-                    }
+                    // A surrogate half or a code point beyond Unicode stands for nothing.
+                    if (code > 0 && code <= kMaxCodePoint)
+                        appendUtf8(decoded, static_cast<char32_t>(code));
                 } else {
                     for (const auto& [name, value] : kEntities)
                         if (entity == name)
@@ -489,8 +463,8 @@ std::string localizedHelpTopic(std::string_view topic, std::string_view language
     std::string path = topic.empty() || topic.front() != '/' ? "/" + std::string(topic) : std::string(topic);
     if (language.empty())
         return path;
-    const std::string tree = "/" + Lower(std::string(language)) + "/";
-    if (Lower(path.substr(0, tree.size())) == tree)
+    const std::string tree = "/" + toLower(language) + "/";
+    if (toLower(path.substr(0, tree.size())) == tree)
         return path;
     return "/" + std::string(language) + path;
 }
@@ -572,7 +546,7 @@ void showHelpAsText(EditorFrontEnd& frontEnd, const std::string& chmFile, const 
             return;
         if (in.status != EditorFrontEnd::InputStatus::Line)
             continue;
-        const std::string answer = Trimmed(in.text);
+        const std::string answer(trim(in.text, " \n"));
         if (answer.empty())
             return;
         std::size_t chosen = 0;

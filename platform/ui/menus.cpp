@@ -1,26 +1,19 @@
 #include "platform/ui/menus.h"
 
-#include <strings.h>
-
 #include <algorithm>
 
 #include "platform/win/codepage.h"
+#include "platform/win/text.h"
 #include "platform/win/whole_file.h"
 
 namespace mvk::ui {
 
 namespace {
 
+// A menu line's blanks: blanks and tabs, and at its end also the carriage return of a Windows
+// line end.
 std::string_view Trim(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-        text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r'))
-        text.remove_suffix(1);
-    return text;
-}
-
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-    return text.size() >= prefix.size() && ::strncasecmp(text.data(), prefix.data(), prefix.size()) == 0;
+    return trimEnd(trimStart(text, " \t"), " \t\r");
 }
 
 class Parser {
@@ -87,7 +80,7 @@ private:
     bool section(std::string_view name, MenuGroupSource& group, std::string& error) {
         closeSubmenus();
         inPopup_ = false;
-        if (StartsWithNoCase(name, "MENUGROUP=")) {
+        if (startsWithNoCase(name, "MENUGROUP=")) {
             std::string_view value = Trim(name.substr(10));
             if (value.empty() || value.find_first_of(" \t\"") != std::string_view::npos) {
                 fail(error, "the group name \"" + std::string(value) + "\" is not one word");
@@ -100,7 +93,7 @@ private:
             group.name = std::string(value);
             return true;
         }
-        if (StartsWithNoCase(name, "POP")) {
+        if (startsWithNoCase(name, "POP")) {
             std::string_view number = Trim(name.substr(3));
             if (number.empty() ||
                 !std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; }) ||

@@ -7,6 +7,7 @@
 #include <set>
 #include <unordered_set>
 
+#include "platform/win/text.h"
 #include "platform/win/whole_file.h"
 
 namespace mvk::slide {
@@ -394,10 +395,7 @@ std::vector<Place> placeSlides(const Directory& directory, std::uint64_t size) {
     for (std::size_t i = 0; i < places.size(); ++i) {
         const Entry& entry = directory.entries[i];
         Place& place = places[i];
-        std::string key = entry.name;
-        for (char& c : key)
-            c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-        const bool repeated = !names.insert(std::move(key)).second;
+        const bool repeated = !names.insert(toLower(entry.name)).second;
         place.problem = offsetProblem(directory.complete, directory.end, entry.offset, size);
         if (place.problem.empty() && repeated)
             place.problem = "its name repeats the name of an earlier slide, which is the one found by it";
@@ -411,9 +409,7 @@ std::vector<Place> placeSlides(const Directory& directory, std::uint64_t size) {
 }
 
 bool sameName(std::string_view a, std::string_view b) {
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
+    return equalsNoCase(a, b);
 }
 
 bool locateSlide(ByteSource& source, std::string_view name, Place& place, std::string* why) {

@@ -1,7 +1,6 @@
 #include "platform/ui/text_form.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <string_view>
@@ -10,23 +9,13 @@
 #include "platform/ui/dialog.h"
 #include "platform/ui/message_box.h"
 #include "platform/win/number_chars.h"
+#include "platform/win/text.h"
 
 namespace mvk {
 namespace {
 
-std::string lower(std::string text) {
-    for (char& c : text)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
-
-std::string trim(std::string_view text) {
-    const auto first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos)
-        return {};
-    const auto last = text.find_last_not_of(" \t");
-    return std::string(text.substr(first, last - first + 1));
-}
+// Blanks and tabs around what is typed into the form: nothing else is cut from a value.
+constexpr std::string_view kFormBlanks = " \t";
 
 // "외    경 :" -> "외 경", "각  도 <" -> "각 도 <": the caption as one reads it.
 std::string squeezed(const std::string& caption) {
@@ -99,7 +88,7 @@ public:
             }
             if (in.status != EditorFrontEnd::InputStatus::Line)
                 continue;
-            const std::string line = trim(in.text);
+            const std::string line(trim(in.text, kFormBlanks));
             if (line.empty() || line == "?") {
                 shown_ = textFormLines(dialog_);
                 printLines(shown_);
@@ -144,21 +133,22 @@ private:
     void handle(const std::string& line) {
         const auto blank = line.find_first_of(" \t");
         const std::string word = line.substr(0, blank);
-        const std::string value = blank == std::string::npos ? std::string() : trim(line.substr(blank));
+        const std::string value =
+            blank == std::string::npos ? std::string() : std::string(trim(line.substr(blank), kFormBlanks));
         const DialogTemplate& tmpl = dialog_.dialogTemplate();
 
         for (const DialogItem& item : tmpl.items) {
             if (item.id == -1 || !isButtonLike(item))
                 continue;
-            if (lower(word) == lower(buttonWord(item)) || word == withoutBlanks(item.caption)) {
+            if (toLower(word) == toLower(buttonWord(item)) || word == withoutBlanks(item.caption)) {
                 click(item);
                 return;
             }
         }
         const DialogItem* field = nullptr;
         for (const DialogItem& item : tmpl.items)
-            if (isField(item) && lower(item.field) == lower(word) &&
-                (item.kind != ControlKind::RadioButton || lower(item.value) == lower(value) || !field))
+            if (isField(item) && toLower(item.field) == toLower(word) &&
+                (item.kind != ControlKind::RadioButton || toLower(item.value) == toLower(value) || !field))
                 field = &item;
         if (!field) {
             std::string known;
@@ -193,7 +183,7 @@ private:
                 leave();
                 break;
             case ControlKind::CheckBox: {
-                const std::string v = lower(value);
+                const std::string v = toLower(value);
                 int wanted = -1;
                 if (v == "on" || v == "1" || v == "yes")
                     wanted = BST_CHECKED;
@@ -206,7 +196,7 @@ private:
                 break;
             }
             case ControlKind::RadioButton:
-                if (lower(field->value) != lower(value))
+                if (toLower(field->value) != toLower(value))
                     return refuse(field->field + " takes one of: " + choicesOf(*field) + ".");
                 if (!dialog_.userClick(field->id))
                     heldFocus();
@@ -239,7 +229,7 @@ private:
     // the beginning of its text when only one entry begins so.
     int findEntry(const DialogItem& item, const CComboBox& combo, const std::string& value) const {
         for (const auto& [data, name] : item.choices)
-            if (lower(name) == lower(value))
+            if (toLower(name) == toLower(value))
                 for (int i = 0; i < combo.GetCount(); ++i)
                     if (combo.GetItemData(i) == data)
                         return i;
@@ -247,7 +237,7 @@ private:
             return CB_ERR;
         const int count = combo.GetCount();
         for (int i = 0; i < count; ++i)
-            if (lower(combo.displayText(i)) == lower(value))
+            if (toLower(combo.displayText(i)) == toLower(value))
                 return i;
         double number = 0;
         if (readNumber(value, number)) {
@@ -260,7 +250,7 @@ private:
         }
         int found = CB_ERR;
         for (int i = 0; i < count; ++i) {
-            if (lower(combo.displayText(i)).rfind(lower(value), 0) == 0) {
+            if (toLower(combo.displayText(i)).rfind(toLower(value), 0) == 0) {
                 if (found != CB_ERR)
                     return CB_ERR;
                 found = i;

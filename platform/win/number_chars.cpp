@@ -5,20 +5,10 @@
 #include <limits>
 #include <system_error>
 
+#include "platform/win/text.h"
+
 namespace mvk {
 namespace {
-
-bool isBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
-
-std::string_view trimBlanks(std::string_view text) {
-    while (!text.empty() && isBlank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && isBlank(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
 
 // std::from_chars takes a leading minus but no plus; the C runtime takes both.
 std::string_view withoutPlus(std::string_view text) {
@@ -34,10 +24,9 @@ struct NumberStart {
 };
 NumberStart skipBlanksAndSign(std::string_view& text) {
     NumberStart start;
-    while (!text.empty() && isBlank(text.front())) {
-        text.remove_prefix(1);
-        ++start.blanks;
-    }
+    const std::string_view rest = trimStart(text);
+    start.blanks = text.size() - rest.size();
+    text = rest;
     if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
         start.negative = text.front() == '-';
         start.sign = 1;
@@ -49,7 +38,7 @@ NumberStart skipBlanksAndSign(std::string_view& text) {
 }  // namespace
 
 std::optional<double> readReal(std::string_view text) {
-    text = withoutPlus(trimBlanks(text));
+    text = withoutPlus(trim(text));
     if (text.empty())
         return std::nullopt;
     double value = 0;
@@ -60,7 +49,7 @@ std::optional<double> readReal(std::string_view text) {
 }
 
 std::optional<long long> readInteger(std::string_view text) {
-    text = withoutPlus(trimBlanks(text));
+    text = withoutPlus(trim(text));
     if (text.empty())
         return std::nullopt;
     long long value = 0;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/win/text.h"
 #include "platform/win/whole_file.h"
 
 namespace mvk {
@@ -12,31 +13,8 @@ namespace {
 thread_local std::string t_lastError;
 unsigned long g_fileWrites = 0;
 
-bool isBlank(char c) {
-    return c == ' ' || c == '\t';
-}
-
-std::string_view trim(std::string_view s) {
-    while (!s.empty() && (isBlank(s.front()) || s.front() == '\r'))
-        s.remove_prefix(1);
-    while (!s.empty() && (isBlank(s.back()) || s.back() == '\r'))
-        s.remove_suffix(1);
-    return s;
-}
-
-char lowerAscii(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool sameName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (lowerAscii(a[i]) != lowerAscii(b[i]))
-            return false;
-    }
-    return true;
-}
+// Blanks, tabs and the carriage returns of Windows line ends around names and values.
+constexpr std::string_view kProfileBlanks = " \t\r";
 
 }  // namespace
 
@@ -100,7 +78,7 @@ void PrivateProfile::parse() {
         if (next < text_.size())
             next += text_.compare(next, 2, "\r\n") == 0 ? 2 : 1;
         Line line{pos, end, next, Kind::Blank, {}, {}};
-        std::string_view content = trim(std::string_view(text_).substr(pos, end - pos));
+        std::string_view content = trim(std::string_view(text_).substr(pos, end - pos), kProfileBlanks);
         if (content.empty()) {
             line.kind = Kind::Blank;
         } else if (content.front() == ';') {
@@ -111,7 +89,7 @@ void PrivateProfile::parse() {
             if (close != std::string_view::npos)
                 name = name.substr(0, close);
             line.kind = Kind::Section;
-            line.name = std::string(trim(name));
+            line.name = std::string(trim(name, kProfileBlanks));
             inSection = true;
         } else {
             std::size_t eq = content.find('=');
@@ -119,8 +97,8 @@ void PrivateProfile::parse() {
             if (eq == std::string_view::npos) {
                 line.name = std::string(content);
             } else {
-                line.name = std::string(trim(content.substr(0, eq)));
-                line.value = std::string(trim(content.substr(eq + 1)));
+                line.name = std::string(trim(content.substr(0, eq), kProfileBlanks));
+                line.value = std::string(trim(content.substr(eq + 1), kProfileBlanks));
             }
         }
         lines_.push_back(std::move(line));
@@ -129,9 +107,9 @@ void PrivateProfile::parse() {
 }
 
 std::size_t PrivateProfile::findSection(std::string_view section) const {
-    std::string_view wanted = trim(section);
+    std::string_view wanted = trim(section, kProfileBlanks);
     for (std::size_t i = 0; i < lines_.size(); ++i) {
-        if (lines_[i].kind == Kind::Section && sameName(lines_[i].name, wanted))
+        if (lines_[i].kind == Kind::Section && equalsNoCase(lines_[i].name, wanted))
             return i;
     }
     return lines_.size();
@@ -145,10 +123,10 @@ std::size_t PrivateProfile::sectionEnd(std::size_t sectionLine) const {
 }
 
 std::size_t PrivateProfile::findKey(std::size_t sectionLine, std::string_view key) const {
-    std::string_view wanted = trim(key);
+    std::string_view wanted = trim(key, kProfileBlanks);
     std::size_t end = sectionEnd(sectionLine);
     for (std::size_t i = sectionLine + 1; i < end; ++i) {
-        if (lines_[i].kind == Kind::Key && sameName(lines_[i].name, wanted))
+        if (lines_[i].kind == Kind::Key && equalsNoCase(lines_[i].name, wanted))
             return i;
     }
     return lines_.size();
@@ -191,7 +169,7 @@ std::vector<std::string> PrivateProfile::sectionNames() const {
 }
 
 void PrivateProfile::setValue(std::string_view section, std::string_view key, std::string_view value) {
-    std::string keyText(trim(key));
+    std::string keyText(trim(key, kProfileBlanks));
     std::size_t s = findSection(section);
     if (s == lines_.size()) {
         const std::string br = lineBreak();
@@ -203,7 +181,7 @@ void PrivateProfile::setValue(std::string_view section, std::string_view key, st
         // Appended piece by piece: GCC 12 at -O3 sees a false overlap (-Wrestrict) in a chain of
         // operator+ that starts with a literal.
         add += '[';
-        add += trim(section);
+        add += trim(section, kProfileBlanks);
         add += ']';
         add += br;
         add += keyText;

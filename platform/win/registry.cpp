@@ -6,15 +6,11 @@
 #include <filesystem>
 #include <sstream>
 
+#include "platform/win/text.h"
 #include "platform/win/whole_file.h"
 
 namespace mvk::win {
 namespace {
-
-std::string lower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
-    return s;
-}
 
 // One line per key ("[path]") and per value ("name=data"); '%', '=', '[' at the start, and line
 // ends are written as %XX so that any text survives.
@@ -89,7 +85,7 @@ void UserRegistry::reload() {
             break;
         if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
             const std::string keyPath = unescape(line.substr(1, line.size() - 2));
-            Key& key = keys_[lower(keyPath)];
+            Key& key = keys_[toLower(keyPath)];
             key.path = keyPath;
             current = &key;
         } else if (const std::size_t eq = line.find('='); current && eq != std::string::npos) {
@@ -109,7 +105,7 @@ std::string UserRegistry::serialise() const {
 }
 
 std::vector<std::string> UserRegistry::subKeys(const std::string& key) const {
-    const std::string prefix = lower(key) + "\\";
+    const std::string prefix = toLower(key) + "\\";
     std::vector<std::string> names;
     for (const auto& [id, k] : keys_) {
         if (!id.starts_with(prefix))
@@ -117,7 +113,7 @@ std::vector<std::string> UserRegistry::subKeys(const std::string& key) const {
         const std::string rest = k.path.substr(prefix.size());
         const std::string name = rest.substr(0, rest.find('\\'));
         if (!name.empty() && std::find_if(names.begin(), names.end(), [&](const std::string& n) {
-                                 return lower(n) == lower(name);
+                                 return toLower(n) == toLower(name);
                              }) == names.end())
             names.push_back(name);
     }
@@ -125,7 +121,7 @@ std::vector<std::string> UserRegistry::subKeys(const std::string& key) const {
 }
 
 std::vector<UserRegistry::Value> UserRegistry::values(const std::string& key) const {
-    auto it = keys_.find(lower(key));
+    auto it = keys_.find(toLower(key));
     return it == keys_.end() ? std::vector<Value>{} : it->second.values;
 }
 
@@ -135,15 +131,15 @@ bool UserRegistry::setString(const std::string& key, const std::string& name, co
     const auto before = keys_;
     // The key and its parents are made as spelt the first time; later spellings find them.
     for (std::size_t end = key.find('\\'); end != std::string::npos; end = key.find('\\', end + 1)) {
-        Key& parent = keys_[lower(key.substr(0, end))];
+        Key& parent = keys_[toLower(key.substr(0, end))];
         if (parent.path.empty())
             parent.path = key.substr(0, end);
     }
-    Key& k = keys_[lower(key)];
+    Key& k = keys_[toLower(key)];
     if (k.path.empty())
         k.path = key;
     auto it = std::find_if(k.values.begin(), k.values.end(),
-                           [&](const Value& v) { return lower(v.name) == lower(name); });
+                           [&](const Value& v) { return toLower(v.name) == toLower(name); });
     if (it != k.values.end())
         it->data = data;
     else

@@ -171,6 +171,12 @@ TEST(CatalogueTool, CommandLineMistakesShowTheUsage) {
         EXPECT_NE(r.err.find("usage: morvek catalogue"), std::string::npos);
     }
     EXPECT_EQ(run({"--help"}).status, 0);
+    EXPECT_EQ(run({"help"}).status, 0);
+    // An unknown option is named as every morvek command names it; "--" ends the options.
+    EXPECT_NE(run({"list", "-x"}).err.find("morvek: error: unknown argument \"-x\"\n"), std::string::npos);
+    ToolRun dashed = run({"check", "--", "-x"});
+    EXPECT_EQ(dashed.status, 1) << dashed.err;
+    EXPECT_NE(dashed.err.find("-x"), std::string::npos) << dashed.err;
     ToolRun missing = run({"list", "/nonexistent/MORVEK.DAX"});
     EXPECT_EQ(missing.status, 1);
     EXPECT_NE(missing.err.find("/nonexistent/MORVEK.DAX"), std::string::npos) << missing.err;

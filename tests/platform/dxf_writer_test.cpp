@@ -146,6 +146,16 @@ TEST(DxfWriter, RefusesNamesThatBreakTheRulesAndEscapesTexts) {
     Written t = write([&](Writer& out) { out.text(1, "a\r\n  0\nLINE\x7F\tb"); });
     ASSERT_TRUE(t.ok) << t.error;
     EXPECT_EQ(t.text, "  1\na\\U+000D\\U+000A  0\\U+000ALINE\\U+007F\\U+0009b\n");
+    // A byte that starts no whole character (cut short, an encoded surrogate half) is the
+    // character of its value, and the bytes after it are read afresh: the "b" stays.
+    Written broken = write([&](Writer& out) {
+        out.text(1,
+                 "a\xC3"
+                 "b\xED\xA0\x80"
+                 "c");
+    });
+    ASSERT_TRUE(broken.ok) << broken.error;
+    EXPECT_EQ(broken.text, "  1\na\\U+00C3b\\U+00ED\\U+00A0\\U+0080c\n");
 }
 
 TEST(DxfWriter, RefusesNonFiniteValuesAndFormatsTheRest) {
