@@ -14,16 +14,17 @@
 #include <utility>
 #include <vector>
 
-#include "platform/win/command_line.h"
 #include "app/front_ends.h"
 #include "app/window_loader.h"
 #include "host/batch_api.h"
 #include "picture/svg_export.h"
 #include "platform/ap/documents.h"
 #include "platform/db/dxf_audit.h"
+#include "platform/db/opened.h"
 #include "platform/ed/frontend.h"
 #include "platform/ed/input.h"
 #include "platform/rx/application.h"
+#include "platform/win/command_line.h"
 #include "platform/win/number_chars.h"
 #include "platform/win/text.h"
 
@@ -300,30 +301,19 @@ int drawAll(const ZTDrawRequest& base, const std::string& dir, const std::string
 
 namespace {
 std::size_t modelSpaceEntityCount(AcDbDatabase& db) {
-    AcDbBlockTableRecord* ms = nullptr;
-    if (acdbOpenObject(ms, db.modelSpaceId(), AcDb::kForRead) != Acad::eOk)
-        return 0;
-    std::size_t n = ms->entityIds().size();
-    ms->close();
-    return n;
+    const db::Opened<AcDbBlockTableRecord> ms(db.modelSpaceId(), AcDb::kForRead);
+    return ms ? ms->entityIds().size() : 0;
 }
 
 // The coupling is drawn about the origin; --at moves what the drawing gained to the point.
 void moveDrawnEntities(AcDbDatabase& db, std::size_t from, const AcGeVector3d& offset) {
-    AcDbBlockTableRecord* ms = nullptr;
-    if (acdbOpenObject(ms, db.modelSpaceId(), AcDb::kForRead) != Acad::eOk)
-        return;
-    const std::vector<AcDbObjectId> ids(ms->entityIds().begin() + static_cast<std::ptrdiff_t>(from),
-                                        ms->entityIds().end());
-    ms->close();
-    AcGeMatrix3d move = AcGeMatrix3d::translation(offset);
-    for (const AcDbObjectId& id : ids) {
-        AcDbEntity* ent = nullptr;
-        if (acdbOpenAcDbEntity(ent, id, AcDb::kForWrite) != Acad::eOk)
-            continue;  // erased along the way (the placement's preview)
-        ent->transformBy(move);
-        ent->close();
-    }
+    std::vector<AcDbObjectId> ids;
+    if (const db::Opened<AcDbBlockTableRecord> ms(db.modelSpaceId(), AcDb::kForRead); ms)
+        ids.assign(ms->entityIds().begin() + static_cast<std::ptrdiff_t>(from), ms->entityIds().end());
+    const AcGeMatrix3d move = AcGeMatrix3d::translation(offset);
+    for (const AcDbObjectId& id : ids)
+        if (const db::Opened<AcDbEntity> ent(id, AcDb::kForWrite); ent)  // erased along the way: the preview
+            ent->transformBy(move);
 }
 }  // namespace
 

@@ -252,7 +252,7 @@ private:
             failed = true;
             return;
         }
-        entity->close();
+        const db::Opened<AcDbEntity> appended(entity);  // the drawing's now; closed here
     }
     AcDbBlockTableRecord& modelSpace_;
     std::vector<slide::Point> points_;

@@ -10,8 +10,8 @@
 #include "catalogue/release.h"
 #include "drawkit/model_space.h"
 #include "drawkit/primitives.h"
+#include "generators/basics.h"
 #include "generators/construct.h"
-#include "generators/frame.h"
 #include "generators/outline_pen.h"
 #include "platform/db/opened.h"
 #include "platform/ed/editor.h"
@@ -20,11 +20,6 @@ namespace {
 
 // Offset copies stay within this distance of the exact offset curve.
 constexpr double kOffsetTolerance = 0.0005;
-
-Acad::ErrorStatus misfit(const LCKazSeries& s, const char* what) {
-    ZTPrintf("\nERROR : %s of %s do not fit together.", what, s.GetSpecCode().c_str());
-    return Acad::eInvalidInput;
-}
 
 Acad::ErrorStatus AppendToList(LCKazSeries& s, AcDbEntity* entity, AcDbObjectIdArray& list,
                                const char* message) {
@@ -226,7 +221,7 @@ namespace {
 Acad::ErrorStatus AddHoleEllipse(LCKazSeries& s, const StatedEllipse& se, const char* layer,
                                  AcDbObjectIdArray& entities) {
     if (!se.ellipse)
-        return misfit(s, "The clamp bolt hole dimensions");
+        return ReportMisfit(s, "The clamp bolt hole dimensions");
     SetCommonProperties(se.ellipse, layer);
     return AppendToList(s, se.ellipse, entities, "\nERROR : Can't draw ellipse to Model Space.");
 }
@@ -292,7 +287,7 @@ Acad::ErrorStatus DrawClampBoltHole(LCKazSeries& s, double hubDiameter, AcDbObje
     if (!CircleYAt(ref, R, q.x - rc, true, yA) || !CircleYAt(ref, R, q.x + rc, true, yB) ||
         !CircleXAt(AcGePoint2d(0, y0), R, y0 + seat, true, u) || !CircleYAt(ref, R, q.x - rs, false, yT1) ||
         !CircleYAt(ref, R, q.x + rs, false, yT2))
-        return misfit(s, "The clamp bolt hole and the hub");
+        return ReportMisfit(s, "The clamp bolt hole and the hub");
     const double yL = (u <= e1 + rc) ? y0 + seat : yB;
     const double h1 = (yA - yL) / 3;
     const AcGePoint2d m(q.x, yL + h1);

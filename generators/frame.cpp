@@ -12,20 +12,6 @@
 #include "platform/db/opened.h"
 #include "platform/ed/editor.h"
 
-int DrawOptions() {
-    return g_pKazGlobal ? g_pKazGlobal->options : 0;
-}
-bool HasOption(int bit) {
-    return (DrawOptions() & bit) != 0;
-}
-
-AcGePoint2dArray GetOutlinePoints(const LCKazSeries& s) {
-    const double x0 = s.leftPoint.x - s.dim08, y0 = s.leftPoint.y;
-    const double L = s.overallLength, D = s.outerDiameter;
-    return {{x0, y0 - D / 2}, {x0 + L, y0 - D / 2}, {x0 + L, y0 + D / 2}, {x0, y0 + D / 2},
-            {x0, y0},         {x0 + L, y0},         {x0 + L / 2, y0}};
-}
-
 Acad::ErrorStatus DrawSpecCodeText(LCKazSeries& s, const AcGePoint2d& position, double height,
                                    const char* layer, AcDbObjectIdArray& entities) {
     const std::string code = s.GetSpecCode();
@@ -98,20 +84,20 @@ Acad::ErrorStatus DrawSideAndFinish(LCKazSeries& s, int view) {
         AcDbDatabase* db = s.modelSpace ? s.modelSpace->database() : nullptr;
         mvk::db::Opened<AcDbDictionary> dict;
         if (db && db->getGroupDictionary(dict.receive(), AcDb::kForWrite) == Acad::eOk) {
-            auto* group = new AcDbGroup();
+            auto* added = new AcDbGroup();
             AcDbObjectId groupId;
-            Acad::ErrorStatus es = dict->setAt("Anonymous", group, groupId);
+            Acad::ErrorStatus es = dict->setAt("Anonymous", added, groupId);
             dict.close();
             if (es == Acad::eOk) {
+                const mvk::db::Opened<AcDbGroup> group(added);  // the dictionary's now; closed here
                 group->setAnonymous();
                 const std::string description =
                     g_pKazGlobal ? g_pKazGlobal->GetGroupDescription() : std::string();
                 group->setDescription(description.c_str());
                 for (const AcDbObjectId& id : s.entities)
                     group->append(id);
-                group->close();
             } else {
-                delete group;
+                delete added;
             }
         }
     }

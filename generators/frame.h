@@ -1,17 +1,11 @@
-// What every coupling generator shares: the entity list of the record being drawn, the outline
-// points of the front view, the spec code text, and the finishing step (side view, clamp bolt,
-// group, mirror, rotate).
+// What every coupling generator shares at its end: the entity list of the record being drawn, the
+// spec code text, and the finishing step (side view, clamp bolt, group, mirror, rotate). The
+// side views and fasteners it draws with sit below it (they read only generators/basics.h).
 #pragma once
 
 #include "catalogue/kaz_series.h"
+#include "generators/basics.h"
 #include "platform/db/database.h"
-
-// Views a generator draws.
-enum GeneratedView { kViewFront = 0, kViewLeft = 1, kViewRight = 2 };
-
-// R1..R7 of the front view's box, hung on leftPoint: the four corners from the bottom left
-// counter-clockwise, then the left and right ends of the axis and its middle.
-AcGePoint2dArray GetOutlinePoints(const LCKazSeries& series);
 
 // One text with the record's spec code at the position (mirrored in X when the finished drawing
 // is to be mirrored, so that it reads normally afterwards).
@@ -29,7 +23,3 @@ void EraseDrawnEntities(LCKazSeries& series);
 void ClearDrawnEntities(LCKazSeries& series);
 // Shows or hides every drawn entity.
 void ShowDrawnEntities(LCKazSeries& series, bool visible);
-
-// Drawing options and layers of the global state, as the generators read them.
-int DrawOptions();
-bool HasOption(int bit);

@@ -9,21 +9,12 @@
 #include "catalogue/release.h"
 #include "drawkit/model_space.h"
 #include "drawkit/primitives.h"
+#include "generators/basics.h"
 #include "generators/construct.h"
 #include "generators/fasteners.h"
-#include "generators/frame.h"
 #include "generators/outline_pen.h"
 #include "platform/db/opened.h"
 #include "platform/ed/editor.h"
-
-namespace {
-
-Acad::ErrorStatus misfit(const LCKazSeries& s, const char* what) {
-    ZTPrintf("\nERROR : %s of %s do not fit together.", what, s.GetSpecCode().c_str());
-    return Acad::eInvalidInput;
-}
-
-}  // namespace
 
 Acad::ErrorStatus DrawClampHubSide(LCKazSeries& s, const AcGePoint2d& p, double d, HubSide hub,
                                    AcDbObjectIdArray& entities) {
@@ -32,7 +23,7 @@ Acad::ErrorStatus DrawClampHubSide(LCKazSeries& s, const AcGePoint2d& p, double 
     // Half chords of the bore and the hub circle at the slit edges.
     double yTop = p.y + b / 2, sbx, sdx;
     if (!CircleXAt(p, rb, yTop, true, sbx) || !CircleXAt(p, rd, yTop, true, sdx))
-        return misfit(s, "The clamp slit and the bore");
+        return ReportMisfit(s, "The clamp slit and the bore");
     const double sb = sbx - p.x, sd = sdx - p.x;
     const double xn = p.x - (d + bore) / 4;
     const char* body = RoleLayer(kLayerBody);
@@ -96,7 +87,7 @@ Acad::ErrorStatus DrawClampBoltHoleSide(LCKazSeries& s, const AcGePoint2d& p, do
     if (!top(e - rc, yQ3) || !top(e + rc, yQ4) || !CircleXAt(p, rd, yh, true, tx) || !bottom(e - rs, yb1) ||
         !bottom(e + rs, yb2) || !bottom(e - rr, yr1) || !bottom(e + rr, yr2) || !top(e, yTop) ||
         !bottom(e, yBottom))
-        return misfit(s, "The clamp bolt and the hub");
+        return ReportMisfit(s, "The clamp bolt and the hub");
     const char* hidden = RoleLayer(kLayerHidden);
     AcDbBlockTableRecord* ms = s.modelSpace;
     const AcGePoint2d q3(xb - rc, yQ3), q1(xb - rc, yh), q2(xb + rc, yh), q4(xb + rc, yQ4), tPoint(tx, yh);
@@ -165,9 +156,9 @@ Acad::ErrorStatus DrawScrewHubSide(LCKazSeries& s, const AcGePoint2d& p, double 
     const double sz = s.tap->size, t = ThreadDepth(s.tap->pitch);
     double yR, yB = p.y, yC;
     if (!CircleYAt(p, R, p.x + sz / 2, true, yR))
-        return misfit(s, "The set screw and the hub");
+        return ReportMisfit(s, "The set screw and the hub");
     if (sz < 2 * rb && !CircleYAt(p, rb, p.x + sz / 2, true, yB))
-        return misfit(s, "The set screw and the bore");
+        return ReportMisfit(s, "The set screw and the bore");
     const AcGePoint2d a2(p.x + sz / 2, yR), b2(p.x - sz / 2, yR);
     const AcGePoint2d a1(p.x + sz / 2, yB), b1(p.x - sz / 2, yB);
     const AcGePoint2d c1(a2.x - t, a2.y - t), c2(b2.x + t, b2.y - t);

@@ -1,0 +1,2 @@
+// The finishing step.
+#pragma once

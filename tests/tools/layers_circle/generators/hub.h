@@ -1,0 +1,4 @@
+// A generator header that uses the finishing step...
+#pragma once
+
+#include "generators/finish.h"
