@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <optional>
@@ -79,6 +80,7 @@ constexpr HostCommand kHostCommands[] = {
     {"UNDO", "take back the last commands (UNDO 3 takes back three; U takes back one)"},
     {"REDO", "do again what UNDO took back"},
     {"ERASE", "erase entities: pick them, box them (left to right: inside; right to left: crossing), L, ALL"},
+    {"ZOOM", "zoom the window's view: Extents, In, Out or a scale factor (the wheel zooms about the cursor)"},
     {"QUIT", "end the session (EXIT does the same; at a terminal it asks before unsaved changes go)"},
 };
 
@@ -198,10 +200,36 @@ bool Shell::runHostCommand(const std::string& name, bool& handled) {
         commandRedo();
     } else if (name == "ERASE") {
         commandErase();
+    } else if (name == "ZOOM") {
+        commandZoom();
     } else {
         handled = false;
     }
     return handled;
+}
+
+// ZOOM: Extents shows the whole drawing, In and Out zoom twice and half as close about the
+// middle of the view, a number zooms by that factor. The front end that has a view zooms it;
+// without one (a terminal, a script) there is nothing to zoom, which is said as a failure.
+void Shell::commandZoom() {
+    acedInitGet(RSG_NOZERO | RSG_NONEG, "Extents In Out");
+    double factor = 0;
+    const int status = acedGetReal("\nZoom [Extents/In/Out] or scale factor <Extents>: ", &factor);
+    if (status == RTCAN || status == RTERROR || status == RTREJ)
+        return;
+    if (status == RTKWORD) {
+        char keyword[32] = "";
+        acedGetInput(keyword, sizeof keyword);
+        const std::string k = keyword;
+        factor = k == "In" ? 2.0 : k == "Out" ? 0.5 : 0.0;
+    } else if (status == RTNONE) {
+        factor = 0;
+    } else if (!(factor > 0) || !std::isfinite(factor)) {
+        input_.answerRefused("\nThe scale factor must be a number above 0.");
+        return;
+    }
+    if (!input_.zoomView(factor))
+        fail("\nCan't zoom: there is no drawing view here (morvek --window has one).\n");
 }
 
 void Shell::commandNew() {

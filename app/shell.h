@@ -102,6 +102,7 @@ private:
     void commandUndo(const std::string& name);
     void commandRedo();
     void commandErase();
+    void commandZoom();
     // Whether the drawing may go: true when it has no unsaved changes, when nobody is there to
     // ask (a script), or when the user says so.
     bool mayDiscard(AcApDocument* doc);

@@ -54,36 +54,6 @@ void AddMenuItems(QMenu* menu, const std::vector<mvk::ui::MenuItem>& items, Draw
     }
 }
 
-DrawingWindow* g_window = nullptr;
-
-// ZOOM: Extents shows the whole drawing, In and Out zoom twice and half as close about the
-// middle of the view, a number zooms by that factor; the wheel zooms about the cursor. The
-// keywords are offered on the view's right-click menu as at any prompt.
-void zoomCommand() {
-    acedInitGet(RSG_NOZERO | RSG_NONEG, "Extents In Out");
-    double factor = 0;
-    const int status = acedGetReal("\nZoom [Extents/In/Out] or scale factor <Extents>: ", &factor);
-    if (status == RTCAN || status == RTERROR || status == RTREJ)
-        return;
-    if (status == RTKWORD) {
-        char keyword[32] = "";
-        acedGetInput(keyword, sizeof keyword);
-        const std::string k = keyword;
-        factor = k == "In" ? 2.0 : k == "Out" ? 0.5 : 0.0;
-    } else if (status == RTNONE) {
-        factor = 0;
-    } else if (!(factor > 0) || !std::isfinite(factor)) {
-        editorFrontEnd().answerRefused("\nThe scale factor must be a number above 0.");
-        return;
-    }
-    if (!g_window)
-        return;
-    if (factor == 0)
-        g_window->view()->zoomExtents();
-    else
-        g_window->view()->zoomBy(factor);
-}
-
 // The host's dark drawing area, and paper for the light one.
 constexpr unsigned kDark = gi::kBlackBackground;
 constexpr unsigned kLight = gi::kWhiteBackground;
@@ -343,8 +313,6 @@ DrawingWindow::DrawingWindow(bool lightBackground) {
     mvk::ui::HostMenus::instance().setChangeListener([this] { rebuildPluginMenus(); });
     rebuildPluginMenus();
     qApp->installEventFilter(this);
-    g_window = this;
-    acedRegCmds->addCommand("MORVEK_WINDOW", "ZOOM", "ZOOM", 0, &zoomCommand);
     resize(1100, 760);
     updateTitle();
     input_->setFocus();
@@ -353,8 +321,6 @@ DrawingWindow::DrawingWindow(bool lightBackground) {
 DrawingWindow::~DrawingWindow() {
     mvk::ui::HostMenus::instance().setChangeListener({});
     mvk::ui::HostMenus::instance().setHostMenus({});
-    acedRegCmds->removeGroup("MORVEK_WINDOW");
-    g_window = nullptr;
     qApp->removeEventFilter(this);
 }
 
@@ -714,6 +680,14 @@ void DrawingWindow::cursorChanged(int cursorId) {
                                   : cursorId == 32649 ? Qt::PointingHandCursor
                                                       : Qt::CrossCursor;
     view_->setCursor(shape);
+}
+
+bool DrawingWindow::zoomView(double factor) {
+    if (factor == 0)
+        view_->zoomExtents();
+    else
+        view_->zoomBy(factor);
+    return true;
 }
 
 void DrawingWindow::hideTip() {

@@ -39,6 +39,8 @@ public:
     void showTip(std::string_view text) override;
     void hideTip() override;
     void cursorChanged(int cursorId) override;
+    // ZOOM: the view about its middle, 0 for the whole drawing.
+    bool zoomView(double factor) override;
     // A few pixels at the view's zoom: a click picks what lies under the cursor.
     double pickAperture() const override;
     AcGiWorldDraw* beginPreview() override;

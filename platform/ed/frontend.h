@@ -88,6 +88,9 @@ public:
     // The current cursor changed (its standard id: 32512 arrow, 32515 crosshair, 32649 hand; 0
     // none): a window shows it over its drawing view, 0 giving the view's own cursor back.
     virtual void cursorChanged(int /*cursorId*/) {}
+    // ZOOM: a front end with a drawing view zooms it by `factor` about its middle (0: shows the
+    // whole drawing); one without a view answers false.
+    virtual bool zoomView(double /*factor*/) { return false; }
 
     // The drag's preview: a front end with a drawing view gives the sink the dragged entity is
     // drawn into at each sample (after it cleared what the last sample drew) and shows it when
@@ -142,6 +145,7 @@ public:
     void hideTip() override { inner_.hideTip(); }
     double pickAperture() const override { return inner_.pickAperture(); }
     void cursorChanged(int cursorId) override { inner_.cursorChanged(cursorId); }
+    bool zoomView(double factor) override { return inner_.zoomView(factor); }
     AcGiWorldDraw* beginPreview() override { return inner_.beginPreview(); }
     void showPreview() override { inner_.showPreview(); }
     void clearPreview() override { inner_.clearPreview(); }

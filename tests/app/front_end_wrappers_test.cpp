@@ -46,6 +46,10 @@ public:
         return 2.5;
     }
     void cursorChanged(int) override { calls.emplace_back("cursorChanged"); }
+    bool zoomView(double) override {
+        calls.emplace_back("zoomView");
+        return true;
+    }
     AcGiWorldDraw* beginPreview() override {
         calls.emplace_back("beginPreview");
         return nullptr;
@@ -92,6 +96,7 @@ std::vector<Call> everyCall() {
         {"hideTip", [](EditorFrontEnd& f) { f.hideTip(); }},
         {"pickAperture", [](EditorFrontEnd& f) { EXPECT_EQ(f.pickAperture(), 2.5); }},
         {"cursorChanged", [](EditorFrontEnd& f) { f.cursorChanged(32515); }},
+        {"zoomView", [](EditorFrontEnd& f) { EXPECT_TRUE(f.zoomView(2)); }},
         {"beginPreview", [](EditorFrontEnd& f) { f.beginPreview(); }},
         {"showPreview", [](EditorFrontEnd& f) { f.showPreview(); }},
         {"clearPreview", [](EditorFrontEnd& f) { f.clearPreview(); }},

@@ -129,6 +129,7 @@ TEST_F(Script, AFailedCommandStopsTheScriptAndLeavesTheFilesAlone) {
         {"OPEN " + dir + "/missing.dxf", "Can't open " + dir + "/missing.dxf"},
         {"MORVEK\nnot-a-point", "Invalid point or angle, or option keyword required."},
         {"MENU NOPE", "There is no menu \"NOPE\" on the menu bar."},
+        {"ZOOM 2", "Can't zoom: there is no drawing view here (morvek --window has one)."},
     };
     for (const Case& c : cases) {
         folder.write("v.dxf", kept);  // a drawing that cannot be read, but is somebody's
