@@ -10,9 +10,11 @@
 #include "catalogue/kaz_global.h"
 #include "host/batch_api.h"
 #include "host/c_boundary.h"
+#include "host/commands.h"
 #include "host/entry.h"
 #include "platform/ap/documents.h"
 #include "platform/ed/editor.h"
+#include "platform/rx/application.h"
 #include "tests/support/scripted_front_end.h"
 #include "tests/support/temp_folder.h"
 
@@ -123,6 +125,36 @@ TEST(Entry, GuardedCallReportsWhatEscapedAndReturnsTheFailure) {
     // A report that throws itself still ends in the failure value.
     const ZTExceptionReport broken = [](const std::string&) { throw std::runtime_error("no output"); };
     EXPECT_EQ(ZTGuardedCall("f", -1, broken, []() -> int { throw std::runtime_error("x"); }), -1);
+}
+
+// A command that throws is reported on the command line when the host calls it, and the host
+// goes on: no exception crosses the host's plain function pointer.
+TEST(Entry, ARegisteredCommandThatThrowsIsReportedAndGoesNoFurther) {
+    mvk::test::ScriptedFrontEnd frontEnd;
+    static int calls = 0;
+    calls = 0;
+    ASSERT_EQ(ZTRegisterCommand(
+                  kZTCommandGroup, "THROWER", "THROWER", 0,
+                  [] {
+                      ++calls;
+                      throw std::runtime_error("the drawing broke");
+                  },
+                  -1),
+              Acad::eOk);
+    ASSERT_EQ(ZTRegisterCommand(
+                  kZTCommandGroup, "QUIET", "QUIET", 0, [] { ++calls; }, -1),
+              Acad::eOk);
+    for (const char* name : {"THROWER", "QUIET"}) {
+        const AcEdCommand* command = acedRegCmds->lookupCmd(name);
+        ASSERT_NE(command, nullptr) << name;
+        EXPECT_NO_THROW(command->function()) << name;
+    }
+    EXPECT_EQ(calls, 2);
+    EXPECT_NE(frontEnd.output().find("\nERROR : THROWER failed: the drawing broke"), std::string::npos)
+        << frontEnd.output();
+    EXPECT_EQ(frontEnd.output().find("QUIET failed"), std::string::npos) << frontEnd.output();
+    ZTRemoveCommands();
+    EXPECT_EQ(acedRegCmds->lookupCmd("THROWER"), nullptr);
 }
 
 }  // namespace
