@@ -79,6 +79,12 @@ struct DialogTemplate {
     std::vector<DialogItem> items;
 
     const DialogItem* find(int id) const;
+    // The radio buttons of the group `item` (one of `items`) belongs to, in template order. A
+    // group runs from a control with WS_GROUP to the next one with it, whatever kinds of control
+    // lie between (a label, the list beside each button): all of its radio buttons belong
+    // together. The dialog checks one of them at a time, and the text form names them as one
+    // field.
+    std::vector<const DialogItem*> radioGroup(const DialogItem& item) const;
 };
 
 // The owner-draw request of a control.

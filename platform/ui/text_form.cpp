@@ -276,9 +276,8 @@ private:
     std::string choicesOf(const DialogItem& item) const {
         std::string out;
         if (item.kind == ControlKind::RadioButton) {
-            for (const DialogItem& other : dialog_.dialogTemplate().items)
-                if (other.kind == ControlKind::RadioButton && other.field == item.field)
-                    out += (out.empty() ? "" : ", ") + other.value;
+            for (const DialogItem* other : dialog_.dialogTemplate().radioGroup(item))
+                out += (out.empty() ? "" : ", ") + other->value;
             return out;
         }
         if (const auto* combo = dynamic_cast<const CComboBox*>(dialog_.GetDlgItem(item.id)))
@@ -304,7 +303,7 @@ std::vector<std::string> textFormLines(const CDialog& dialog) {
     int labelY = 0;
     const DialogItem* previousField = nullptr;
     std::string buttons;
-    std::vector<std::string> radiosDone;
+    std::vector<const DialogItem*> radiosDone;  // the first button of each group shown
     for (std::size_t k = 0; k < items.size(); ++k) {
         const DialogItem& item = items[k];
         if (item.id == -1) {
@@ -351,16 +350,15 @@ std::vector<std::string> textFormLines(const CDialog& dialog) {
                 value = static_cast<const CButton&>(*control).GetCheck() ? "on" : "off";
                 break;
             case ControlKind::RadioButton: {
-                if (std::find(radiosDone.begin(), radiosDone.end(), item.field) != radiosDone.end())
+                const std::vector<const DialogItem*> group = dialog.dialogTemplate().radioGroup(item);
+                if (std::find(radiosDone.begin(), radiosDone.end(), group.front()) != radiosDone.end())
                     continue;
-                radiosDone.push_back(item.field);
-                for (const DialogItem& other : items) {
-                    if (other.kind != ControlKind::RadioButton || other.field != item.field)
-                        continue;
-                    choices += (choices.empty() ? "" : " | ") + other.value;
-                    if (const auto* radio = dynamic_cast<const CButton*>(dialog.GetDlgItem(other.id));
+                radiosDone.push_back(group.front());
+                for (const DialogItem* other : group) {
+                    choices += (choices.empty() ? "" : " | ") + other->value;
+                    if (const auto* radio = dynamic_cast<const CButton*>(dialog.GetDlgItem(other->id));
                         radio && radio->GetCheck())
-                        value = other.value;
+                        value = other->value;
                 }
                 break;
             }
