@@ -5,6 +5,7 @@
 
 #include "catalogue/addin_strings.h"
 #include "catalogue/draw_options.h"
+#include "catalogue/draw_request.h"
 #include "catalogue/hub_styles.h"
 #include "catalogue/kaz_global.h"
 #include "catalogue/number_text.h"
@@ -393,15 +394,24 @@ void CBaseCpgDlg::OnOK() {
                                           IDS_WORK_ERROR, MB_OK | MB_ICONWARNING);
         return;
     }
-    if (g_pKazGlobal) {
-        g_pKazGlobal->options = options_;
-        g_pKazGlobal->drawAngle = angle_;
-        g_pKazGlobal->baseAtRight = baseAtRight_;
-        g_pKazGlobal->currentSeries = current_;
-        g_pKazGlobal->viewSelection = view_;
-    }
+    if (g_pKazGlobal)
+        ApplyDrawRequest(*g_pKazGlobal, request());
     ZTDrawState() = kDrawStatePlaced;
     EndDialog(IDOK);
+}
+
+DrawRequest CBaseCpgDlg::request() const {
+    DrawRequest chosen;
+    chosen.record = current_;
+    if (current_) {
+        chosen.boreLeft = current_->boreLeft;
+        chosen.boreRight = current_->boreRight;
+    }
+    chosen.view = view_;
+    chosen.options = options_;
+    chosen.angle = angle_;
+    chosen.baseAtRight = baseAtRight_;
+    return chosen;
 }
 
 void CBaseCpgDlg::OnDrawItem(int id, DRAWITEMSTRUCT& item) {

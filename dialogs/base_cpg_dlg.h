@@ -5,6 +5,7 @@
 // written into the record shown are kept whichever way it ends).
 #pragma once
 
+#include "catalogue/draw_request.h"
 #include "catalogue/kaz_series.h"
 #include "dialogs/small_controls.h"
 #include "dialogs/templates.h"
@@ -19,6 +20,8 @@ public:
     int viewCopy() const { return view_; }
     double angleCopy() const { return angle_; }
     int optionsCopy() const { return options_; }
+    // What the dialog shows as chosen: OK makes it the global state's (ApplyDrawRequest).
+    DrawRequest request() const;
 
     // The dialog's operations (the handlers use them).
     bool SelectSeries(int typeCode, int hubStyle, double size);

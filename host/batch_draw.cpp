@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "catalogue/catalogue_source.h"
+#include "catalogue/draw_request.h"
 #include "catalogue/hub_styles.h"
 #include "catalogue/kaz_global.h"
 #include "catalogue/number_text.h"
@@ -66,12 +67,16 @@ int DrawSpec(const ZTDrawRequest* request) {
         return 1;
     }
     SettingsForOneDrawing restore(global);
-    global.options = (global.options | request->optionsOn) & ~request->optionsOff;
+    DrawRequest drawing = CurrentDrawRequest(global);
+    drawing.record = series;
+    drawing.boreLeft = series->boreLeft;
+    drawing.boreRight = series->boreRight;
+    drawing.options = (global.options | request->optionsOn) & ~request->optionsOff;
     if (request->hasAngle)
-        global.drawAngle = request->angle;
-    global.baseAtRight = request->baseAtRight;
-    global.viewSelection = request->view;
-    global.currentSeries = series;
+        drawing.angle = request->angle;
+    drawing.baseAtRight = request->baseAtRight;
+    drawing.view = request->view;
+    ApplyDrawRequest(global, drawing);
 
     mvk::db::Opened<AcDbBlockTableRecord> modelSpace;
     if (!OpenModelSpace(modelSpace.receive()))

@@ -3,7 +3,10 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <tuple>
 
+#include "catalogue/draw_options.h"
+#include "catalogue/draw_request.h"
 #include "catalogue/kaz_global.h"
 #include "catalogue/spec_code.h"
 #include "tests/support/scripted_front_end.h"
@@ -83,6 +86,32 @@ TEST(SpecCode, TheCatalogueSaysWhatItOffers) {
             EXPECT_NE(error.find(c.message), std::string::npos) << c.text << ": " << error;
         }
     }
+}
+
+// A choice is a value until it is applied: the global state then holds it whole, and reading it
+// back gives the same choice.
+TEST(SpecCode, ADrawRequestAppliedIsWhatTheGlobalStateHolds) {
+    mvk::test::ScriptedFrontEnd frontEnd;
+    const char* bin = std::getenv("MORVEK_BIN");
+    ASSERT_NE(bin, nullptr);
+    mvk::test::TempFolder folder;
+    std::filesystem::copy_file(std::string(bin) + "/MORVEK.DAX", folder.file("MORVEK.DAX"));
+    ZTKazGlobal global;
+    ASSERT_EQ(global.StartupIn(folder.folder()), 0);
+    LCKazSeries* jaw = global.FindSeries(kTypeJC, kStyleCS, 25);
+    ASSERT_NE(jaw, nullptr);
+    const DrawRequest before = CurrentDrawRequest(global);
+    DrawRequest chosen{jaw, 8, 10, 2, kOptMirror | kOptBolts, 30, 1};
+    EXPECT_EQ(chosen.specCode(), "JC25CS8-10");
+    EXPECT_NE(before.record, jaw) << "the global state starts elsewhere";
+    EXPECT_NE(jaw->boreLeft, 8) << "choosing changes no record";
+    ApplyDrawRequest(global, chosen);
+    const DrawRequest now = CurrentDrawRequest(global);
+    EXPECT_EQ(now.record, jaw);
+    EXPECT_EQ(jaw->GetSpecCode(), "JC25CS8-10");
+    EXPECT_EQ(std::make_tuple(now.boreLeft, now.boreRight, now.view, now.options, now.angle, now.baseAtRight),
+              std::make_tuple(8.0, 10.0, 2, kOptMirror | kOptBolts, 30.0, 1));
+    EXPECT_EQ(DrawRequest{}.specCode(), "");
 }
 
 }  // namespace
