@@ -232,16 +232,27 @@ void Shell::commandZoom() {
         fail("\nCan't zoom: there is no drawing view here (morvek --window has one).\n");
 }
 
+namespace {
+// A command's answer that may hold blanks (a file name), without the blanks around it; nothing
+// when the prompt was cancelled.
+std::optional<std::string> askLine(const char* prompt) {
+    char answer[4096];
+    if (acedGetString(1, prompt, answer, sizeof answer) != RTNORM)
+        return std::nullopt;
+    return std::string(trim(answer));
+}
+}  // namespace
+
 void Shell::commandNew() {
     AcApDocument* doc = acDocManager->newDocument();
     acutPrintf("\n%s is the current drawing.", doc->docTitle().c_str());
 }
 
 void Shell::commandOpen() {
-    char answer[4096];
-    if (acedGetString(1, "\nDrawing to open (.dxf): ", answer, sizeof answer) != RTNORM)
+    std::optional<std::string> answer = askLine("\nDrawing to open (.dxf): ");
+    if (!answer)
         return;
-    std::string file(trim(answer));
+    std::string file = *answer;
     if (file.size() >= 2 && file.front() == '"' && file.back() == '"')
         file = std::string(trim(file.substr(1, file.size() - 2)));
     if (file.empty())
@@ -336,13 +347,10 @@ void Shell::commandSave() {
     }
     std::string fallback = doc->fileName().empty() ? doc->docTitle() + ".dxf" : doc->fileName();
     std::string prompt = "\nSave drawing as <" + fallback + ">: ";
-    char answer[4096];
-    int rc = acedGetString(1, prompt.c_str(), answer, sizeof answer);
-    if (rc != RTNORM)
+    std::optional<std::string> answer = askLine(prompt.c_str());
+    if (!answer)
         return;
-    std::string file(trim(answer));
-    if (file.empty())
-        file = fallback;
+    std::string file = answer->empty() ? fallback : *answer;
     SaveFormat format = SaveFormat::Dxf;
     if (auto refused = checkSaveName(file, format)) {
         fail(*refused);
@@ -499,21 +507,18 @@ void Shell::commandClose() {
 }
 
 void Shell::commandAppLoad() {
-    char path[4096];
-    if (acedGetString(1, "\nPlug-in library to load: ", path, sizeof path) != RTNORM)
+    const std::optional<std::string> file = askLine("\nPlug-in library to load: ");
+    if (!file || file->empty())
         return;
-    std::string file(trim(path));
-    if (file.empty())
-        return;
-    if (!acrxDynamicLinker->loadApp(file))
+    if (!acrxDynamicLinker->loadApp(*file))
         ++failures_;
 }
 
 void Shell::commandAppUnload() {
-    char name[4096];
-    if (acedGetString(1, "\nPlug-in to unload (name or path): ", name, sizeof name) != RTNORM)
+    const std::optional<std::string> answer = askLine("\nPlug-in to unload (name or path): ");
+    if (!answer)
         return;
-    std::string app(trim(name));
+    const std::string& app = *answer;
     if (app.empty())
         return;
     if (acrxDynamicLinker->unloadApp(app)) {
