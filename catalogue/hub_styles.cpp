@@ -61,10 +61,6 @@ const HubStyleRule& HubStyleRuleOf(int hubStyle) {
     return hubStyle >= 0 && hubStyle < kStyleCount ? kRules[hubStyle] : kNoRule;
 }
 
-bool HubClamps(const LCKazSeries& record, bool leftHub) {
-    return record.typeCode == kTypeDC || HubStyleRuleOf(record.hubStyle).hold(leftHub) == HubHold::kClamp;
-}
-
 bool HasClampHub(const LCKazSeries& record) {
     if (record.typeCode == kTypeDC)
         return true;

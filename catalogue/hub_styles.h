@@ -25,14 +25,14 @@ struct HubStyleRule {
 
     HubHold hold(bool leftHub) const { return leftHub ? left : right; }
     bool small(bool leftHub) const { return leftHub ? smallLeft : smallRight; }
+    // The B types: a small left hub beside a full right one.
+    bool smallLeftOnly() const { return smallLeft && !smallRight; }
 };
 
 // The rule of a style (kStyleA ... kStyleSS); a style outside them has the rule of none (both
 // hubs clamp, nothing small, no spacer, not a disk style).
 const HubStyleRule& HubStyleRuleOf(int hubStyle);
 
-// The hub holds its shaft with a clamp bolt: every disk coupling hub, else as the style says.
-bool HubClamps(const LCKazSeries& record, bool leftHub);
 // A hub of the record clamps / holds with a set screw, in a style its type is drawn in (a disk
 // coupling's hubs all clamp).
 bool HasClampHub(const LCKazSeries& record);

@@ -52,7 +52,7 @@ Acad::ErrorStatus DrawSideAndFinish(LCKazSeries& s, int view) {
     const HubStyleRule& rule = HubStyleRuleOf(s.hubStyle);
     double d = (Dh != 0.0) ? Dh : D;
     // The B types' right hub is a full one beside their small left hub.
-    if (rule.smallLeft && !rule.smallRight && view == kViewRight)
+    if (rule.smallLeftOnly() && view == kViewRight)
         d = D;
 
     if (view == kViewLeft || view == kViewRight) {

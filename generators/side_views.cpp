@@ -61,8 +61,7 @@ Acad::ErrorStatus DrawClampHubSide(LCKazSeries& s, const AcGePoint2d& p, double 
     }
     DrawClampBoltHoleSide(s, p, d, entities, hub);
     // The B types' full right hub beside their small left hub.
-    const HubStyleRule& rule = HubStyleRuleOf(s.hubStyle);
-    const bool fullRightHub = hub == HubSide::kRight && rule.smallLeft && !rule.smallRight;
+    const bool fullRightHub = hub == HubSide::kRight && HubStyleRuleOf(s.hubStyle).smallLeftOnly();
     if (d != D && !fullRightHub)
         DrawSideTappedHoles(s, p, entities);
     return Acad::eOk;

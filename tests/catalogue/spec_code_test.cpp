@@ -51,14 +51,21 @@ TEST(SpecCode, ReadsWhatFormatSpecCodeWrites) {
     }
 }
 
-TEST(SpecCode, TheCatalogueSaysWhatItOffers) {
+// The shipped catalogue started in a folder of its own.
+class ShippedCatalogue : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* bin = std::getenv("MORVEK_BIN");
+        ASSERT_NE(bin, nullptr);
+        std::filesystem::copy_file(std::string(bin) + "/MORVEK.DAX", folder.file("MORVEK.DAX"));
+        ASSERT_EQ(global.StartupIn(folder.folder()), 0);
+    }
     mvk::test::ScriptedFrontEnd frontEnd;
-    const char* bin = std::getenv("MORVEK_BIN");
-    ASSERT_NE(bin, nullptr);
     mvk::test::TempFolder folder;
-    std::filesystem::copy_file(std::string(bin) + "/MORVEK.DAX", folder.file("MORVEK.DAX"));
     ZTKazGlobal global;
-    ASSERT_EQ(global.StartupIn(folder.folder()), 0);
+};
+
+TEST_F(ShippedCatalogue, SaysWhatItOffers) {
     struct Case {
         const char* text;
         const char* message;  // nullptr: found
@@ -90,14 +97,7 @@ TEST(SpecCode, TheCatalogueSaysWhatItOffers) {
 
 // A choice is a value until it is applied: the global state then holds it whole, and reading it
 // back gives the same choice.
-TEST(SpecCode, ADrawRequestAppliedIsWhatTheGlobalStateHolds) {
-    mvk::test::ScriptedFrontEnd frontEnd;
-    const char* bin = std::getenv("MORVEK_BIN");
-    ASSERT_NE(bin, nullptr);
-    mvk::test::TempFolder folder;
-    std::filesystem::copy_file(std::string(bin) + "/MORVEK.DAX", folder.file("MORVEK.DAX"));
-    ZTKazGlobal global;
-    ASSERT_EQ(global.StartupIn(folder.folder()), 0);
+TEST_F(ShippedCatalogue, HoldsADrawRequestWholeOnceApplied) {
     LCKazSeries* jaw = global.FindSeries(kTypeJC, kStyleCS, 25);
     ASSERT_NE(jaw, nullptr);
     const DrawRequest before = CurrentDrawRequest(global);
