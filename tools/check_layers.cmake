@@ -49,6 +49,19 @@ check_folder(picture "picture;platform" "")
 check_folder(app "app;picture;platform" "${app_allowed}")
 check_folder(window "window;app;picture;platform" "")
 
+# The window's core is what of the window works without a toolkit: it uses the picture layer and
+# the platform, and no Qt header, so that its tests run without a display.
+file(GLOB_RECURSE core_files RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/window/core/*.h ${SOURCE_DIR}/window/core/*.cpp)
+foreach(file IN LISTS core_files)
+    file(STRINGS ${SOURCE_DIR}/${file} includes REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")
+    foreach(line IN LISTS includes)
+        string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[<\"]([^>\"]+)[>\"].*" "\\1" header "${line}")
+        if(header MATCHES "^Q" OR (header MATCHES "/" AND NOT header MATCHES "^(window/core|picture|platform)/"))
+            set(problems "${problems}\n  ${file} includes ${header}")
+        endif()
+    endforeach()
+endforeach()
+
 # Within a folder the files include each other without a circle (a header and its source are one
 # unit): a circle makes the files one piece that can only be understood, and changed, whole. The
 # platform is left out, as the host's class library it stands in for has headers that know each

@@ -168,11 +168,7 @@ void DrawingView::setRubberBand(std::optional<RubberBand> band) {
 }
 
 bool DrawingView::rubberBandCrosses() const {
-    if (!band_)
-        return false;
-    if (band_->kind == EditorFrontEnd::BoxKind::ByDirection)
-        return cursor_.x < band_->corner.x;
-    return band_->kind == EditorFrontEnd::BoxKind::Crossing;
+    return band_ && band_->crosses(cursor_);
 }
 
 void DrawingView::resizeEvent(QResizeEvent*) {
@@ -182,24 +178,15 @@ void DrawingView::resizeEvent(QResizeEvent*) {
 }
 
 void DrawingView::mouseMoveEvent(QMouseEvent* e) {
-    if (panFrom_) {
-        // By whole pixels, so that the frame moves the drawing's image instead of painting it
-        // anew; what is left over counts towards the next move.
-        const QPointF d = e->position() - *panFrom_;
-        const QPointF whole(std::round(d.x()), std::round(d.y()));
-        if (!whole.isNull()) {
-            view_.panBy(whole.x(), whole.y());
-            *panFrom_ += whole;
-            update();
-        }
-    }
+    if (pan_.step(e->position().x(), e->position().y(), view_))
+        update();
     cursor_ = view_.toDrawing(e->position());
     cursorSeen_ = true;
     if (band_)
         update();
     window_.coordinates()->setText(
         QString::fromStdString(fixedText(cursor_.x, 4) + ", " + fixedText(cursor_.y, 4) + " mm"));
-    if (!panFrom_ && window_.waitingForKeys())
+    if (!pan_.active() && window_.waitingForKeys())
         window_.answer({EditorFrontEnd::InputStatus::Sample, pointText(cursor_)});
 }
 
@@ -216,7 +203,7 @@ AcGePoint2d DrawingView::lastCursorPoint() const {
 
 void DrawingView::mousePressEvent(QMouseEvent* e) {
     if (e->button() == Qt::MiddleButton || (e->button() == Qt::LeftButton && spaceDown_)) {
-        panFrom_ = e->position();
+        pan_.start(e->position().x(), e->position().y());
         return;
     }
     cursor_ = view_.toDrawing(e->position());
@@ -233,7 +220,7 @@ void DrawingView::mousePressEvent(QMouseEvent* e) {
 
 void DrawingView::mouseReleaseEvent(QMouseEvent* e) {
     if (e->button() == Qt::MiddleButton || e->button() == Qt::LeftButton)
-        panFrom_.reset();
+        pan_.stop();
 }
 
 void DrawingView::mouseDoubleClickEvent(QMouseEvent* e) {
@@ -244,12 +231,8 @@ void DrawingView::mouseDoubleClickEvent(QMouseEvent* e) {
 }
 
 void DrawingView::wheelEvent(QWheelEvent* e) {
-    // About the cursor: the drawing point under it stays under it.
-    const double steps = e->angleDelta().y() / 120.0;
-    if (steps == 0)
-        return;
-    view_.zoomAbout(e->position().x(), e->position().y(), std::pow(1.25, steps));
-    update();
+    if (window::wheelZoom(view_, e->position().x(), e->position().y(), e->angleDelta().y()))
+        update();
 }
 
 void DrawingView::keyPressEvent(QKeyEvent* e) {
@@ -263,7 +246,7 @@ void DrawingView::keyPressEvent(QKeyEvent* e) {
 void DrawingView::keyReleaseEvent(QKeyEvent* e) {
     if (e->key() == Qt::Key_Space && !e->isAutoRepeat()) {
         spaceDown_ = false;
-        panFrom_.reset();
+        pan_.stop();
         return;
     }
     QWidget::keyReleaseEvent(e);
@@ -400,7 +383,7 @@ QString keywordLabel(const std::string& keyword) {
 }
 
 void DrawingWindow::offerKeywords(const QPoint& globalPos) {
-    const std::vector<std::string> keywords = keywords_;
+    const std::vector<std::string> keywords = console_.keywords();
     if (keywords.empty()) {
         answer({InputStatus::Line, ""});
         return;
@@ -429,7 +412,7 @@ void DrawingWindow::offerKeywords(const QPoint& globalPos) {
 }
 
 void DrawingWindow::beginRubberBand(double x, double y, BoxKind kind) {
-    view_->setRubberBand(DrawingView::RubberBand{AcGePoint2d(x, y), kind});
+    view_->setRubberBand(window::RubberBand{AcGePoint2d(x, y), kind});
 }
 
 void DrawingWindow::endRubberBand() {
@@ -538,7 +521,7 @@ void DrawingWindow::updateTitle() {
 }
 
 void DrawingWindow::cancelRunningCommand() {
-    if (waiting_ && promptKind_ != InputRequest::Kind::CommandPrompt)
+    if (console_.commandWaits())
         answer({InputStatus::Cancel, {}});
 }
 
@@ -559,67 +542,50 @@ void DrawingWindow::print(std::string_view text) {
 }
 
 void DrawingWindow::answer(Input in) {
-    // Mouse samples do not pile up: only the latest position counts.
-    if (in.status == InputStatus::Sample && !queued_.empty() && queued_.back().status == InputStatus::Sample)
-        queued_.back() = std::move(in);
-    else
-        queued_.push_back(std::move(in));
+    console_.post(std::move(in));
     if (loop_)
         loop_->quit();
 }
 
 EditorFrontEnd::Input DrawingWindow::readInput(const InputRequest& request) {
-    // A drag asks again after each sample or key with the same prompt: it starts a new line
-    // only the first time.
-    const bool again = request.repeated;
     // Outside a drag: a placement under way holds hidden entities that are not yet a change.
     if (!request.keys)
         updateTitle();
-    prompt_ = std::string(request.prompt);
-    promptKind_ = request.kind;
-    keywords_ = request.keywords;
-    keys_ = request.keys;
-    std::string shown = prompt_;
-    while (!shown.empty() && shown.front() == '\n') {
-        if (!again)
-            print("\n");
-        shown.erase(0, 1);
-    }
-    promptLabel_->setText(QString::fromUtf8(shown.c_str()));
+    const window::Console::Shown shown = console_.ask(request);
+    for (int i = 0; i < shown.newLines; ++i)
+        print("\n");
+    promptLabel_->setText(QString::fromUtf8(shown.prompt.c_str()));
     // What the last command drew is read now, while the drawing can be read: a command that
     // asks next may hold model space open for write while it waits.
     view_->drawingPicture();
     view_->update();
     // A drag shows its entity as soon as it asks, where the cursor was last seen over the view,
     // not only after the mouse moves. Typed-ahead input comes first.
-    if (keys_ && !again && queued_.empty())
-        queued_.push_back({InputStatus::Sample, pointText(view_->lastCursorPoint())});
+    if (request.keys && !request.repeated && !console_.hasInput())
+        console_.post({InputStatus::Sample, pointText(view_->lastCursorPoint())});
     while (true) {
-        while (queued_.empty()) {
+        while (!console_.hasInput()) {
             if (ended_)
                 return {InputStatus::End, {}};
             QEventLoop loop;
             loop_ = &loop;
-            waiting_ = true;
+            console_.setWaiting(true);
             loop.exec();
-            waiting_ = false;
+            console_.setWaiting(false);
             loop_ = nullptr;
         }
-        Input in = std::move(queued_.front());
-        queued_.pop_front();
-        // A keyword menu still open belongs to the prompt this input answers.
-        if (keywordMenu_ && in.status != InputStatus::Sample)
-            keywordMenu_->close();
-        // Keys and samples mean something only while a drag runs.
-        if ((in.status == InputStatus::Key || in.status == InputStatus::Sample) && !keys_)
+        std::optional<Input> in = console_.take();
+        if (!in)
             continue;
-        if (in.status == InputStatus::Line) {
-            print(shown + in.text);
-            promptLabel_->clear();
-        } else if (in.status == InputStatus::Cancel) {
-            print(shown);
+        // A keyword menu still open belongs to the prompt this input answers.
+        if (keywordMenu_ && in->status != InputStatus::Sample)
+            keywordMenu_->close();
+        if (const std::optional<std::string> echo = console_.echo(*in)) {
+            print(*echo);
+            if (in->status == InputStatus::Line)
+                promptLabel_->clear();
         }
-        return in;
+        return std::move(*in);
     }
 }
 
@@ -676,9 +642,10 @@ void DrawingWindow::showTip(std::string_view text) {
 
 void DrawingWindow::cursorChanged(int cursorId) {
     // The view's own cursor is the crosshair; a plug-in may ask for the arrow or the hand.
-    const Qt::CursorShape shape = cursorId == 32512   ? Qt::ArrowCursor
-                                  : cursorId == 32649 ? Qt::PointingHandCursor
-                                                      : Qt::CrossCursor;
+    const window::CursorShape wanted = window::cursorShapeOf(cursorId);
+    const Qt::CursorShape shape = wanted == window::CursorShape::Arrow  ? Qt::ArrowCursor
+                                  : wanted == window::CursorShape::Hand ? Qt::PointingHandCursor
+                                                                        : Qt::CrossCursor;
     view_->setCursor(shape);
 }
 
@@ -711,43 +678,29 @@ void DrawingWindow::clearPreview() {
 }
 
 bool DrawingWindow::eventFilter(QObject* watched, QEvent* event) {
-    // Shift pressed and let go with nothing else between is the drag's Shift key; held to type a
-    // capital or "@", or with a click, it is only a modifier. The application's filter sees an
-    // event once for each widget it is offered to; a key press that is not Shift ends a tap
-    // however often it is seen.
+    // The application's filter sees an event once for each widget it is offered to: the Shift
+    // tap is told of every sighting, and a tap ends at its first release.
     if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::Wheel)
-        shiftTap_ = false;
+        shiftTap_.pointerUsed();
     if (event->type() == QEvent::KeyRelease) {
         auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Shift && !key->isAutoRepeat()) {
-            const bool tap = shiftTap_;
-            shiftTap_ = false;
-            if (tap && waitingForKeys()) {
-                // The drag hands it to the message filters. Taken here, so that it does not
-                // reach the parents of the widget as well (one tap, one key message).
-                answer({InputStatus::Key, "SHIFT"});
-                return true;
-            }
+        if (key->key() == Qt::Key_Shift && shiftTap_.shiftReleased(key->isAutoRepeat()) && waitingForKeys()) {
+            // The drag hands it to the message filters. Taken here, so that it does not reach
+            // the parents of the widget as well (one tap, one key message).
+            answer({InputStatus::Key, "SHIFT"});
+            return true;
         }
     }
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Shift) {
-            if (!key->isAutoRepeat())
-                shiftTap_ = true;
-        } else {
-            shiftTap_ = false;
-        }
-        // Ctrl+Z and Ctrl+Y take back and do again whole commands, Delete erases, as the typed
-        // U, REDO and ERASE do; while text is being typed, Ctrl+Z and Ctrl+Y edit it instead.
-        if ((watched == input_ || watched == view_) && waiting_ &&
-            promptKind_ == InputRequest::Kind::CommandPrompt && input_->text().isEmpty()) {
+        shiftTap_.keyPressed(key->key() == Qt::Key_Shift, key->isAutoRepeat());
+        if (watched == input_ || watched == view_) {
+            const window::Console::Key which = key->key() == Qt::Key_Z        ? window::Console::Key::Z
+                                               : key->key() == Qt::Key_Y      ? window::Console::Key::Y
+                                               : key->key() == Qt::Key_Delete ? window::Console::Key::Delete
+                                                                              : window::Console::Key::Other;
             const bool ctrl = (key->modifiers() & Qt::ControlModifier) != 0;
-            const char* command = ctrl && key->key() == Qt::Key_Z         ? "U"
-                                  : ctrl && key->key() == Qt::Key_Y       ? "REDO"
-                                  : !ctrl && key->key() == Qt::Key_Delete ? "ERASE"
-                                                                          : nullptr;
-            if (command) {
+            if (const char* command = console_.commandOfKey(which, ctrl, input_->text().isEmpty())) {
                 answer({InputStatus::Line, command});
                 return true;
             }
@@ -758,9 +711,7 @@ bool DrawingWindow::eventFilter(QObject* watched, QEvent* event) {
                 case Qt::Key_Enter: {
                     std::string line = input_->text().toStdString();
                     input_->clear();
-                    if (!line.empty() && (lines_.empty() || lines_.back() != line))
-                        lines_.push_back(line);
-                    historyAt_ = lines_.size();
+                    console_.remember(line);
                     answer({InputStatus::Line, line});
                     return true;
                 }
@@ -769,16 +720,11 @@ bool DrawingWindow::eventFilter(QObject* watched, QEvent* event) {
                     answer({InputStatus::Cancel, {}});
                     return true;
                 case Qt::Key_Up:
-                    if (historyAt_ > 0)
-                        input_->setText(QString::fromStdString(lines_[--historyAt_]));
+                    if (const std::optional<std::string> line = console_.previousLine())
+                        input_->setText(QString::fromStdString(*line));
                     return true;
                 case Qt::Key_Down:
-                    if (historyAt_ + 1 < lines_.size()) {
-                        input_->setText(QString::fromStdString(lines_[++historyAt_]));
-                    } else {
-                        historyAt_ = lines_.size();
-                        input_->clear();
-                    }
+                    input_->setText(QString::fromStdString(console_.nextLine()));
                     return true;
                 default:
                     break;
@@ -804,8 +750,7 @@ bool DrawingWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 double DrawingWindow::pickAperture() const {
-    const double scale = view_ ? view_->transform().scale : 0;
-    return scale > 0 ? 5.0 / scale : kTypedPickAperture;
+    return view_ ? window::pickAperture(view_->transform()) : kTypedPickAperture;
 }
 
 void DrawingWindow::closeEvent(QCloseEvent* event) {

@@ -18,6 +18,8 @@
 
 #include "picture/sink.h"
 #include "platform/ed/frontend.h"
+#include "window/core/console.h"
+#include "window/core/view_input.h"
 #include "window/qt_picture.h"
 
 class AcApDocument;
@@ -71,15 +73,15 @@ public:
     QTextBrowser* helpViewer() const;
     // The help viewer (its tool bar and history), once help was shown.
     HelpViewer* helpWindow() const { return helpViewer_; }
-    bool waitingForInput() const { return waiting_; }
+    bool waitingForInput() const { return console_.waiting(); }
     // Waiting for an answer to a drag's prompt, which takes keys and cursor samples.
-    bool waitingForKeys() const { return waiting_ && keys_; }
+    bool waitingForKeys() const { return console_.waitingForKeys(); }
     // A right click over the view: where the prompt takes keywords, a menu of them (with Enter
     // and Cancel) at `globalPos`, whose choice answers the prompt; elsewhere Enter.
     void offerKeywords(const QPoint& globalPos);
     // The keyword menu while it is shown (nullptr otherwise).
     QMenu* keywordMenu() const { return keywordMenu_; }
-    const std::string& prompt() const { return prompt_; }
+    const std::string& prompt() const { return console_.prompt(); }
 
     DrawingView* view() const { return view_; }
     QLineEdit* commandLine() const { return input_; }
@@ -112,16 +114,10 @@ private:
     QLabel* promptLabel_ = nullptr;
     QLineEdit* input_ = nullptr;
     QLabel* coordinates_ = nullptr;
-    std::deque<Input> queued_;
-    std::vector<std::string> lines_;  // the command line's history
-    std::size_t historyAt_ = 0;
-    // The prompt being answered, and what it takes.
-    std::string prompt_, tip_;
-    InputRequest::Kind promptKind_ = InputRequest::Kind::CommandPrompt;
-    std::vector<std::string> keywords_;
-    bool keys_ = false;
-    bool waiting_ = false, ended_ = false;
-    bool shiftTap_ = false;  // Shift is down, and nothing else happened since it went down
+    window::Console console_;
+    std::string tip_;
+    bool ended_ = false;
+    window::ShiftTap shiftTap_;
     QEventLoop* loop_ = nullptr;
     std::vector<QMenu*> pluginMenus_;
     QMenu* keywordMenu_ = nullptr;
@@ -156,10 +152,7 @@ public:
     AcGePoint2d cursorPoint() const { return cursor_; }
     // The selection box being drawn from `corner` to the cursor (a prompt for its other corner
     // waits), drawn over the picture: solid for a window, dashed for a crossing.
-    struct RubberBand {
-        AcGePoint2d corner;
-        EditorFrontEnd::BoxKind kind = EditorFrontEnd::BoxKind::ByDirection;
-    };
+    using RubberBand = window::RubberBand;
     void setRubberBand(std::optional<RubberBand> band);
     const std::optional<RubberBand>& rubberBand() const { return band_; }
     // Whether the box as it is now selects what it crosses (a box by direction drawn leftwards).
@@ -197,7 +190,7 @@ private:
     bool pictureLight_ = false;
     AcGePoint2d cursor_;
     bool cursorSeen_ = false;
-    std::optional<QPointF> panFrom_;
+    window::PanDrag pan_;
     bool spaceDown_ = false;
     std::optional<RubberBand> band_;
 };
