@@ -55,7 +55,7 @@ int drawAll(int range, bool writeDxf, std::size_t& bytes) {
             OpenModelSpace(ms);
             s.PrepareDrawParams();
             s.modelSpace = ms;
-            SetBasePoints(s, AcGePoint2d(0, 0));
+            SetBasePoints(s, AcGePoint2d(0, 0), CurrentDrawRequest(setup().global));
             GenerateSeries(s, view);
             ClearDrawnEntities(s);
             ms->close();

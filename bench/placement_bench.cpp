@@ -42,7 +42,7 @@ struct Fixture {
         OpenModelSpace(ms);
         largest->PrepareDrawParams();
         largest->modelSpace = ms;
-        SetBasePoints(*largest, AcGePoint2d(0, 0));
+        SetBasePoints(*largest, AcGePoint2d(0, 0), CurrentDrawRequest(global));
         GenerateSeries(*largest, 0);
         ShowDrawnEntities(*largest, false);
     }

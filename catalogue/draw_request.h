@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "catalogue/draw_options.h"
+
 class LCKazSeries;
 class ZTKazGlobal;
 
@@ -18,6 +20,7 @@ struct DrawRequest {
     double angle = 0;  // degrees
     int baseAtRight = 0;
 
+    bool has(int optionBit) const { return (options & optionBit) != 0; }
     // "JC25CS8-10"; empty without a record.
     std::string specCode() const;
 };

@@ -1,10 +1,8 @@
 #include "generators/base_points.h"
 
-#include "catalogue/kaz_global.h"
-
-void SetBasePoints(LCKazSeries& s, const AcGePoint2d& p) {
+void SetBasePoints(LCKazSeries& s, const AcGePoint2d& p, const DrawRequest& request) {
     double offset = s.overallLength - (s.dim09 + s.dim08);
-    if (g_pKazGlobal && (g_pKazGlobal->options & kOptMirror))
+    if (request.has(kOptMirror))
         offset = -offset;
     if (s.drawFromRight) {
         s.rightPoint = p;

@@ -3,13 +3,6 @@
 #include "catalogue/kaz_global.h"
 #include "catalogue/release.h"
 
-int DrawOptions() {
-    return g_pKazGlobal ? g_pKazGlobal->options : 0;
-}
-bool HasOption(int bit) {
-    return (DrawOptions() & bit) != 0;
-}
-
 AcGePoint2dArray GetOutlinePoints(const LCKazSeries& s) {
     const double x0 = s.leftPoint.x - s.dim08, y0 = s.leftPoint.y;
     const double L = s.overallLength, D = s.outerDiameter;

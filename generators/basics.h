@@ -2,15 +2,12 @@
 // options of the run, and the box of the front view.
 #pragma once
 
+#include "catalogue/draw_request.h"
 #include "catalogue/kaz_series.h"
 #include "platform/db/database.h"
 
 // Views a generator draws.
 enum GeneratedView { kViewFront = 0, kViewLeft = 1, kViewRight = 2 };
-
-// Drawing options of the global state, as the generators read them.
-int DrawOptions();
-bool HasOption(int bit);
 
 // R1..R7 of the front view's box, hung on leftPoint: the four corners from the bottom left
 // counter-clockwise, then the left and right ends of the axis and its middle.

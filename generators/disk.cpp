@@ -59,7 +59,7 @@ struct DiskLayout {
 
 class DiskFront {
 public:
-    explicit DiskFront(LCDCSeries& s) : s_(s), layout_(s) {
+    DiskFront(LCDCSeries& s, const DrawRequest& request) : s_(s), request_(request), layout_(s) {
         const AcGePoint2dArray r = GetOutlinePoints(s);
         x0_ = r[4].x, y0_ = r[4].y;
     }
@@ -79,7 +79,7 @@ public:
         Acad::ErrorStatus es = bolts();
         if (es != Acad::eOk || (es = centreLines()) != Acad::eOk)
             return es;
-        return DrawFrontSpecCode(s_);
+        return DrawFrontSpecCode(s_, request_);
     }
 
 private:
@@ -197,7 +197,7 @@ private:
 
     // The coupling axis, and the bolt circle's lines above and below it between the hubs.
     Acad::ErrorStatus centreLines() {
-        if (!HasOption(kOptCenterLines))
+        if (!request_.has(kOptCenterLines))
             return Acad::eOk;
         const double L = s_.overallLength;
         OutlinePen pen(s_, x0_, y0_, s_.entities);
@@ -213,6 +213,7 @@ private:
     }
 
     LCDCSeries& s_;
+    const DrawRequest& request_;
     DiskLayout layout_;
     double x0_ = 0, y0_ = 0;
 };
@@ -249,38 +250,39 @@ Acad::ErrorStatus DrawHiddenBores(LCDCSeries& s) {
 
 // The clamp of the left hub seen from the side, its bolt, and the right hub's clamp: hidden on
 // the far side with two disk packs, the bolt seen end-on with one.
-Acad::ErrorStatus DrawClamps(LCDCSeries& s) {
+Acad::ErrorStatus DrawClamps(LCDCSeries& s, const DrawRequest& request) {
     const AcGePoint2dArray r = GetOutlinePoints(s);
     const double D = s.outerDiameter, L = s.overallLength, x0 = r[4].x, y0 = r[4].y;
     const double Dc = s.dim36 != 0.0 ? s.dim36 : D;
     const bool full = Dc == D;
     const double k1 = full ? s.dim16 : s.dim42, k2 = full ? s.dim17 : s.dim43, k3 = full ? s.dim22 : s.dim47;
-    Acad::ErrorStatus es = DrawClampBoltHole(s, Dc, s.entities, HubSide::kLeft, HoleLines::kSeen);
+    Acad::ErrorStatus es = DrawClampBoltHole(s, request, Dc, s.entities, HubSide::kLeft, HoleLines::kSeen);
     if (es != Acad::eOk)
         return es;
-    if (HasOption(kOptBolts) &&
+    if (request.has(kOptBolts) &&
         (es = DrawClampBolt(s, {x0 + k1, y0 + D / 2 - k2}, k3, s.entities, HubSide::kLeft)) != Acad::eOk)
         return es;
     // The right hub's clamp: behind the spacer, its bolt hole hidden; with one pack, its bolt
     // seen end-on. A small hub takes the small hub's figures.
     const bool small = RightHubHasNeck(s.hubStyle);
     if (HasSpacer(s.hubStyle))
-        return DrawClampBoltHole(s, small ? Dc : D, s.entities, HubSide::kRight, HoleLines::kHidden);
-    return small ? DrawBoltHeadView(s, {x0 + L - s.dim42, y0 + s.dim41}, s.entities)
-                 : DrawBoltHeadView(s, {x0 + L - s.dim16, y0 + s.dim15}, s.entities);
+        return DrawClampBoltHole(s, request, small ? Dc : D, s.entities, HubSide::kRight, HoleLines::kHidden);
+    return small ? DrawBoltHeadView(s, request, {x0 + L - s.dim42, y0 + s.dim41}, s.entities)
+                 : DrawBoltHeadView(s, request, {x0 + L - s.dim16, y0 + s.dim15}, s.entities);
 }
 
 }  // namespace
 
-Acad::ErrorStatus DrawDiskFrontView(LCDCSeries& s) {
-    return DiskFront(s).draw();
+Acad::ErrorStatus DrawDiskFrontView(LCDCSeries& s, const DrawRequest& request) {
+    return DiskFront(s, request).draw();
 }
 
-Acad::ErrorStatus GenerateDisk(LCDCSeries& s, int view) {
+Acad::ErrorStatus GenerateDisk(LCDCSeries& s, const DrawRequest& request) {
+    const int view = request.view;
     Acad::ErrorStatus es = Acad::eOk;
     if (view == kViewFront) {
-        if ((es = DrawDiskFrontView(s)) != Acad::eOk || (es = DrawHiddenBores(s)) != Acad::eOk ||
-            (es = DrawClamps(s)) != Acad::eOk)
+        if ((es = DrawDiskFrontView(s, request)) != Acad::eOk || (es = DrawHiddenBores(s)) != Acad::eOk ||
+            (es = DrawClamps(s, request)) != Acad::eOk)
             return es;
     } else {
         // The disk pack bolts seen end-on, about the hub the side view shows: the finishing step
@@ -292,12 +294,12 @@ Acad::ErrorStatus GenerateDisk(LCDCSeries& s, int view) {
             if ((es = DrawCircle(s.modelSpace, AcGeCircArc2d(c, radius), RoleLayer(kLayerBody),
                                  s.entities)) != Acad::eOk)
                 return es;
-        if (HasOption(kOptCenterLines)) {
+        if (request.has(kOptCenterLines)) {
             for (const AcGePoint2d& c : centres)
                 if ((es = DrawCircleCenterLines(s.modelSpace, c, radius, 1, RoleLayer(kLayerCenter),
                                                 s.entities)) != Acad::eOk)
                     return es;
         }
     }
-    return DrawSideAndFinish(s, view);
+    return DrawSideAndFinish(s, request, view);
 }

@@ -129,7 +129,8 @@ Acad::ErrorStatus DrawThreadSymbol(LCKazSeries& s, const AcGePoint2d& center, do
     return DrawCircle(s.modelSpace, AcGeCircArc2d(center, radius - depth), RoleLayer(kLayerBody), entities);
 }
 
-Acad::ErrorStatus DrawBoltHeadView(LCKazSeries& s, const AcGePoint2d& q, AcDbObjectIdArray& entities) {
+Acad::ErrorStatus DrawBoltHeadView(LCKazSeries& s, const DrawRequest& request, const AcGePoint2d& q,
+                                   AcDbObjectIdArray& entities) {
     const tagBOLT* bolt = nullptr;
     const tagBORING* boring = nullptr;
     if (!ClampRows(s, UsesSmallHubRows(s, HubSide::kRight, false), bolt, boring))
@@ -138,7 +139,7 @@ Acad::ErrorStatus DrawBoltHeadView(LCKazSeries& s, const AcGePoint2d& q, AcDbObj
                                       RoleLayer(kLayerBody), entities);
     if (es != Acad::eOk)
         return es;
-    if (HasOption(kOptBolts)) {
+    if (request.has(kOptBolts)) {
         const char* phantom = RoleLayer(kLayerPhantom);
         if ((es = DrawCircle(s.modelSpace, AcGeCircArc2d(q, bolt->headDiameter / 2), phantom, entities)) !=
             Acad::eOk)
@@ -160,7 +161,7 @@ Acad::ErrorStatus DrawBoltHeadView(LCKazSeries& s, const AcGePoint2d& q, AcDbObj
         if (es != Acad::eOk)
             return es;
     }
-    if (HasOption(kOptCenterLines)) {
+    if (request.has(kOptCenterLines)) {
         const double h = bolt->headDiameter / 2 + 1;
         const char* center = RoleLayer(kLayerCenter);
         if ((es = DrawLine(s.modelSpace, {q.x + h, q.y}, {q.x - h, q.y}, center, entities)) != Acad::eOk)
@@ -262,8 +263,8 @@ Acad::ErrorStatus AddOffsetCopy(LCKazSeries& s, AcDbObjectId ellipseId, double d
 
 }  // namespace
 
-Acad::ErrorStatus DrawClampBoltHole(LCKazSeries& s, double hubDiameter, AcDbObjectIdArray& entities,
-                                    HubSide hub, HoleLines drawnAs) {
+Acad::ErrorStatus DrawClampBoltHole(LCKazSeries& s, const DrawRequest& request, double hubDiameter,
+                                    AcDbObjectIdArray& entities, HubSide hub, HoleLines drawnAs) {
     const bool small = UsesSmallHubRows(s, hub, true);
     const bool hidden = drawnAs == HoleLines::kHidden;
     const double D = s.outerDiameter;
@@ -340,7 +341,7 @@ Acad::ErrorStatus DrawClampBoltHole(LCKazSeries& s, double hubDiameter, AcDbObje
                 Acad::eOk)
                 return es;
     }
-    if (HasOption(kOptCenterLines)) {
+    if (request.has(kOptCenterLines)) {
         if ((es = DrawLine(s.modelSpace, {q.x, m.y + 1}, {q.x, m2.y - 1}, RoleLayer(kLayerCenter),
                            entities)) != Acad::eOk)
             return es;
@@ -348,8 +349,8 @@ Acad::ErrorStatus DrawClampBoltHole(LCKazSeries& s, double hubDiameter, AcDbObje
     return copyStatus;
 }
 
-Acad::ErrorStatus DrawTappedHole(LCKazSeries& s, const AcGePoint2d& p, AcDbObjectIdArray& entities,
-                                 HubSide hub, TappedHoleHalf half) {
+Acad::ErrorStatus DrawTappedHole(LCKazSeries& s, const DrawRequest& request, const AcGePoint2d& p,
+                                 AcDbObjectIdArray& entities, HubSide hub, TappedHoleHalf half) {
     if (!s.tap) {
         ZTPrintf("\nERROR : The fastener tables have no set screw M%s for %s.",
                  FormatNumber(s.setScrewSize).c_str(), s.GetSpecCode().c_str());
@@ -376,7 +377,7 @@ Acad::ErrorStatus DrawTappedHole(LCKazSeries& s, const AcGePoint2d& p, AcDbObjec
     for (const auto& l : lines)
         if ((es = DrawLine(s.modelSpace, l[0], l[1], hiddenLayer, local)) != Acad::eOk)
             return es;
-    if (HasOption(kOptCenterLines)) {
+    if (request.has(kOptCenterLines)) {
         const char* center = RoleLayer(kLayerCenter);
         if ((es = DrawCircleCenterLines(s.modelSpace, p, sz / 2, 1.0, center, local)) != Acad::eOk)
             return es;
@@ -399,11 +400,12 @@ Acad::ErrorStatus DrawTappedHole(LCKazSeries& s, const AcGePoint2d& p, AcDbObjec
     return Acad::eOk;
 }
 
-Acad::ErrorStatus DrawSetScrewHoles(LCKazSeries& s, AcDbObjectIdArray& entities, TappedHoleHalf leftHalf,
-                                    TappedHoleHalf rightHalf) {
+Acad::ErrorStatus DrawSetScrewHoles(LCKazSeries& s, const DrawRequest& request, AcDbObjectIdArray& entities,
+                                    TappedHoleHalf leftHalf, TappedHoleHalf rightHalf) {
     const AcGePoint2dArray r = GetOutlinePoints(s);
-    Acad::ErrorStatus es = DrawTappedHole(s, {r[4].x + s.dim18, r[4].y}, entities, HubSide::kLeft, leftHalf);
+    Acad::ErrorStatus es =
+        DrawTappedHole(s, request, {r[4].x + s.dim18, r[4].y}, entities, HubSide::kLeft, leftHalf);
     if (es != Acad::eOk)
         return es;
-    return DrawTappedHole(s, {r[5].x - s.dim18, r[5].y}, entities, HubSide::kRight, rightHalf);
+    return DrawTappedHole(s, request, {r[5].x - s.dim18, r[5].y}, entities, HubSide::kRight, rightHalf);
 }

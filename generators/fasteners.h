@@ -2,6 +2,7 @@
 // the counterbored clamp bolt hole of the front view, and a tapped set-screw hole.
 #pragma once
 
+#include "catalogue/draw_request.h"
 #include "catalogue/kaz_series.h"
 #include "platform/db/database.h"
 
@@ -15,20 +16,21 @@ enum class HoleLines { kSeen, kHidden };
 // Where a tapped hole's side view goes: as drawn above the axis, or reflected below it.
 enum class TappedHoleHalf { kAboveAxis, kBelowAxis };
 
-Acad::ErrorStatus DrawBoltHeadView(LCKazSeries& series, const AcGePoint2d& center,
+Acad::ErrorStatus DrawBoltHeadView(LCKazSeries& series, const DrawRequest& request, const AcGePoint2d& center,
                                    AcDbObjectIdArray& entities);
 // Head above the seat point, shank below; the left hub takes the small hub's bolt for styles B, SB.
 Acad::ErrorStatus DrawClampBolt(LCKazSeries& series, const AcGePoint2d& seat, double length,
                                 AcDbObjectIdArray& entities, HubSide hub);
 // The hole where it pierces the hub of diameter hubDiameter at that end of the coupling.
-Acad::ErrorStatus DrawClampBoltHole(LCKazSeries& series, double hubDiameter, AcDbObjectIdArray& entities,
-                                    HubSide hub, HoleLines drawnAs);
+Acad::ErrorStatus DrawClampBoltHole(LCKazSeries& series, const DrawRequest& request, double hubDiameter,
+                                    AcDbObjectIdArray& entities, HubSide hub, HoleLines drawnAs);
 // The thread symbol at the point and the hole's side view from the surface to the bore of the
 // hub at that end, above the axis or reflected below it.
-Acad::ErrorStatus DrawTappedHole(LCKazSeries& series, const AcGePoint2d& center, AcDbObjectIdArray& entities,
-                                 HubSide hub, TappedHoleHalf half);
+Acad::ErrorStatus DrawTappedHole(LCKazSeries& series, const DrawRequest& request, const AcGePoint2d& center,
+                                 AcDbObjectIdArray& entities, HubSide hub, TappedHoleHalf half);
 // The set-screw holes of both hubs (styles S, SS), each dim18 from its end face on the axis.
-Acad::ErrorStatus DrawSetScrewHoles(LCKazSeries& series, AcDbObjectIdArray& entities, TappedHoleHalf leftHalf,
+Acad::ErrorStatus DrawSetScrewHoles(LCKazSeries& series, const DrawRequest& request,
+                                    AcDbObjectIdArray& entities, TappedHoleHalf leftHalf,
                                     TappedHoleHalf rightHalf);
 
 // The end view of a thread of nominal radius r: an arc with a 50 degree gap on THIN, the core

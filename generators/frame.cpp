@@ -12,15 +12,15 @@
 #include "platform/db/opened.h"
 #include "platform/ed/editor.h"
 
-Acad::ErrorStatus DrawSpecCodeText(LCKazSeries& s, const AcGePoint2d& position, double height,
-                                   const char* layer, AcDbObjectIdArray& entities) {
+Acad::ErrorStatus DrawSpecCodeText(LCKazSeries& s, const DrawRequest& request, const AcGePoint2d& position,
+                                   double height, const char* layer, AcDbObjectIdArray& entities) {
     const std::string code = s.GetSpecCode();
     auto* text =
         new AcDbText(AcGePoint3d(position.x, position.y, 0), code.c_str(), AcDbObjectId::kNull, height, 0);
     text->setLayer(layer);
     text->setColorIndex(256);
     text->setLinetype("ByLayer");
-    if (HasOption(kOptMirror))
+    if (request.has(kOptMirror))
         text->mirrorInX(true);
     AcDbObjectId id;
     Acad::ErrorStatus es =
@@ -30,8 +30,8 @@ Acad::ErrorStatus DrawSpecCodeText(LCKazSeries& s, const AcGePoint2d& position, 
     return es;
 }
 
-Acad::ErrorStatus DrawFrontSpecCode(LCKazSeries& s) {
-    if (!HasOption(kOptSpecCode))
+Acad::ErrorStatus DrawFrontSpecCode(LCKazSeries& s, const DrawRequest& request) {
+    if (!request.has(kOptSpecCode))
         return Acad::eOk;
     const AcGePoint2dArray r = GetOutlinePoints(s);
     const double D = s.outerDiameter;
@@ -40,13 +40,13 @@ Acad::ErrorStatus DrawFrontSpecCode(LCKazSeries& s) {
         h = s.dim36 * 0.01;
         drop = (D - s.dim36) * 0.5;
     }
-    const AcGePoint2d position = HasOption(kOptMirror)
+    const AcGePoint2d position = request.has(kOptMirror)
                                      ? AcGePoint2d(r[2].x - s.cornerRadius, r[2].y - (drop + 2 * h))
                                      : AcGePoint2d(r[3].x + s.cornerRadius, r[3].y - (drop + 2 * h));
-    return DrawSpecCodeText(s, position, h, RoleLayer(kLayerBody), s.entities);
+    return DrawSpecCodeText(s, request, position, h, RoleLayer(kLayerBody), s.entities);
 }
 
-Acad::ErrorStatus DrawSideAndFinish(LCKazSeries& s, int view) {
+Acad::ErrorStatus DrawSideAndFinish(LCKazSeries& s, const DrawRequest& request, int view) {
     const double D = s.outerDiameter, Dh = s.dim36;
     const AcGePoint2d P = s.leftPoint;
     const HubStyleRule& rule = HubStyleRuleOf(s.hubStyle);
@@ -60,19 +60,19 @@ Acad::ErrorStatus DrawSideAndFinish(LCKazSeries& s, int view) {
         const bool left = view == kViewLeft;
         const HubSide hub = left ? HubSide::kLeft : HubSide::kRight;
         const bool screwHub = rule.hold(left) == HubHold::kSetScrew;
-        es = screwHub ? DrawScrewHubSide(s, P, s.screwAngle, hub, s.entities)
-                      : DrawClampHubSide(s, P, d, hub, s.entities);
-        if (es == Acad::eOk && HasOption(kOptBolts) && !screwHub) {
+        es = screwHub ? DrawScrewHubSide(s, request, P, s.screwAngle, hub, s.entities)
+                      : DrawClampHubSide(s, request, P, d, hub, s.entities);
+        if (es == Acad::eOk && request.has(kOptBolts) && !screwHub) {
             const bool full = d == D;
             const double dx = full ? s.dim15 : s.dim41;
             const double depth = full ? s.dim17 : s.dim43;
             const double length = full ? s.dim22 : s.dim47;
             es = DrawClampBolt(s, AcGePoint2d(P.x + dx, P.y + D / 2 - depth), length, s.entities, hub);
         }
-        if (es == Acad::eOk && HasOption(kOptSpecCode)) {
+        if (es == Acad::eOk && request.has(kOptSpecCode)) {
             const double h = D * 0.01;
-            const AcGePoint2d position(HasOption(kOptMirror) ? P.x - h : P.x + h, P.y - (D / 2 - 2 * h));
-            es = DrawSpecCodeText(s, position, h, RoleLayer(kLayerBody), s.entities);
+            const AcGePoint2d position(request.has(kOptMirror) ? P.x - h : P.x + h, P.y - (D / 2 - 2 * h));
+            es = DrawSpecCodeText(s, request, position, h, RoleLayer(kLayerBody), s.entities);
         }
         if (es != Acad::eOk) {
             ZTPrintf("\n ERROR : Can't draw left/right view.");
@@ -80,7 +80,7 @@ Acad::ErrorStatus DrawSideAndFinish(LCKazSeries& s, int view) {
         }
     }
 
-    if (HasOption(kOptGroup)) {
+    if (request.has(kOptGroup)) {
         AcDbDatabase* db = s.modelSpace ? s.modelSpace->database() : nullptr;
         mvk::db::Opened<AcDbDictionary> dict;
         if (db && db->getGroupDictionary(dict.receive(), AcDb::kForWrite) == Acad::eOk) {
@@ -101,11 +101,11 @@ Acad::ErrorStatus DrawSideAndFinish(LCKazSeries& s, int view) {
             }
         }
     }
-    if (HasOption(kOptMirror))
+    if (request.has(kOptMirror))
         MirrorEntities(s.modelSpace, s.entities,
                        AcGeLine3d(AcGePoint3d(P.x, P.y, 0), AcGePoint3d(P.x, P.y + 1, 0)));
-    if (HasOption(kOptFixedAngle) && g_pKazGlobal)
-        RotateEntities(s.modelSpace, s.entities, AcGePoint3d(P.x, P.y, 0), g_pKazGlobal->drawAngle);
+    if (request.has(kOptFixedAngle))
+        RotateEntities(s.modelSpace, s.entities, AcGePoint3d(P.x, P.y, 0), request.angle);
     return Acad::eOk;
 }
 

@@ -9,13 +9,14 @@
 
 // One text with the record's spec code at the position (mirrored in X when the finished drawing
 // is to be mirrored, so that it reads normally afterwards).
-Acad::ErrorStatus DrawSpecCodeText(LCKazSeries& series, const AcGePoint2d& position, double height,
-                                   const char* layer, AcDbObjectIdArray& entities);
+Acad::ErrorStatus DrawSpecCodeText(LCKazSeries& series, const DrawRequest& request,
+                                   const AcGePoint2d& position, double height, const char* layer,
+                                   AcDbObjectIdArray& entities);
 // The spec code in the top-left corner of the front view (when the option asks for it).
-Acad::ErrorStatus DrawFrontSpecCode(LCKazSeries& series);
+Acad::ErrorStatus DrawFrontSpecCode(LCKazSeries& series, const DrawRequest& request);
 // The side view's hub (or nothing for the front view), its clamp bolt and spec code; then
 // group, mirror and rotate everything drawn, as the options say.
-Acad::ErrorStatus DrawSideAndFinish(LCKazSeries& series, int view);
+Acad::ErrorStatus DrawSideAndFinish(LCKazSeries& series, const DrawRequest& request, int view);
 
 // Erases every drawn entity and empties the list.
 void EraseDrawnEntities(LCKazSeries& series);

@@ -41,7 +41,8 @@ AcGePoint2d Cross(const AcGeLine2d& edge, const OutlinePen& pen, double v) {
 class FrontView {
 public:
     // The pen's frame: u from the left end face, v from the axis.
-    explicit FrontView(LCHCSeries& s) : s_(s), pen_(s, s.leftPoint.x - s.dim08, s.leftPoint.y, s.entities) {}
+    FrontView(LCHCSeries& s, const DrawRequest& request)
+        : s_(s), request_(request), pen_(s, s.leftPoint.x - s.dim08, s.leftPoint.y, s.entities) {}
 
     Acad::ErrorStatus draw() {
         const double L = s_.overallLength, D = s_.outerDiameter, p = s_.hc25, h = s_.hc24;
@@ -97,9 +98,9 @@ public:
             !pen_.line(pen_.at(L - rC, top), TR[2]) || !pen_.line(pen_.at(L - rC, bottom), BRb) ||
             !pen_.line(L, top - rC, L, bottom + rC))
             return pen_.status();
-        if (HasOption(kOptCenterLines) && !pen_.line(-1, 0, L + 1, 0, kLayerCenter))
+        if (request_.has(kOptCenterLines) && !pen_.line(-1, 0, L + 1, 0, kLayerCenter))
             return pen_.status();
-        return DrawFrontSpecCode(s_);
+        return DrawFrontSpecCode(s_, request_);
     }
 
     // The bore as a hidden line, relieved 0.5 above the larger bore in the middle, and its
@@ -122,15 +123,17 @@ public:
 
 private:
     LCHCSeries& s_;
+    const DrawRequest& request_;
     OutlinePen pen_;
 };
 
 }  // namespace
 
-Acad::ErrorStatus GenerateHeliFlexible(LCHCSeries& s, int view) {
+Acad::ErrorStatus GenerateHeliFlexible(LCHCSeries& s, const DrawRequest& request) {
+    const int view = request.view;
     if (view == kViewLeft || view == kViewRight)
-        return DrawSideAndFinish(s, view);
-    FrontView front(s);
+        return DrawSideAndFinish(s, request, view);
+    FrontView front(s, request);
     Acad::ErrorStatus es = front.draw();
     if (es != Acad::eOk)
         return es;
@@ -143,32 +146,35 @@ Acad::ErrorStatus GenerateHeliFlexible(LCHCSeries& s, int view) {
     switch (s.hubStyle) {
         case kStyleC:
         case kStyleSC:
-            if ((es = DrawClampBoltHole(s, D, s.entities, HubSide::kLeft, HoleLines::kSeen)) != Acad::eOk)
+            if ((es = DrawClampBoltHole(s, request, D, s.entities, HubSide::kLeft, HoleLines::kSeen)) !=
+                Acad::eOk)
                 return es;
-            if ((es = DrawClampBoltHole(s, D, s.entities, HubSide::kRight, HoleLines::kHidden)) != Acad::eOk)
+            if ((es = DrawClampBoltHole(s, request, D, s.entities, HubSide::kRight, HoleLines::kHidden)) !=
+                Acad::eOk)
                 return es;
-            if (HasOption(kOptBolts) &&
+            if (request.has(kOptBolts) &&
                 (es = DrawClampBolt(s, boltSeat, s.dim22, s.entities, HubSide::kLeft)) != Acad::eOk)
                 return es;
             break;
         case kStyleCS:
-            if ((es = DrawClampBoltHole(s, D, s.entities, HubSide::kLeft, HoleLines::kSeen)) != Acad::eOk)
+            if ((es = DrawClampBoltHole(s, request, D, s.entities, HubSide::kLeft, HoleLines::kSeen)) !=
+                Acad::eOk)
                 return es;
-            if ((es = DrawTappedHole(s, {x0 + L - s.dim18, y0}, s.entities, HubSide::kRight,
+            if ((es = DrawTappedHole(s, request, {x0 + L - s.dim18, y0}, s.entities, HubSide::kRight,
                                      TappedHoleHalf::kAboveAxis)) != Acad::eOk)
                 return es;
-            if (HasOption(kOptBolts) &&
+            if (request.has(kOptBolts) &&
                 (es = DrawClampBolt(s, boltSeat, s.dim22, s.entities, HubSide::kLeft)) != Acad::eOk)
                 return es;
             break;
         case kStyleS:
         case kStyleSS:
-            if ((es = DrawSetScrewHoles(s, s.entities, TappedHoleHalf::kAboveAxis,
+            if ((es = DrawSetScrewHoles(s, request, s.entities, TappedHoleHalf::kAboveAxis,
                                         TappedHoleHalf::kAboveAxis)) != Acad::eOk)
                 return es;
             break;
         default:
             break;
     }
-    return DrawSideAndFinish(s, kViewFront);
+    return DrawSideAndFinish(s, request, kViewFront);
 }

@@ -2,7 +2,8 @@
 // half slits, with a clamp or set-screw hub at each end.
 #pragma once
 
+#include "catalogue/draw_request.h"
 #include "catalogue/kaz_series.h"
 #include "platform/db/database.h"
 
-Acad::ErrorStatus GenerateHeliFlexible(LCHCSeries& series, int view);
+Acad::ErrorStatus GenerateHeliFlexible(LCHCSeries& series, const DrawRequest& request);

@@ -21,7 +21,7 @@ enum HubType { kJawOnAxis = 1, kJawsTurned = 2, kJawBetweenSlots = 3 };
 
 class JawFront {
 public:
-    explicit JawFront(LCJCSeries& s) : s_(s) {
+    JawFront(LCJCSeries& s, const DrawRequest& request) : s_(s), request_(request) {
         const AcGePoint2dArray r = GetOutlinePoints(s);
         x0_ = r[4].x, y0_ = r[4].y;
         D_ = s.outerDiameter, L_ = s.overallLength, r_ = s.cornerRadius;
@@ -52,10 +52,11 @@ public:
             (es = drawHub(s_.entities, HubSide::kRight, right)) != Acad::eOk ||
             (es = drawElement(pieces)) != Acad::eOk)
             return es;
-        if (HasOption(kOptCenterLines) && (es = DrawLine(s_.modelSpace, {x0_ - 1, y0_}, {x0_ + L_ + 1, y0_},
-                                                         RoleLayer(kLayerCenter), s_.entities)) != Acad::eOk)
+        if (request_.has(kOptCenterLines) &&
+            (es = DrawLine(s_.modelSpace, {x0_ - 1, y0_}, {x0_ + L_ + 1, y0_}, RoleLayer(kLayerCenter),
+                           s_.entities)) != Acad::eOk)
             return es;
-        return DrawFrontSpecCode(s_);
+        return DrawFrontSpecCode(s_, request_);
     }
 
     // The bores as hidden lines through the hub bodies, and their mirror images below the axis
@@ -278,6 +279,7 @@ private:
     }
 
     LCJCSeries& s_;
+    const DrawRequest& request_;
     double x0_ = 0, y0_ = 0, D_ = 0, L_ = 0, r_ = 0, w_ = 0, k_ = 0;
     double hc_ = 0, q1_ = 0, q2_ = 0;
     bool valid_ = false;
@@ -285,12 +287,13 @@ private:
 
 }  // namespace
 
-Acad::ErrorStatus GenerateJaw(LCJCSeries& s, int view) {
+Acad::ErrorStatus GenerateJaw(LCJCSeries& s, const DrawRequest& request) {
+    const int view = request.view;
     if (view == kViewLeft || view == kViewRight)
-        return DrawSideAndFinish(s, view);
+        return DrawSideAndFinish(s, request, view);
     const AcGePoint2dArray r = GetOutlinePoints(s);
     const double x0 = r[4].x, y0 = r[4].y, D = s.outerDiameter, L = s.overallLength;
-    JawFront front(s);
+    JawFront front(s, request);
     Acad::ErrorStatus es = front.drawFront();
     if (es != Acad::eOk || (es = front.drawBores()) != Acad::eOk)
         return es;
@@ -299,28 +302,29 @@ Acad::ErrorStatus GenerateJaw(LCJCSeries& s, int view) {
         case kStyleC:
         case kStyleSC:
             // The left hub's bolt is seen end-on, the right hub's from the side.
-            if ((es = DrawBoltHeadView(s, {x0 + s.dim16, y0 - s.dim15}, s.entities)) != Acad::eOk ||
-                (es = DrawClampBoltHole(s, D, s.entities, HubSide::kRight, HoleLines::kSeen)) != Acad::eOk)
+            if ((es = DrawBoltHeadView(s, request, {x0 + s.dim16, y0 - s.dim15}, s.entities)) != Acad::eOk ||
+                (es = DrawClampBoltHole(s, request, D, s.entities, HubSide::kRight, HoleLines::kSeen)) !=
+                    Acad::eOk)
                 return es;
-            if (HasOption(kOptBolts) &&
+            if (request.has(kOptBolts) &&
                 (es = DrawClampBolt(s, {x0 + L - s.dim16, y0 + D / 2 - s.dim17}, s.dim22, s.entities,
                                     HubSide::kLeft)) != Acad::eOk)
                 return es;
             break;
         case kStyleCS:
-            if ((es = DrawBoltHeadView(s, {x0 + s.dim16, y0 - s.dim15}, s.entities)) != Acad::eOk ||
-                (es = DrawTappedHole(s, {x0 + L - s.dim18, y0}, s.entities, HubSide::kRight,
+            if ((es = DrawBoltHeadView(s, request, {x0 + s.dim16, y0 - s.dim15}, s.entities)) != Acad::eOk ||
+                (es = DrawTappedHole(s, request, {x0 + L - s.dim18, y0}, s.entities, HubSide::kRight,
                                      TappedHoleHalf::kAboveAxis)) != Acad::eOk)
                 return es;
             break;
         case kStyleS:
         case kStyleSS:
-            if ((es = DrawSetScrewHoles(s, s.entities, TappedHoleHalf::kBelowAxis,
+            if ((es = DrawSetScrewHoles(s, request, s.entities, TappedHoleHalf::kBelowAxis,
                                         TappedHoleHalf::kAboveAxis)) != Acad::eOk)
                 return es;
             break;
         default:
             break;
     }
-    return DrawSideAndFinish(s, kViewFront);
+    return DrawSideAndFinish(s, request, kViewFront);
 }

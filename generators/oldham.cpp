@@ -16,7 +16,7 @@ namespace {
 
 class OldhamFront {
 public:
-    explicit OldhamFront(LCOCSeries& s) : s_(s) {
+    OldhamFront(LCOCSeries& s, const DrawRequest& request) : s_(s), request_(request) {
         const AcGePoint2dArray r = GetOutlinePoints(s);
         x0_ = r[4].x, y0_ = r[4].y;
         D_ = s.outerDiameter, L_ = s.overallLength, r_ = s.cornerRadius;
@@ -31,9 +31,9 @@ public:
         Acad::ErrorStatus es = centreMember();
         if (es != Acad::eOk)
             return es;
-        if (!rightHub(pen) || (HasOption(kOptCenterLines) && !pen.line(-1, 0, L_ + 1, 0, kLayerCenter)))
+        if (!rightHub(pen) || (request_.has(kOptCenterLines) && !pen.line(-1, 0, L_ + 1, 0, kLayerCenter)))
             return pen.status();
-        return DrawFrontSpecCode(s_);
+        return DrawFrontSpecCode(s_, request_);
     }
 
     // The bores as hidden lines: the left one ends at the recess when it is narrower than the
@@ -144,18 +144,20 @@ private:
     AcGePoint2d at(double u, double v) const { return {x0_ + u, y0_ + v}; }
 
     LCOCSeries& s_;
+    const DrawRequest& request_;
     double x0_ = 0, y0_ = 0, D_ = 0, L_ = 0, r_ = 0;
     double chamfer_ = 0, clearance_ = 0;
 };
 
 }  // namespace
 
-Acad::ErrorStatus GenerateOldham(LCOCSeries& s, int view) {
+Acad::ErrorStatus GenerateOldham(LCOCSeries& s, const DrawRequest& request) {
+    const int view = request.view;
     if (view == kViewLeft || view == kViewRight)
-        return DrawSideAndFinish(s, view);
+        return DrawSideAndFinish(s, request, view);
     const AcGePoint2dArray r = GetOutlinePoints(s);
     const double D = s.outerDiameter;
-    OldhamFront front(s);
+    OldhamFront front(s, request);
     Acad::ErrorStatus es = front.drawFront();
     if (es != Acad::eOk || (es = front.drawBores()) != Acad::eOk)
         return es;
@@ -165,32 +167,35 @@ Acad::ErrorStatus GenerateOldham(LCOCSeries& s, int view) {
         case kStyleC:
         case kStyleSC:
             // The left hub's bolt seen from the side, the right hub's end-on.
-            if ((es = DrawClampBoltHole(s, D, s.entities, HubSide::kLeft, HoleLines::kSeen)) != Acad::eOk)
+            if ((es = DrawClampBoltHole(s, request, D, s.entities, HubSide::kLeft, HoleLines::kSeen)) !=
+                Acad::eOk)
                 return es;
-            if (HasOption(kOptBolts) &&
+            if (request.has(kOptBolts) &&
                 (es = DrawClampBolt(s, leftBoltSeat, s.dim22, s.entities, HubSide::kLeft)) != Acad::eOk)
                 return es;
-            if ((es = DrawBoltHeadView(s, {r[5].x - s.dim16, r[5].y + s.dim15}, s.entities)) != Acad::eOk)
+            if ((es = DrawBoltHeadView(s, request, {r[5].x - s.dim16, r[5].y + s.dim15}, s.entities)) !=
+                Acad::eOk)
                 return es;
             break;
         case kStyleCS:
-            if ((es = DrawClampBoltHole(s, D, s.entities, HubSide::kLeft, HoleLines::kHidden)) != Acad::eOk)
+            if ((es = DrawClampBoltHole(s, request, D, s.entities, HubSide::kLeft, HoleLines::kHidden)) !=
+                Acad::eOk)
                 return es;
-            if (HasOption(kOptBolts) &&
+            if (request.has(kOptBolts) &&
                 (es = DrawClampBolt(s, leftBoltSeat, s.dim22, s.entities, HubSide::kLeft)) != Acad::eOk)
                 return es;
-            if ((es = DrawTappedHole(s, {r[5].x - s.dim18, r[5].y}, s.entities, HubSide::kRight,
+            if ((es = DrawTappedHole(s, request, {r[5].x - s.dim18, r[5].y}, s.entities, HubSide::kRight,
                                      TappedHoleHalf::kBelowAxis)) != Acad::eOk)
                 return es;
             break;
         case kStyleS:
         case kStyleSS:
-            if ((es = DrawSetScrewHoles(s, s.entities, TappedHoleHalf::kAboveAxis,
+            if ((es = DrawSetScrewHoles(s, request, s.entities, TappedHoleHalf::kAboveAxis,
                                         TappedHoleHalf::kBelowAxis)) != Acad::eOk)
                 return es;
             break;
         default:
             break;
     }
-    return DrawSideAndFinish(s, kViewFront);
+    return DrawSideAndFinish(s, request, kViewFront);
 }

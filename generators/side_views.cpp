@@ -16,8 +16,8 @@
 #include "platform/db/opened.h"
 #include "platform/ed/editor.h"
 
-Acad::ErrorStatus DrawClampHubSide(LCKazSeries& s, const AcGePoint2d& p, double d, HubSide hub,
-                                   AcDbObjectIdArray& entities) {
+Acad::ErrorStatus DrawClampHubSide(LCKazSeries& s, const DrawRequest& request, const AcGePoint2d& p, double d,
+                                   HubSide hub, AcDbObjectIdArray& entities) {
     const double D = s.outerDiameter, R = D / 2, rd = d / 2, b = s.dim12;
     const double bore = hub == HubSide::kLeft ? s.boreLeft : s.boreRight, rb = bore / 2;
     // Half chords of the bore and the hub circle at the slit edges.
@@ -52,23 +52,23 @@ Acad::ErrorStatus DrawClampHubSide(LCKazSeries& s, const AcGePoint2d& p, double 
     if ((es = DrawArc(ms, arcThrough(rb, {p.x - sb, p.y - b / 2}, {p.x + sb, p.y - b / 2}), body,
                       entities)) != Acad::eOk)
         return es;
-    if (HasOption(kOptCenterLines)) {
+    if (request.has(kOptCenterLines)) {
         const char* center = RoleLayer(kLayerCenter);
         if ((es = DrawLine(ms, {p.x - R - 1, p.y}, {p.x + R + 1, p.y}, center, entities)) != Acad::eOk)
             return es;
         if ((es = DrawLine(ms, {p.x, p.y - R - 1}, {p.x, p.y + R + 1}, center, entities)) != Acad::eOk)
             return es;
     }
-    DrawClampBoltHoleSide(s, p, d, entities, hub);
+    DrawClampBoltHoleSide(s, request, p, d, entities, hub);
     // The B types' full right hub beside their small left hub.
     const bool fullRightHub = hub == HubSide::kRight && HubStyleRuleOf(s.hubStyle).smallLeftOnly();
     if (d != D && !fullRightHub)
-        DrawSideTappedHoles(s, p, entities);
+        DrawSideTappedHoles(s, request, p, entities);
     return Acad::eOk;
 }
 
-Acad::ErrorStatus DrawClampBoltHoleSide(LCKazSeries& s, const AcGePoint2d& p, double d,
-                                        AcDbObjectIdArray& entities, HubSide hub) {
+Acad::ErrorStatus DrawClampBoltHoleSide(LCKazSeries& s, const DrawRequest& request, const AcGePoint2d& p,
+                                        double d, AcDbObjectIdArray& entities, HubSide hub) {
     const double R = s.outerDiameter / 2, rd = d / 2, b = s.dim12;
     const bool small = UsesSmallHubRows(s, hub, true);
     const double e = small ? s.dim41 : s.dim15;
@@ -104,7 +104,7 @@ Acad::ErrorStatus DrawClampBoltHoleSide(LCKazSeries& s, const AcGePoint2d& p, do
     for (const auto& l : lines)
         if ((es = DrawLine(ms, l[0], l[1], hidden, entities)) != Acad::eOk)
             return es;
-    if (HasOption(kOptCenterLines)) {
+    if (request.has(kOptCenterLines)) {
         if ((es = DrawLine(ms, {xb, yTop + 1}, {xb, yBottom - 1}, RoleLayer(kLayerCenter), entities)) !=
             Acad::eOk)
             return es;
@@ -112,7 +112,8 @@ Acad::ErrorStatus DrawClampBoltHoleSide(LCKazSeries& s, const AcGePoint2d& p, do
     return Acad::eOk;
 }
 
-Acad::ErrorStatus DrawSideTappedHoles(LCKazSeries& s, const AcGePoint2d& p, AcDbObjectIdArray& entities) {
+Acad::ErrorStatus DrawSideTappedHoles(LCKazSeries& s, const DrawRequest& request, const AcGePoint2d& p,
+                                      AcDbObjectIdArray& entities) {
     if (s.dim39 == 0.0)
         return Acad::eOk;
     const tagTAP* tap = g_pKazGlobal ? g_pKazGlobal->FindTap(s.dim39) : nullptr;
@@ -127,7 +128,7 @@ Acad::ErrorStatus DrawSideTappedHoles(LCKazSeries& s, const AcGePoint2d& p, AcDb
         Acad::ErrorStatus es = DrawThreadSymbol(s, c, rt, t, entities);
         if (es != Acad::eOk)
             return es;
-        if (HasOption(kOptCenterLines)) {
+        if (request.has(kOptCenterLines)) {
             es = DrawCircleCenterLines(s.modelSpace, c, rt, 1.0, RoleLayer(kLayerCenter), entities);
             if (es != Acad::eOk)
                 return es;
@@ -136,8 +137,8 @@ Acad::ErrorStatus DrawSideTappedHoles(LCKazSeries& s, const AcGePoint2d& p, AcDb
     return Acad::eOk;
 }
 
-Acad::ErrorStatus DrawScrewHubSide(LCKazSeries& s, const AcGePoint2d& p, double alpha, HubSide hub,
-                                   AcDbObjectIdArray& entities) {
+Acad::ErrorStatus DrawScrewHubSide(LCKazSeries& s, const DrawRequest& request, const AcGePoint2d& p,
+                                   double alpha, HubSide hub, AcDbObjectIdArray& entities) {
     const double R = s.outerDiameter / 2;
     const double rb = (hub == HubSide::kLeft ? s.boreLeft : s.boreRight) / 2;
     const char* body = RoleLayer(kLayerBody);
@@ -171,7 +172,7 @@ Acad::ErrorStatus DrawScrewHubSide(LCKazSeries& s, const AcGePoint2d& p, double 
     for (const auto& l : lines)
         if ((es = DrawLine(ms, l[0], l[1], hidden, screw)) != Acad::eOk)
             return es;
-    if (HasOption(kOptCenterLines) &&
+    if (request.has(kOptCenterLines) &&
         (es = DrawLine(ms, {p.x, p.y}, {p.x, p.y + R + 1}, RoleLayer(kLayerCenter), screw)) != Acad::eOk)
         return es;
 
@@ -203,7 +204,7 @@ Acad::ErrorStatus DrawScrewHubSide(LCKazSeries& s, const AcGePoint2d& p, double 
                                    "\nERROR : Can't append copied entity to Model Space.",
                                    CopyListing::kCopyAfterOriginal, entities)) != Acad::eOk)
         return es;
-    if (HasOption(kOptCenterLines))
+    if (request.has(kOptCenterLines))
         return DrawCircleCenterLines(ms, p, R, 1.0, RoleLayer(kLayerCenter), entities);
     return Acad::eOk;
 }

@@ -7,11 +7,12 @@
 #include "platform/db/database.h"
 
 // `hub` is the hub the view shows: the left one in the left side view, the right one in the right.
-Acad::ErrorStatus DrawClampHubSide(LCKazSeries& series, const AcGePoint2d& center, double hubDiameter,
-                                   HubSide hub, AcDbObjectIdArray& entities);
-Acad::ErrorStatus DrawScrewHubSide(LCKazSeries& series, const AcGePoint2d& center, double screwAngle,
-                                   HubSide hub, AcDbObjectIdArray& entities);
-Acad::ErrorStatus DrawClampBoltHoleSide(LCKazSeries& series, const AcGePoint2d& center, double hubDiameter,
+Acad::ErrorStatus DrawClampHubSide(LCKazSeries& series, const DrawRequest& request, const AcGePoint2d& center,
+                                   double hubDiameter, HubSide hub, AcDbObjectIdArray& entities);
+Acad::ErrorStatus DrawScrewHubSide(LCKazSeries& series, const DrawRequest& request, const AcGePoint2d& center,
+                                   double screwAngle, HubSide hub, AcDbObjectIdArray& entities);
+Acad::ErrorStatus DrawClampBoltHoleSide(LCKazSeries& series, const DrawRequest& request,
+                                        const AcGePoint2d& center, double hubDiameter,
                                         AcDbObjectIdArray& entities, HubSide hub);
-Acad::ErrorStatus DrawSideTappedHoles(LCKazSeries& series, const AcGePoint2d& center,
-                                      AcDbObjectIdArray& entities);
+Acad::ErrorStatus DrawSideTappedHoles(LCKazSeries& series, const DrawRequest& request,
+                                      const AcGePoint2d& center, AcDbObjectIdArray& entities);

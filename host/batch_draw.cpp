@@ -84,10 +84,10 @@ int DrawSpec(const ZTDrawRequest* request) {
     series->PrepareDrawParams();
     series->drawFromRight = global.baseAtRight;
     series->modelSpace = modelSpace.get();
-    SetBasePoints(*series, AcGePoint2d(0, 0));
+    SetBasePoints(*series, AcGePoint2d(0, 0), drawing);
     Acad::ErrorStatus es = Acad::eOk;
     try {
-        es = GenerateSeries(*series, global.viewSelection);
+        es = GenerateSeries(*series, drawing);
     } catch (...) {
         // What was drawn stays in the drawing; the record lets go of it and of model space.
         ClearDrawnEntities(*series);

@@ -69,10 +69,11 @@ RunOutcome RunOnce(ZTKazGlobal& global) {
         return RunOutcome::Finished;
 
     SeriesModelSpace held(*series, modelSpace.get());
-    SetBasePoints(*series, AcGePoint2d(0, 0));
+    const DrawRequest request = CurrentDrawRequest(global);
+    SetBasePoints(*series, AcGePoint2d(0, 0), request);
     if (series->typeCode < 0 || series->typeCode >= kTypeCount)
         return RunOutcome::Failed;
-    if (GenerateSeries(*series, global.viewSelection) != Acad::eOk) {
+    if (GenerateSeries(*series, request) != Acad::eOk) {
         ZTDrawState() = kDrawStatePlaced;
         return RunOutcome::Failed;
     }

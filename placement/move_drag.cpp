@@ -237,7 +237,7 @@ void CMoveDragEx::Regenerate() {
         EraseDragged();
         global.viewSelection = (global.viewSelection + 1) % 3;
         series_->PrepareDrawParams();
-        GenerateSeries(*series_, global.viewSelection);
+        GenerateSeries(*series_, CurrentDrawRequest(global));
         ShowDrawnEntities(*series_, false);
         const AcGePoint2d& base = series_->drawFromRight ? series_->rightPoint : series_->leftPoint;
         basePoint_ = AcGePoint3d(base.x, base.y, 0);

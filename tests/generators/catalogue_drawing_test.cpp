@@ -63,7 +63,7 @@ TEST(ShippedCatalogue, EveryRecordDrawsInEveryView) {
                 s.PrepareDrawParams(global);
                 s.modelSpace = ms;
                 s.drawFromRight = smallLeft ? 0 : 1;
-                SetBasePoints(s, AcGePoint2d(0, 0));
+                SetBasePoints(s, AcGePoint2d(0, 0), CurrentDrawRequest(global));
                 frontEnd.clearOutput();
                 EXPECT_EQ(GenerateSeries(s, view), Acad::eOk) << what << frontEnd.output();
                 EXPECT_EQ(frontEnd.output(), "") << what;

@@ -26,7 +26,7 @@ protected:
         global.options = options;
         prepare(s);
         s.entities.clear();
-        EXPECT_EQ(DrawDiskFrontView(s), Acad::eOk) << frontEnd.output();
+        EXPECT_EQ(DrawDiskFrontView(s, CurrentDrawRequest(global)), Acad::eOk) << frontEnd.output();
         return drawn(s.entities);
     }
     // (u, v) of the coupling's own frame: u from the left end face, v from the axis.

@@ -173,11 +173,11 @@ TEST_F(Fasteners, BoltHeadViewWithAndWithoutTheBolt) {
     global.options = kOptCenterLines;
     prepare(s);
     AcDbObjectIdArray ids;
-    ASSERT_EQ(DrawBoltHeadView(s, {0, 0}, ids), Acad::eOk);
+    ASSERT_EQ(DrawBoltHeadView(s, CurrentDrawRequest(global), {0, 0}, ids), Acad::eOk);
     EXPECT_EQ(sequence(drawn(ids)), "CIRCLE@0 ARC@THIN CIRCLE@0 LINE@CENTER LINE@CENTER");
     ids.clear();
     global.options = kOptCenterLines | kOptBolts;
-    ASSERT_EQ(DrawBoltHeadView(s, {0, 0}, ids), Acad::eOk);
+    ASSERT_EQ(DrawBoltHeadView(s, CurrentDrawRequest(global), {0, 0}, ids), Acad::eOk);
     auto ds = drawn(ids);
     EXPECT_EQ(sequence(ds),
               "CIRCLE@0 CIRCLE@PHANTOM CIRCLE@PHANTOM LWPOLYLINE@PHANTOM LINE@CENTER LINE@CENTER");
@@ -190,8 +190,10 @@ TEST_F(Fasteners, ClampBoltHoleHiddenAndRepeatable) {
     global.options = kOptCenterLines;
     prepare(s);
     AcDbObjectIdArray a, b;
-    ASSERT_EQ(DrawClampBoltHole(s, 16, a, HubSide::kLeft, HoleLines::kHidden), Acad::eOk);
-    ASSERT_EQ(DrawClampBoltHole(s, 16, b, HubSide::kLeft, HoleLines::kHidden), Acad::eOk);
+    ASSERT_EQ(DrawClampBoltHole(s, CurrentDrawRequest(global), 16, a, HubSide::kLeft, HoleLines::kHidden),
+              Acad::eOk);
+    ASSERT_EQ(DrawClampBoltHole(s, CurrentDrawRequest(global), 16, b, HubSide::kLeft, HoleLines::kHidden),
+              Acad::eOk);
     auto da = drawn(a), db = drawn(b);
     EXPECT_EQ(
         sequence(da),
@@ -214,7 +216,9 @@ TEST_F(Fasteners, TappedHoleReflectedBelowTheAxisUnlessKept) {
     global.options = 0;
     prepare(s);
     AcDbObjectIdArray ids;
-    ASSERT_EQ(DrawTappedHole(s, {5, 0}, ids, HubSide::kLeft, TappedHoleHalf::kBelowAxis), Acad::eOk);
+    ASSERT_EQ(DrawTappedHole(s, CurrentDrawRequest(global), {5, 0}, ids, HubSide::kLeft,
+                             TappedHoleHalf::kBelowAxis),
+              Acad::eOk);
     auto ds = drawn(ids);
     EXPECT_EQ(sequence(ds), "ARC@THIN CIRCLE@0 " + repeat("LINE@HIDDEN", 7));
     for (std::size_t i = 2; i < ds.size(); ++i)
@@ -228,7 +232,8 @@ TEST_F(Fasteners, ScrewHubSideEntityCounts) {
         global.options = options;
         prepare(s);
         AcDbObjectIdArray ids;
-        ASSERT_EQ(DrawScrewHubSide(s, {0, 0}, 120, HubSide::kLeft, ids), Acad::eOk);
+        ASSERT_EQ(DrawScrewHubSide(s, CurrentDrawRequest(global), {0, 0}, 120, HubSide::kLeft, ids),
+                  Acad::eOk);
         EXPECT_EQ(ids.size(), options ? 20u : 16u);
         auto ds = drawn(ids);
         // The first screw line and its mirror image lie 60 degrees either side of the vertical.
