@@ -409,3 +409,43 @@ Acad::ErrorStatus DrawSetScrewHoles(LCKazSeries& s, const DrawRequest& request, 
         return es;
     return DrawTappedHole(s, request, {r[5].x - s.dim18, r[5].y}, entities, HubSide::kRight, rightHalf);
 }
+
+Acad::ErrorStatus DrawFrontFasteners(LCKazSeries& s, const DrawRequest& request, const FrontFasteners& plan) {
+    const std::vector<FastenerStep>* steps = nullptr;
+    switch (s.hubStyle) {
+        case kStyleC:
+        case kStyleSC:
+            steps = &plan.clamp;
+            break;
+        case kStyleCS:
+            steps = &plan.clampAndScrew;
+            break;
+        case kStyleS:
+        case kStyleSS:
+            return DrawSetScrewHoles(s, request, s.entities, plan.screwLeft, plan.screwRight);
+        default:
+            return Acad::eOk;
+    }
+    const double D = s.outerDiameter;
+    for (const FastenerStep& step : *steps) {
+        Acad::ErrorStatus es = Acad::eOk;
+        switch (step.kind) {
+            case FastenerStep::Kind::BoltHead:
+                es = DrawBoltHeadView(s, request, step.at, s.entities);
+                break;
+            case FastenerStep::Kind::ClampHole:
+                es = DrawClampBoltHole(s, request, D, s.entities, step.hub, step.lines);
+                break;
+            case FastenerStep::Kind::ClampBolt:
+                if (request.has(kOptBolts))
+                    es = DrawClampBolt(s, step.at, step.length, s.entities, step.hub);
+                break;
+            case FastenerStep::Kind::TappedHole:
+                es = DrawTappedHole(s, request, step.at, s.entities, step.hub, step.half);
+                break;
+        }
+        if (es != Acad::eOk)
+            return es;
+    }
+    return Acad::eOk;
+}

@@ -2,6 +2,8 @@
 // the counterbored clamp bolt hole of the front view, and a tapped set-screw hole.
 #pragma once
 
+#include <vector>
+
 #include "catalogue/draw_request.h"
 #include "catalogue/kaz_series.h"
 #include "platform/db/database.h"
@@ -58,3 +60,43 @@ StatedEllipse NewStatedEllipse(const AcGePoint2d& center, const AcGeVector2d& ax
 // negative distance, close enough that a polyline through them stays within `tolerance` of the
 // exact offset curve.
 AcGePoint2dArray OffsetEllipsePoints(const AcDbEllipse& ellipse, double distance, double tolerance);
+
+// The fasteners a coupling type shows in its front view, by the hold of its hubs: the steps for
+// the clamp styles (C and SC: the left hub clamps), for CS (clamp left, set screw right), and
+// the halves of the set screws' tapped holes for S and SS. Each generator states its own plan
+// from the record's figures; DrawFrontFasteners picks the steps of the record's style and draws
+// them in order.
+struct FastenerStep {
+    enum class Kind {
+        BoltHead,    // a clamp bolt seen end-on at `at`
+        ClampHole,   // a clamp bolt hole through the hub `hub`, `lines` seen or hidden
+        ClampBolt,   // a clamp bolt seated at `at`, `length` long (only with the bolts option)
+        TappedHole,  // a set screw's tapped hole at `at`, `half` of it drawn
+    };
+    Kind kind = Kind::BoltHead;
+    AcGePoint2d at;
+    HubSide hub = HubSide::kLeft;
+    HoleLines lines = HoleLines::kSeen;
+    TappedHoleHalf half = TappedHoleHalf::kAboveAxis;
+    double length = 0;
+
+    static FastenerStep boltHead(const AcGePoint2d& at) { return {Kind::BoltHead, at}; }
+    static FastenerStep clampHole(HubSide hub, HoleLines lines) { return {Kind::ClampHole, {}, hub, lines}; }
+    static FastenerStep clampBolt(const AcGePoint2d& seat, double length, HubSide hub) {
+        return {Kind::ClampBolt, seat, hub, HoleLines::kSeen, TappedHoleHalf::kAboveAxis, length};
+    }
+    static FastenerStep tappedHole(const AcGePoint2d& at, HubSide hub, TappedHoleHalf half) {
+        return {Kind::TappedHole, at, hub, HoleLines::kSeen, half};
+    }
+};
+
+struct FrontFasteners {
+    std::vector<FastenerStep> clamp;                                                                 // C, SC
+    std::vector<FastenerStep> clampAndScrew;                                                         // CS
+    TappedHoleHalf screwLeft = TappedHoleHalf::kAboveAxis, screwRight = TappedHoleHalf::kAboveAxis;  // S, SS
+};
+
+// Draws the plan's fasteners for the record's hub style (other styles have none in this view):
+// eOk or the status of the first step that failed.
+Acad::ErrorStatus DrawFrontFasteners(LCKazSeries& series, const DrawRequest& request,
+                                     const FrontFasteners& plan);

@@ -143,38 +143,18 @@ Acad::ErrorStatus GenerateHeliFlexible(LCHCSeries& s, const DrawRequest& request
     const double D = s.outerDiameter, L = s.overallLength;
     const double x0 = s.leftPoint.x - s.dim08, y0 = s.leftPoint.y;
     const AcGePoint2d boltSeat(x0 + s.dim16, y0 + D / 2 - s.dim17);
-    switch (s.hubStyle) {
-        case kStyleC:
-        case kStyleSC:
-            if ((es = DrawClampBoltHole(s, request, D, s.entities, HubSide::kLeft, HoleLines::kSeen)) !=
-                Acad::eOk)
-                return es;
-            if ((es = DrawClampBoltHole(s, request, D, s.entities, HubSide::kRight, HoleLines::kHidden)) !=
-                Acad::eOk)
-                return es;
-            if (request.has(kOptBolts) &&
-                (es = DrawClampBolt(s, boltSeat, s.dim22, s.entities, HubSide::kLeft)) != Acad::eOk)
-                return es;
-            break;
-        case kStyleCS:
-            if ((es = DrawClampBoltHole(s, request, D, s.entities, HubSide::kLeft, HoleLines::kSeen)) !=
-                Acad::eOk)
-                return es;
-            if ((es = DrawTappedHole(s, request, {x0 + L - s.dim18, y0}, s.entities, HubSide::kRight,
-                                     TappedHoleHalf::kAboveAxis)) != Acad::eOk)
-                return es;
-            if (request.has(kOptBolts) &&
-                (es = DrawClampBolt(s, boltSeat, s.dim22, s.entities, HubSide::kLeft)) != Acad::eOk)
-                return es;
-            break;
-        case kStyleS:
-        case kStyleSS:
-            if ((es = DrawSetScrewHoles(s, request, s.entities, TappedHoleHalf::kAboveAxis,
-                                        TappedHoleHalf::kAboveAxis)) != Acad::eOk)
-                return es;
-            break;
-        default:
-            break;
-    }
+    const FrontFasteners plan{
+        .clamp = {FastenerStep::clampHole(HubSide::kLeft, HoleLines::kSeen),
+                  FastenerStep::clampHole(HubSide::kRight, HoleLines::kHidden),
+                  FastenerStep::clampBolt(boltSeat, s.dim22, HubSide::kLeft)},
+        .clampAndScrew = {FastenerStep::clampHole(HubSide::kLeft, HoleLines::kSeen),
+                          FastenerStep::tappedHole({x0 + L - s.dim18, y0}, HubSide::kRight,
+                                                   TappedHoleHalf::kAboveAxis),
+                          FastenerStep::clampBolt(boltSeat, s.dim22, HubSide::kLeft)},
+        .screwLeft = TappedHoleHalf::kAboveAxis,
+        .screwRight = TappedHoleHalf::kAboveAxis,
+    };
+    if ((es = DrawFrontFasteners(s, request, plan)) != Acad::eOk)
+        return es;
     return DrawSideAndFinish(s, request, kViewFront);
 }

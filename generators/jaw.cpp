@@ -298,33 +298,18 @@ Acad::ErrorStatus GenerateJaw(LCJCSeries& s, const DrawRequest& request) {
     if (es != Acad::eOk || (es = front.drawBores()) != Acad::eOk)
         return es;
 
-    switch (s.hubStyle) {
-        case kStyleC:
-        case kStyleSC:
-            // The left hub's bolt is seen end-on, the right hub's from the side.
-            if ((es = DrawBoltHeadView(s, request, {x0 + s.dim16, y0 - s.dim15}, s.entities)) != Acad::eOk ||
-                (es = DrawClampBoltHole(s, request, D, s.entities, HubSide::kRight, HoleLines::kSeen)) !=
-                    Acad::eOk)
-                return es;
-            if (request.has(kOptBolts) &&
-                (es = DrawClampBolt(s, {x0 + L - s.dim16, y0 + D / 2 - s.dim17}, s.dim22, s.entities,
-                                    HubSide::kLeft)) != Acad::eOk)
-                return es;
-            break;
-        case kStyleCS:
-            if ((es = DrawBoltHeadView(s, request, {x0 + s.dim16, y0 - s.dim15}, s.entities)) != Acad::eOk ||
-                (es = DrawTappedHole(s, request, {x0 + L - s.dim18, y0}, s.entities, HubSide::kRight,
-                                     TappedHoleHalf::kAboveAxis)) != Acad::eOk)
-                return es;
-            break;
-        case kStyleS:
-        case kStyleSS:
-            if ((es = DrawSetScrewHoles(s, request, s.entities, TappedHoleHalf::kBelowAxis,
-                                        TappedHoleHalf::kAboveAxis)) != Acad::eOk)
-                return es;
-            break;
-        default:
-            break;
-    }
+    // The left hub's bolt is seen end-on, the right hub's from the side.
+    const FrontFasteners plan{
+        .clamp = {FastenerStep::boltHead({x0 + s.dim16, y0 - s.dim15}),
+                  FastenerStep::clampHole(HubSide::kRight, HoleLines::kSeen),
+                  FastenerStep::clampBolt({x0 + L - s.dim16, y0 + D / 2 - s.dim17}, s.dim22, HubSide::kLeft)},
+        .clampAndScrew = {FastenerStep::boltHead({x0 + s.dim16, y0 - s.dim15}),
+                          FastenerStep::tappedHole({x0 + L - s.dim18, y0}, HubSide::kRight,
+                                                   TappedHoleHalf::kAboveAxis)},
+        .screwLeft = TappedHoleHalf::kBelowAxis,
+        .screwRight = TappedHoleHalf::kAboveAxis,
+    };
+    if ((es = DrawFrontFasteners(s, request, plan)) != Acad::eOk)
+        return es;
     return DrawSideAndFinish(s, request, kViewFront);
 }

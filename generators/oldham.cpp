@@ -163,39 +163,19 @@ Acad::ErrorStatus GenerateOldham(LCOCSeries& s, const DrawRequest& request) {
         return es;
 
     const AcGePoint2d leftBoltSeat(r[4].x + s.dim16, r[4].y + D / 2 - s.dim17);
-    switch (s.hubStyle) {
-        case kStyleC:
-        case kStyleSC:
-            // The left hub's bolt seen from the side, the right hub's end-on.
-            if ((es = DrawClampBoltHole(s, request, D, s.entities, HubSide::kLeft, HoleLines::kSeen)) !=
-                Acad::eOk)
-                return es;
-            if (request.has(kOptBolts) &&
-                (es = DrawClampBolt(s, leftBoltSeat, s.dim22, s.entities, HubSide::kLeft)) != Acad::eOk)
-                return es;
-            if ((es = DrawBoltHeadView(s, request, {r[5].x - s.dim16, r[5].y + s.dim15}, s.entities)) !=
-                Acad::eOk)
-                return es;
-            break;
-        case kStyleCS:
-            if ((es = DrawClampBoltHole(s, request, D, s.entities, HubSide::kLeft, HoleLines::kHidden)) !=
-                Acad::eOk)
-                return es;
-            if (request.has(kOptBolts) &&
-                (es = DrawClampBolt(s, leftBoltSeat, s.dim22, s.entities, HubSide::kLeft)) != Acad::eOk)
-                return es;
-            if ((es = DrawTappedHole(s, request, {r[5].x - s.dim18, r[5].y}, s.entities, HubSide::kRight,
-                                     TappedHoleHalf::kBelowAxis)) != Acad::eOk)
-                return es;
-            break;
-        case kStyleS:
-        case kStyleSS:
-            if ((es = DrawSetScrewHoles(s, request, s.entities, TappedHoleHalf::kAboveAxis,
-                                        TappedHoleHalf::kBelowAxis)) != Acad::eOk)
-                return es;
-            break;
-        default:
-            break;
-    }
+    // The left hub's bolt seen from the side, the right hub's end-on.
+    const FrontFasteners plan{
+        .clamp = {FastenerStep::clampHole(HubSide::kLeft, HoleLines::kSeen),
+                  FastenerStep::clampBolt(leftBoltSeat, s.dim22, HubSide::kLeft),
+                  FastenerStep::boltHead({r[5].x - s.dim16, r[5].y + s.dim15})},
+        .clampAndScrew = {FastenerStep::clampHole(HubSide::kLeft, HoleLines::kHidden),
+                          FastenerStep::clampBolt(leftBoltSeat, s.dim22, HubSide::kLeft),
+                          FastenerStep::tappedHole({r[5].x - s.dim18, r[5].y}, HubSide::kRight,
+                                                   TappedHoleHalf::kBelowAxis)},
+        .screwLeft = TappedHoleHalf::kAboveAxis,
+        .screwRight = TappedHoleHalf::kBelowAxis,
+    };
+    if ((es = DrawFrontFasteners(s, request, plan)) != Acad::eOk)
+        return es;
     return DrawSideAndFinish(s, request, kViewFront);
 }
