@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/forked_jobs.h"
 #include "app/front_ends.h"
 #include "app/window_loader.h"
 #include "host/batch_api.h"
@@ -36,13 +37,15 @@ const char* kDrawUsage =
     "                        [--angle DEG] [-o FILE.dxf|.svg|.png|.pdf] [--size W[xH]] [--verbose]\n"
     "                        [--into DRAWING.dxf [--at X,Y]]\n"
     "       morvek draw --all DIR [--format dxf|svg|png|pdf] [--base ...] [--option ...] [--angle ...]\n"
-    "                        [--size W[xH]]\n"
+    "                        [--size W[xH]] [--jobs N]\n"
     "\n"
     "  SPEC       a spec code of the catalogue, e.g. HC16C3-6 (without bores: the smallest)\n"
     "  --all DIR  every record of the catalogue in its three views into DIR (made when missing):\n"
     "             SPEC-front.dxf, SPEC-left.dxf, SPEC-right.dxf, SPEC with the record's smallest\n"
     "             bores; a progress bar on a terminal; the failures listed, exit 1, when some fail\n"
     "  --format   the files --all writes (default dxf)\n"
+    "  --jobs     how many drawings --all makes at once, each in a process of its own (default: one\n"
+    "             a processor)\n"
     "  --view     the view to draw (default front)\n"
     "  --base     the hub whose reference point sits at the origin (default left)\n"
     "  --option   turn a drawing option on, or off with no-: centre-lines, spec-code, mirror, group,\n"
@@ -193,7 +196,7 @@ namespace {
 
 // `morvek draw --all DIR`: every record in its three views, each a drawing of its own.
 int drawAll(const ZTDrawRequest& base, const std::string& dir, const std::string& format, int width,
-            int height, const std::string& pluginPath) {
+            int height, int jobs, const std::string& pluginPath) {
     std::string error;
     if (!prepareFolder(dir, error)) {
         std::fprintf(stderr, "morvek: error: %s\n", visibleText(error).c_str());
@@ -233,42 +236,53 @@ int drawAll(const ZTDrawRequest& base, const std::string& dir, const std::string
             }
             total = records.size() * 3;
             ProgressBar bar(total);
+            // One drawing: "" when it was saved, else why not, on one line.
+            auto drawOne = [&](std::size_t job) -> std::string {
+                const CatalogueRecord& record = records[job / 3];
+                const int view = static_cast<int>(job % 3);
+                if (!plainFileName(record.specCode))
+                    return "the spec code is not a file name";
+                const std::string file = dir + "/" + record.specCode + "-" + kViewNames[view] + "." + format;
+                AcApDocument* doc = acDocManager->newDocument();
+                ZTDrawRequest request = base;
+                request.spec = record.specCode.c_str();
+                request.view = view;
+                std::string why;
+                bool ok = draw(&request) == 0;
+                if (ok && api)
+                    ok = api->writePicture(*doc->database(), file, width, height, why);
+                else if (ok && format == "svg")
+                    ok = writeSvg(*doc->database(), file, why);
+                else if (ok)
+                    ok = doc->database()->dxfOut(file.c_str()) == Acad::eOk;
+                acDocManager->closeDocument(doc);
+                // What the plug-in or the save said about this drawing.
+                std::string said(trim(frontEnd.take()));
+                std::replace(said.begin(), said.end(), '\n', ' ');
+                if (ok)
+                    return {};
+                return !why.empty() ? why : !said.empty() ? said : "not drawn";
+            };
+            // The drawings are independent: each processor draws its share in a process of its
+            // own. Failures are told in the catalogue's order whatever order they finish in.
+            std::vector<std::pair<std::size_t, std::string>> failed;
             std::size_t done = 0;
-            for (const CatalogueRecord& record : records) {
-                for (int view = 0; view < 3; ++view) {
-                    const std::string name = record.specCode + "-" + kViewNames[view];
-                    bar.show(done++, name);
-                    std::string why;
-                    bool ok = false;
-                    if (!plainFileName(record.specCode)) {
-                        why = "the spec code is not a file name";
-                    } else {
-                        const std::string file = dir + "/" + name + "." + format;
-                        AcApDocument* doc = acDocManager->newDocument();
-                        ZTDrawRequest request = base;
-                        request.spec = record.specCode.c_str();
-                        request.view = view;
-                        ok = draw(&request) == 0;
-                        if (ok && api)
-                            ok = api->writePicture(*doc->database(), file, width, height, why);
-                        else if (ok && format == "svg")
-                            ok = writeSvg(*doc->database(), file, why);
-                        else if (ok)
-                            ok = doc->database()->dxfOut(file.c_str()) == Acad::eOk;
-                        acDocManager->closeDocument(doc);
-                    }
-                    // What the plug-in or the save said about this drawing, on one line.
-                    std::string said(trim(frontEnd.take()));
-                    std::replace(said.begin(), said.end(), '\n', ' ');
-                    if (ok)
+            bar.show(0, records.front().specCode + "-" + kViewNames[0]);
+            runForkedJobs(
+                total,
+                jobs > 0 ? static_cast<unsigned>(std::min<std::size_t>(jobs, total)) : jobWorkers(total),
+                drawOne,
+                [&](std::size_t job, const std::string& why) {
+                    bar.show(++done, records[job / 3].specCode + "-" + kViewNames[job % 3]);
+                    if (why.empty())
                         ++saved;
                     else
-                        failures.push_back(name + ": " +
-                                           (!why.empty()    ? why
-                                            : !said.empty() ? said
-                                                            : "not drawn"));
-                }
-            }
+                        failed.emplace_back(job, why);
+                },
+                "its drawing process ended before it was saved");
+            std::sort(failed.begin(), failed.end());
+            for (const auto& [job, why] : failed)
+                failures.push_back(records[job / 3].specCode + "-" + kViewNames[job % 3] + ": " + why);
             bar.show(done, "");
             bar.end();
         }
@@ -322,7 +336,7 @@ int runDrawCommand(int argc, char** argv, const std::string& pluginPath) {
     std::string spec, output, into;
     bool verbose = false, atGiven = false;
     double atX = 0, atY = 0;
-    int width = 0, height = 0;
+    int width = 0, height = 0, jobs = 0;
     std::string allDir, format;
     bool viewGiven = false;
     CommandLine line(kDrawUsage);
@@ -398,6 +412,13 @@ int runDrawCommand(int argc, char** argv, const std::string& pluginPath) {
         height = size->height;
         return "";
     });
+    line.option({"--jobs"}, [&](const std::string&, const Value& v) -> std::string {
+        const std::optional<long long> n = v ? readInteger(*v) : std::nullopt;
+        if (!n || *n < 1 || *n > 256)
+            return "--jobs needs a number of processes from 1 to 256";
+        jobs = static_cast<int>(*n);
+        return "";
+    });
     line.option({"--into"}, [&](const std::string&, const Value& v) -> std::string {
         if (!v || v->empty())
             return "--into needs a drawing (.dxf)";
@@ -439,10 +460,12 @@ int runDrawCommand(int argc, char** argv, const std::string& pluginPath) {
             return usage("--verbose goes with one drawing, not with --all");
         if (!into.empty() || atGiven)
             return usage("--into and --at place one coupling, not --all");
-        return drawAll(request, allDir, format.empty() ? "dxf" : format, width, height, pluginPath);
+        return drawAll(request, allDir, format.empty() ? "dxf" : format, width, height, jobs, pluginPath);
     }
     if (!format.empty())
         return usage("--format goes with --all; one drawing takes its format from -o");
+    if (jobs > 0)
+        return usage("--jobs goes with --all; one drawing is one job");
     if (spec.empty())
         return usage("which coupling? give its spec code");
     if (output.empty())

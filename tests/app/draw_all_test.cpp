@@ -145,6 +145,9 @@ TEST(DrawAll, WrongCommandLinesAndFoldersAreRefusedBeforeAnythingIsDrawn) {
         {"--all " + folder.file("a") + " --view left", 2, "--view does not go with it"},
         {"--all " + folder.file("a") + " --format bmp", 2, "--format takes dxf, svg, png or pdf"},
         {"HC16C3-3 --format svg", 2, "--format goes with --all"},
+        {"HC16C3-3 --jobs 2", 2, "--jobs goes with --all"},
+        {"--all " + folder.file("a") + " --jobs 0", 2, "--jobs needs a number of processes from 1 to 256"},
+        {"--all " + folder.file("a") + " --jobs many", 2, "--jobs needs a number"},
         {"--all " + folder.file("file"), 1, folder.file("file") + " is not a folder"},
         {"--all " + folder.file("no/such"), 1, "can't make the folder " + folder.file("no/such")},
     };
@@ -155,6 +158,33 @@ TEST(DrawAll, WrongCommandLinesAndFoldersAreRefusedBeforeAnythingIsDrawn) {
         EXPECT_EQ(r.output, "") << c.args;
     }
     EXPECT_FALSE(folder.exists("a")) << "a refused command line makes no folder";
+}
+
+// The drawings are shared out among processes: several write what one writes, and failures in
+// different processes' shares are listed in the catalogue's order.
+TEST(DrawAll, ProcessesDrawWhatOneDrawsAndListFailuresInTheCataloguesOrder) {
+    mvk::test::TempFolder folder;
+    const std::string one = folder.file("one"), three = folder.file("three");
+    auto r = mvk::test::runCommandApart(bin() + "/morvek draw --all " + one + " --format svg --jobs 1");
+    ASSERT_EQ(r.exitCode, 0) << r.errors;
+    // Jobs 0, 1 and 2 go to three different processes.
+    for (const char* view : {"right", "front"})
+        std::filesystem::create_directories(three + "/HC16C3-3-" + view + ".svg");
+    r = mvk::test::runCommandApart(bin() + "/morvek draw --all " + three + " --format svg --jobs 3");
+    EXPECT_EQ(r.exitCode, 1);
+    const std::size_t front = r.errors.find("morvek: error: HC16C3-3-front: ");
+    const std::size_t right = r.errors.find("morvek: error: HC16C3-3-right: ");
+    EXPECT_NE(front, std::string::npos) << r.errors;
+    EXPECT_NE(right, std::string::npos) << r.errors;
+    EXPECT_LT(front, right) << r.errors;
+    for (const std::string& name : filesIn(one)) {
+        if (name.starts_with("HC16C3-3-f") || name.starts_with("HC16C3-3-r"))
+            continue;
+        EXPECT_TRUE(mvk::test::TempFolder::readFile(one + "/" + name) ==
+                    mvk::test::TempFolder::readFile(three + "/" + name))
+            << name;
+    }
+    EXPECT_EQ(filesIn(one).size(), filesIn(three).size());
 }
 
 TEST(DrawAll, ATerminalSeesAProgressBarThatEndsCleared) {
