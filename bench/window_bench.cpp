@@ -8,6 +8,8 @@
 #include <QImage>
 #include <QPainter>
 #include <cmath>
+#include <map>
+#include <memory>
 #include <string>
 
 #include "host/batch_api.h"
@@ -201,6 +203,131 @@ void BM_PaintPreviewOnly(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_PaintPreviewOnly)->Unit(benchmark::kMicrosecond);
+
+// An opened drawing of many entities, as another program's drawing may be: lines, circles, arcs,
+// polylines with a bulge and texts, spread over a square (about 10 units an entity a side).
+struct BigDrawing {
+    AcApDocument* doc = nullptr;
+    mvk::picture::Picture pic;
+    QImage image{1280, 720, QImage::Format_RGB32};
+    mvk::qt::ViewTransform whole;
+
+    explicit BigDrawing(int count) {
+        fixture();  // the host and its front end
+        doc = acDocManager->newDocument();
+        AcDbDatabase& db = *doc->database();
+        AcDbBlockTable* bt = nullptr;
+        db.getBlockTable(bt, AcDb::kForRead);
+        AcDbBlockTableRecord* ms = nullptr;
+        bt->getAt(ACDB_MODEL_SPACE, ms, AcDb::kForWrite);
+        bt->close();
+        const int side = static_cast<int>(std::ceil(std::sqrt(count)));
+        for (int i = 0; i < count; ++i) {
+            const double x = 10.0 * (i % side), y = 10.0 * (i / side);
+            AcDbEntity* e = nullptr;
+            switch (i % 10) {
+                case 5:
+                    e = new AcDbCircle({x, y, 0}, {0, 0, 1}, 1 + i % 4);
+                    break;
+                case 6:
+                    e = new AcDbArc({x, y, 0}, 3, 0.2, 3.5);
+                    break;
+                case 7: {
+                    auto* p = new AcDbPolyline(3);
+                    p->addVertexAt(0, {x, y}, 0.5);
+                    p->addVertexAt(1, {x + 5, y});
+                    p->addVertexAt(2, {x + 5, y + 3});
+                    e = p;
+                    break;
+                }
+                case 8:
+                    e = new AcDbText({x, y, 0}, "T", AcDbObjectId::kNull, 2.5, 0);
+                    break;
+                default:
+                    e = new AcDbLine({x, y, 0}, {x + 7, y + 3 + i % 3, 0});
+            }
+            e->setColorIndex(static_cast<unsigned short>(1 + i % 7));
+            AcDbObjectId id;
+            ms->appendAcDbEntity(id, e);
+            e->close();
+        }
+        ms->close();
+        pic = mvk::picture::drawingPicture(db, mvk::gi::kBlackBackground);
+        whole = mvk::qt::ViewTransform::fit(pic, image.width(), image.height());
+    }
+    void paint(mvk::qt::FrameRenderer& renderer, const mvk::qt::ViewTransform& at) {
+        QPainter painter(&image);
+        renderer.render(painter, image.size(), pic, 1, at, nullptr);
+        painter.end();
+        benchmark::DoNotOptimize(image.constBits());
+    }
+};
+
+BigDrawing& bigDrawing(int count) {
+    static std::map<int, std::unique_ptr<BigDrawing>> drawings;
+    auto& d = drawings[count];
+    if (!d)
+        d = std::make_unique<BigDrawing>(count);
+    return *d;
+}
+
+// The view of the big drawing: the whole of it (arg 1: 0), or a part of it 30 times closer (1).
+mvk::qt::ViewTransform bigView(const BigDrawing& d, bool close) {
+    mvk::qt::ViewTransform v = d.whole;
+    // In the middle of its factor-of-two band, so that a zoom step keeps the strokes.
+    v.scale = 0.5 / std::exp2(std::floor(std::log2(0.5 / v.scale)) + 0.6);
+    if (close)
+        v.zoomAbout(d.image.width() / 2.0, d.image.height() / 2.0, 32.0);
+    return v;
+}
+
+void BM_BigDrawingFrameAfterRedraw(benchmark::State& state) {
+    BigDrawing& d = bigDrawing(static_cast<int>(state.range(0)));
+    const mvk::qt::ViewTransform view = bigView(d, state.range(1) != 0);
+    mvk::qt::FrameRenderer renderer;
+    for (auto _ : state) {
+        renderer.invalidate();
+        d.paint(renderer, view);
+    }
+    state.counters["entities"] = static_cast<double>(state.range(0));
+}
+
+void BM_BigDrawingFrameAfterZoom(benchmark::State& state) {
+    BigDrawing& d = bigDrawing(static_cast<int>(state.range(0)));
+    const mvk::qt::ViewTransform view = bigView(d, state.range(1) != 0);
+    mvk::qt::FrameRenderer renderer;
+    d.paint(renderer, view);
+    int i = 0;
+    for (auto _ : state) {
+        auto v = view;
+        if (i++ % 2)
+            v.zoomAbout(d.image.width() / 2.0, d.image.height() / 2.0, 1.25);
+        d.paint(renderer, v);
+    }
+}
+
+void BM_BigDrawingFrameAfterPan(benchmark::State& state) {
+    BigDrawing& d = bigDrawing(static_cast<int>(state.range(0)));
+    auto view = bigView(d, state.range(1) != 0);
+    mvk::qt::FrameRenderer renderer;
+    d.paint(renderer, view);
+    int i = 0;
+    for (auto _ : state) {
+        const int step = (i++ / 40) % 2 ? -1 : 1;
+        view.panBy(7 * step, 3 * step);
+        d.paint(renderer, view);
+    }
+}
+
+void BigDrawingArgs(benchmark::internal::Benchmark* b) {
+    for (int count : {100000, 1000000})
+        for (int close : {0, 1})
+            b->Args({count, close});
+    b->ArgNames({"entities", "close"})->Unit(benchmark::kMillisecond);
+}
+BENCHMARK(BM_BigDrawingFrameAfterRedraw)->Apply(BigDrawingArgs);
+BENCHMARK(BM_BigDrawingFrameAfterZoom)->Apply(BigDrawingArgs);
+BENCHMARK(BM_BigDrawingFrameAfterPan)->Apply(BigDrawingArgs);
 
 void BM_DrawingPicture(benchmark::State& state) {
     Fixture& f = fixture();

@@ -11,8 +11,10 @@ build=${1:-$here/build}
 cmake --build "$build" --target morvek_screenshots >/dev/null
 export XDG_CONFIG_HOME=$(mktemp -d)
 trap 'rm -rf "$XDG_CONFIG_HOME"' EXIT
-xvfb-run -a -s "-screen 0 1400x900x24" "$build/bin/morvek_screenshots" "$here/docs"
+# A sheet of 100,000 entities made by another program (ezdxf), to be seen whole and close.
+/usr/bin/python3 "$here/tools/make_large_drawing.py" "$XDG_CONFIG_HOME/large.dxf" 100000
+xvfb-run -a -s "-screen 0 1400x900x24" "$build/bin/morvek_screenshots" "$here/docs" "$XDG_CONFIG_HOME/large.dxf"
 echo "Wrote $here/docs/window-placing.png, window-three-placed.png, window-erase-crossing.png,"
 echo "window-menu.png, help-viewer.png,"
 echo "window-sheet-placed.png, dialog-selection-{hc,jc,dc,oc}.png, dialog-options.png, dialog-about.png"
-echo "and window-close-question.png"
+echo "window-large-whole.png, window-large-close.png and window-close-question.png"

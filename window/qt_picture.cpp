@@ -162,17 +162,44 @@ const QString& textFamily() {
     return family;
 }
 
+// Texts smaller than this many pixels cannot be read.
+constexpr double kSmallestText = 3.0;
+
+// A text too small to read, but not too small to see: a line where it runs, about as long as it
+// is, shows that a text is there at a fraction of what laying out its letters costs (far out, a
+// large drawing shows thousands of them). False for a text to draw as text, or not at all.
+bool smallTextLine(const picture::Text& t, const ViewTransform& view, QLineF& line) {
+    const double px = t.height * 1.4 * view.scale;
+    if (!(px >= 0.5 && px < kSmallestText))
+        return false;
+    const double a = -(t.angle + (t.mirroredX ? M_PI : 0.0));
+    const double length = 0.6 * px * static_cast<double>(t.text.size()) * std::fabs(t.widthFactor);
+    const QPointF from = view.toPixel(t.position) + QPointF(0, -px * 0.25);
+    line = QLineF(from, from + QPointF(std::cos(a) * length, std::sin(a) * length));
+    return std::isfinite(length) && std::isfinite(from.x()) && std::isfinite(from.y());
+}
+
 void paintText(QPainter& painter, const picture::Text& t, const QColor& color, const ViewTransform& view) {
     double px = t.height * 1.4 * view.scale;
     if (!(px >= 0.5) || !std::isfinite(px))
-        return;  // too small to read: not drawn
+        return;  // too small to see: not drawn
+    const double deg = t.angle * 180.0 / M_PI + (t.mirroredX ? 180.0 : 0.0);
+    QLineF greeked;
+    if (smallTextLine(t, view, greeked)) {
+        QPen pen(color, 0);
+        pen.setCosmetic(true);
+        painter.save();
+        painter.setPen(pen);
+        painter.drawLine(greeked);
+        painter.restore();
+        return;
+    }
     QFont font(textFamily());
     font.setPixelSize(std::max(1, static_cast<int>(std::lround(px))));
     painter.save();
     painter.setFont(font);
     painter.setPen(color);
     painter.translate(view.toPixel(t.position));
-    double deg = t.angle * 180.0 / M_PI + (t.mirroredX ? 180.0 : 0.0);
     painter.rotate(-deg);
     double fitScale = px / font.pixelSize();
     painter.scale((t.mirroredX ? -1 : 1) * t.widthFactor * fitScale, (t.mirroredY ? -1 : 1) * fitScale);
@@ -239,9 +266,15 @@ StrokedPicture::StrokedPicture(const picture::Picture& pic, double tolerance)
             }
             if (!first) {
                 entry.area = static_cast<int>(areas_.size());
+                entry.minX = area.minX, entry.minY = area.minY, entry.maxX = area.maxX,
+                entry.maxY = area.maxY;
                 areas_.push_back(std::move(area));
             }
-        } else if (item.kind != picture::Primitive::Kind::Text) {
+        } else if (item.kind == picture::Primitive::Kind::Text) {
+            const double reach = textReach(item.text);
+            entry.minX = item.text.position.x - reach, entry.maxX = item.text.position.x + reach;
+            entry.minY = item.text.position.y - reach, entry.maxY = item.text.position.y + reach;
+        } else {
             lines.clear();
             picture::strokes(item, pic.pens[static_cast<std::size_t>(item.pen)], tolerance, lines);
             for (const auto& line : lines) {
@@ -259,13 +292,140 @@ StrokedPicture::StrokedPicture(const picture::Picture& pic, double tolerance)
                     run.minY = std::min(run.minY, p.y);
                     run.maxY = std::max(run.maxY, p.y);
                 }
-                points_.insert(points_.end(), line.begin(), line.end());
+                // Level of detail: a run no longer than a pixel at the largest scale the strokes
+                // serve (twice the tolerance) is a dot there; drawn as one it costs a point
+                // instead of a line.
+                const bool dot = run.maxX - run.minX <= 2 * tolerance && run.maxY - run.minY <= 2 * tolerance;
+                run.count = dot ? 1 : line.size();
+                points_.insert(points_.end(), line.begin(),
+                               line.begin() + static_cast<std::ptrdiff_t>(run.count));
+                const bool firstRun = runs_.size() == entry.firstRun;
+                entry.minX = firstRun ? run.minX : std::min(entry.minX, run.minX);
+                entry.minY = firstRun ? run.minY : std::min(entry.minY, run.minY);
+                entry.maxX = firstRun ? run.maxX : std::max(entry.maxX, run.maxX);
+                entry.maxY = firstRun ? run.maxY : std::max(entry.maxY, run.maxY);
                 runs_.push_back(run);
             }
             entry.runCount = runs_.size() - entry.firstRun;
+            // A whole entity within a pixel (a small circle, far out) is one dot as well.
+            if (entry.runCount > 1 && entry.maxX - entry.minX <= 2 * tolerance &&
+                entry.maxY - entry.minY <= 2 * tolerance) {
+                Run& head = runs_[entry.firstRun];
+                points_.resize(head.first + 1);
+                head.count = 1;
+                runs_.resize(entry.firstRun + 1);
+                entry.runCount = 1;
+            }
         }
         entries_.push_back(entry);
     }
+    buildGrid();
+}
+
+void StrokedPicture::buildGrid() {
+    // The extents of what has finite ones.
+    std::vector<bool> finite(entries_.size());
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        const Entry& e = entries_[i];
+        const bool empty =
+            e.area < 0 && e.runCount == 0 && picture_.items[e.item].kind != picture::Primitive::Kind::Text;
+        finite[i] = !empty && std::isfinite(e.minX) && std::isfinite(e.minY) && std::isfinite(e.maxX) &&
+                    std::isfinite(e.maxY);
+        if (!finite[i])
+            continue;
+        minX_ = hasExtents_ ? std::min(minX_, e.minX) : e.minX;
+        minY_ = hasExtents_ ? std::min(minY_, e.minY) : e.minY;
+        maxX_ = hasExtents_ ? std::max(maxX_, e.maxX) : e.maxX;
+        maxY_ = hasExtents_ ? std::max(maxY_, e.maxY) : e.maxY;
+        hasExtents_ = true;
+    }
+    seen_.assign(entries_.size(), 0);
+    Grid& g = grid_;
+    // About eight entries a cell, at most 512 cells a side.
+    const int side =
+        static_cast<int>(std::clamp(std::sqrt(static_cast<double>(entries_.size()) / 8.0), 1.0, 512.0));
+    g.columns = g.rows = hasExtents_ ? side : 0;
+    g.minX = minX_, g.minY = minY_;
+    g.cellW = std::max((maxX_ - minX_) / side, 1e-9);
+    g.cellH = std::max((maxY_ - minY_) / side, 1e-9);
+    const auto cellRange = [&](const Entry& e, int& c0, int& c1, int& r0, int& r1) {
+        c0 = std::clamp(static_cast<int>((e.minX - g.minX) / g.cellW), 0, g.columns - 1);
+        c1 = std::clamp(static_cast<int>((e.maxX - g.minX) / g.cellW), 0, g.columns - 1);
+        r0 = std::clamp(static_cast<int>((e.minY - g.minY) / g.cellH), 0, g.rows - 1);
+        r1 = std::clamp(static_cast<int>((e.maxY - g.minY) / g.cellH), 0, g.rows - 1);
+    };
+    constexpr int kMostCells = 16;
+    // Counted first, then placed: one array for every cell's list.
+    std::vector<std::uint32_t> counts(static_cast<std::size_t>(g.columns) * g.rows + 1, 0);
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        if (!finite[i])
+            continue;
+        int c0, c1, r0, r1;
+        cellRange(entries_[i], c0, c1, r0, r1);
+        if ((c1 - c0 + 1) * (r1 - r0 + 1) > kMostCells)
+            continue;
+        for (int r = r0; r <= r1; ++r)
+            for (int c = c0; c <= c1; ++c)
+                ++counts[static_cast<std::size_t>(r) * g.columns + c];
+    }
+    g.start.assign(counts.size(), 0);
+    for (std::size_t c = 1; c < counts.size(); ++c)
+        g.start[c] = g.start[c - 1] + counts[c - 1];
+    g.entries.assign(g.start.back(), 0);
+    std::vector<std::uint32_t> fill(g.start.begin(), g.start.end() - 1);
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        if (!finite[i]) {
+            g.everywhere.push_back(static_cast<std::uint32_t>(i));
+            continue;
+        }
+        int c0, c1, r0, r1;
+        cellRange(entries_[i], c0, c1, r0, r1);
+        if ((c1 - c0 + 1) * (r1 - r0 + 1) > kMostCells) {
+            g.everywhere.push_back(static_cast<std::uint32_t>(i));
+            continue;
+        }
+        for (int r = r0; r <= r1; ++r)
+            for (int c = c0; c <= c1; ++c)
+                g.entries[fill[static_cast<std::size_t>(r) * g.columns + c]++] =
+                    static_cast<std::uint32_t>(i);
+    }
+}
+
+void StrokedPicture::entriesWithin(double minX, double minY, double maxX, double maxY,
+                                   std::vector<std::uint32_t>& out) const {
+    out.clear();
+    if (++lookup_ == 0) {  // the stamps wrapped: start them again
+        std::fill(seen_.begin(), seen_.end(), 0);
+        lookup_ = 1;
+    }
+    const auto take = [&](std::uint32_t i) {
+        if (seen_[i] == lookup_)
+            return;
+        seen_[i] = lookup_;
+        const Entry& e = entries_[i];
+        // Those of no finite extent are looked at when painted (and left out there).
+        if (std::isfinite(e.minX) && std::isfinite(e.maxX) && std::isfinite(e.minY) &&
+            std::isfinite(e.maxY) && (e.maxX < minX || e.minX > maxX || e.maxY < minY || e.minY > maxY))
+            return;
+        out.push_back(i);
+    };
+    for (std::uint32_t i : grid_.everywhere)
+        take(i);
+    const Grid& g = grid_;
+    if (g.columns > 0 && maxX >= g.minX && maxY >= g.minY) {
+        const int c0 = std::clamp(static_cast<int>(std::floor((minX - g.minX) / g.cellW)), 0, g.columns - 1);
+        const int c1 = std::clamp(static_cast<int>(std::floor((maxX - g.minX) / g.cellW)), 0, g.columns - 1);
+        const int r0 = std::clamp(static_cast<int>(std::floor((minY - g.minY) / g.cellH)), 0, g.rows - 1);
+        const int r1 = std::clamp(static_cast<int>(std::floor((maxY - g.minY) / g.cellH)), 0, g.rows - 1);
+        for (int r = r0; r <= r1; ++r) {
+            for (int c = c0; c <= c1; ++c) {
+                const std::size_t cell = static_cast<std::size_t>(r) * g.columns + c;
+                for (std::uint32_t k = g.start[cell]; k < g.start[cell + 1]; ++k)
+                    take(g.entries[k]);
+            }
+        }
+    }
+    std::sort(out.begin(), out.end());
 }
 
 namespace {
@@ -307,68 +467,85 @@ bool StrokedPicture::tooMuchInk(const QPainter& painter, const ViewTransform& vi
     return false;
 }
 
+void StrokedPicture::paintEntry(QPainter& painter, const Entry& entry, const ViewTransform& view,
+                                double lineWidth, int& current, QPolygonF& polygon) const {
+    const picture::Primitive& item = picture_.items[entry.item];
+    const picture::Pen& pen = picture_.pens[static_cast<std::size_t>(item.pen)];
+    if (item.kind == picture::Primitive::Kind::Text) {
+        paintText(painter, item.text, toColor(pen.rgb), view);
+        return;
+    }
+    if (entry.area >= 0) {
+        paintArea(painter, areas_[static_cast<std::size_t>(entry.area)], pen, pixelsOf(view));
+        return;
+    }
+    for (std::size_t r = entry.firstRun; r < entry.firstRun + entry.runCount; ++r) {
+        const Run& run = runs_[r];
+        if (current != run.pen) {
+            painter.setPen(linePen(pen, lineWidth));
+            current = run.pen;
+        }
+        const AcGePoint2d* line = points_.data() + run.first;
+        if (run.count == 1 || (run.count == 2 && line[0].isEqualTo(line[1]))) {
+            painter.drawPoint(view.toPixel(line[0]));
+            continue;
+        }
+        polygon.resize(static_cast<int>(run.count));
+        bool finite = true;
+        for (std::size_t i = 0; i < run.count; ++i) {
+            QPointF p = view.toPixel(line[i]);
+            finite = finite && std::isfinite(p.x()) && std::isfinite(p.y());
+            polygon[static_cast<int>(i)] = p;
+        }
+        // A drawing with a value that is not a number is shown without it.
+        if (finite)
+            painter.drawPolyline(polygon);
+    }
+}
+
 void StrokedPicture::paint(QPainter& painter, const ViewTransform& view, const QRectF& area,
                            double lineWidth) const {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
     if (lineWidth > 0 && tooMuchInk(painter, view, lineWidth))
         lineWidth = 0;
-    // The drawing's part of the area, widened by the pen's reach.
-    const bool cull = !area.isNull();
-    const double margin = (std::max(lineWidth, 1.0) + 2.0) / view.scale;
-    const double minX = view.left + area.left() / view.scale - margin;
-    const double maxX = view.left + area.right() / view.scale + margin;
-    const double minY = view.top - area.bottom() / view.scale - margin;
-    const double maxY = view.top - area.top() / view.scale + margin;
     QPolygonF polygon;
     int current = -1;  // the pen the painter holds
-    for (const Entry& entry : entries_) {
-        const picture::Primitive& item = picture_.items[entry.item];
-        const picture::Pen& pen = picture_.pens[static_cast<std::size_t>(item.pen)];
-        if (item.kind == picture::Primitive::Kind::Text) {
-            const picture::Text& t = item.text;
-            const double reach = textReach(t);
-            if (cull && (t.position.x + reach < minX || t.position.x - reach > maxX ||
-                         t.position.y + reach < minY || t.position.y - reach > maxY))
-                continue;
-            paintText(painter, t, toColor(pen.rgb), view);
-            continue;
-        }
-        if (entry.area >= 0) {
-            const Area& fill = areas_[static_cast<std::size_t>(entry.area)];
-            if (!cull || !(fill.maxX < minX || fill.minX > maxX || fill.maxY < minY || fill.minY > maxY))
-                paintArea(painter, fill, pen, pixelsOf(view));
-            continue;
-        }
-        for (std::size_t r = entry.firstRun; r < entry.firstRun + entry.runCount; ++r) {
-            const Run& run = runs_[r];
-            if (cull && (run.maxX < minX || run.minX > maxX || run.maxY < minY || run.minY > maxY))
-                continue;
-            if (current != run.pen) {
-                painter.setPen(linePen(pen, lineWidth));
-                current = run.pen;
-            }
-            const AcGePoint2d* line = points_.data() + run.first;
-            if (run.count == 1 || (run.count == 2 && line[0].isEqualTo(line[1]))) {
-                painter.drawPoint(view.toPixel(line[0]));
-                continue;
-            }
-            polygon.resize(static_cast<int>(run.count));
-            bool finite = true;
-            for (std::size_t i = 0; i < run.count; ++i) {
-                QPointF p = view.toPixel(line[i]);
-                finite = finite && std::isfinite(p.x()) && std::isfinite(p.y());
-                polygon[static_cast<int>(i)] = p;
-            }
-            // A drawing with a value that is not a number is shown without it.
-            if (finite)
-                painter.drawPolyline(polygon);
-        }
+    if (area.isNull()) {
+        for (const Entry& entry : entries_)
+            paintEntry(painter, entry, view, lineWidth, current, polygon);
+    } else {
+        // The drawing's part of the area, widened by the pen's reach.
+        const double margin = (std::max(lineWidth, 1.0) + 2.0) / view.scale;
+        std::vector<std::uint32_t> within;
+        entriesWithin(view.left + area.left() / view.scale - margin,
+                      view.top - area.bottom() / view.scale - margin,
+                      view.left + area.right() / view.scale + margin,
+                      view.top - area.top() / view.scale + margin, within);
+        for (std::uint32_t i : within)
+            paintEntry(painter, entries_[i], view, lineWidth, current, polygon);
     }
     painter.restore();
 }
 
-void StrokedPicture::paintAll(QPainter& painter, const ViewTransform& view) const {
+void StrokedPicture::paintAll(QPainter& painter, const ViewTransform& view, QSizeF size) const {
+    // A view of a part of the drawing paints what lies in that part, entity by entity: closer
+    // in, that is far less than the whole drawing's paths.
+    if (hasExtents_) {
+        const double left = view.left, right = view.left + size.width() / view.scale;
+        const double top = view.top, bottom = view.top - size.height() / view.scale;
+        const double shown = (std::min(right, maxX_) - std::max(left, minX_)) *
+                             (std::min(top, maxY_) - std::max(bottom, minY_));
+        const double all = std::max(maxX_ - minX_, 1e-12) * std::max(maxY_ - minY_, 1e-12);
+        if (left > minX_ || right < maxX_ || bottom > minY_ || top < maxY_) {
+            if (!(shown > 0))
+                return;
+            if (shown < 0.25 * all) {
+                paint(painter, view, QRectF(QPointF(0, 0), size), 0);
+                return;
+            }
+        }
+    }
     if (!pathsBuilt_) {
         // One path a pen, in drawing units, so that a frame makes one painter call a colour
         // instead of one a line. Lines of different colours that cross may then overlap in
@@ -395,7 +572,12 @@ void StrokedPicture::paintAll(QPainter& painter, const ViewTransform& view) cons
         pathsBuilt_ = true;
     }
     painter.save();
-    painter.setRenderHint(QPainter::Antialiasing, true);
+    // Where the lines are as many as a quarter of the pixels (a large drawing seen whole), the
+    // blended edges of antialiasing cannot show between them and cost several times the lines:
+    // they are drawn plain.
+    const double pixels = size.width() * size.height();
+    const bool blended = !(static_cast<double>(points_.size() - runs_.size()) > 0.25 * pixels);
+    painter.setRenderHint(QPainter::Antialiasing, blended);
     const QTransform toPixels = pixelsOf(view);
     // The filled areas under every line, so that the outlines drawn around them show.
     for (const Entry& entry : entries_)
@@ -409,20 +591,53 @@ void StrokedPicture::paintAll(QPainter& painter, const ViewTransform& view) cons
         painter.setTransform(toPixels);
         painter.drawPath(stroke.path);
         if (!stroke.dots.empty()) {
-            // Dots of a dash pattern: a pixel each, placed as the lines are.
+            // Dots of a dash pattern, and whatever is smaller than a pixel: a pixel each, each
+            // pixel once (far out, a large drawing puts thousands of entities on one), unblended
+            // as a pixel cannot show a part of itself.
             painter.resetTransform();
+            painter.setRenderHint(QPainter::Antialiasing, false);
             dots.clear();
-            for (const AcGePoint2d& dot : stroke.dots)
-                dots.push_back(view.toPixel(dot));
+            const int w = static_cast<int>(size.width()), h = static_cast<int>(size.height());
+            if (++dotStamp_ == 0) {
+                std::fill(dotPixels_.begin(), dotPixels_.end(), 0);
+                dotStamp_ = 1;
+            }
+            dotPixels_.resize(static_cast<std::size_t>(std::max(w, 0)) *
+                              static_cast<std::size_t>(std::max(h, 0)));
+            for (const AcGePoint2d& dot : stroke.dots) {
+                const AcGePoint2d p = view.picture::ViewTransform::toPixel(dot);
+                if (!(p.x >= 0 && p.y >= 0 && p.x < w && p.y < h))
+                    continue;
+                const std::size_t at = static_cast<std::size_t>(p.y) * static_cast<std::size_t>(w) +
+                                       static_cast<std::size_t>(p.x);
+                if (dotPixels_[at] == dotStamp_)
+                    continue;
+                dotPixels_[at] = dotStamp_;
+                dots.emplace_back(std::floor(p.x) + 0.5, std::floor(p.y) + 0.5);
+            }
             painter.drawPoints(dots.data(), static_cast<int>(dots.size()));
+            painter.setRenderHint(QPainter::Antialiasing, blended);
         }
     }
     painter.resetTransform();
+    // Texts too small to read as lines, a painter call a colour.
+    std::map<unsigned, std::vector<QLineF>> smallTexts;
+    QLineF line;
     for (const Entry& entry : entries_) {
         const picture::Primitive& item = picture_.items[entry.item];
-        if (item.kind == picture::Primitive::Kind::Text)
-            paintText(painter, item.text, toColor(picture_.pens[static_cast<std::size_t>(item.pen)].rgb),
-                      view);
+        if (item.kind != picture::Primitive::Kind::Text)
+            continue;
+        const unsigned rgb = picture_.pens[static_cast<std::size_t>(item.pen)].rgb;
+        if (smallTextLine(item.text, view, line))
+            smallTexts[rgb].push_back(line);
+        else
+            paintText(painter, item.text, toColor(rgb), view);
+    }
+    for (const auto& [rgb, lines] : smallTexts) {
+        QPen pen(toColor(rgb), 0);
+        pen.setCosmetic(true);
+        painter.setPen(pen);
+        painter.drawLines(lines.data(), static_cast<int>(lines.size()));
     }
     painter.restore();
 }
@@ -467,7 +682,7 @@ void FrameRenderer::paintDrawing(const picture::Picture& drawing, const ViewTran
     }
     cache_.fill(toColor(drawing.background));
     QPainter p(&cache_);
-    strokes_->paintAll(p, view);
+    strokes_->paintAll(p, view, QSizeF(cache_.size()));
 }
 
 void FrameRenderer::render(QPainter& painter, QSize size, const picture::Picture& drawing, long version,

@@ -7,6 +7,7 @@
 #include <QRectF>
 #include <QSize>
 #include <QTransform>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <utility>
@@ -56,9 +57,14 @@ public:
     // wide, or hairlines (one pixel at any scale) for 0.
     void paint(QPainter& painter, const ViewTransform& view, const QRectF& area,
                double lineWidth = 1.0) const;
-    // Paints everything in hairlines, a path a colour and weight (one painter call for each
-    // instead of one a line): the view's whole frames.
-    void paintAll(QPainter& painter, const ViewTransform& view) const;
+    // Paints what shows in a view of `size` pixels in hairlines. When the whole drawing shows,
+    // a path a colour and weight (one painter call for each instead of one a line), made once;
+    // when the view shows a part of it, only what lies in that part.
+    void paintAll(QPainter& painter, const ViewTransform& view, QSizeF size) const;
+    // The entries that may show within the drawing's rectangle, in the picture's order.
+    void entriesWithin(double minX, double minY, double maxX, double maxY,
+                       std::vector<std::uint32_t>& out) const;
+    std::size_t entryCount() const { return entries_.size(); }
 
 private:
     struct Run {
@@ -77,7 +83,23 @@ private:
         std::size_t item = 0;
         std::size_t firstRun = 0, runCount = 0;
         int area = -1;
+        // What it covers, in drawing units (a text: as far as it may reach).
+        double minX = 0, minY = 0, maxX = 0, maxY = 0;
     };
+    // Entries by where they lie: a grid of cells over the drawing's extents, each listing the
+    // entries that overlap it, so that a view of a part of a large drawing (and a pan's strips)
+    // looks only at what lies there. An entry over many cells, or of no finite extent, is in
+    // `everywhere` instead.
+    struct Grid {
+        double minX = 0, minY = 0, cellW = 1, cellH = 1;
+        int columns = 0, rows = 0;
+        std::vector<std::uint32_t> start;  // cell c's entries: entries[start[c], start[c + 1])
+        std::vector<std::uint32_t> entries;
+        std::vector<std::uint32_t> everywhere;
+    };
+    void buildGrid();
+    void paintEntry(QPainter& painter, const Entry& entry, const ViewTransform& view, double lineWidth,
+                    int& current, QPolygonF& polygon) const;
     void paintArea(QPainter& painter, const Area& area, const picture::Pen& pen,
                    const QTransform& toPixels) const;
     // Whether lines lineWidth pixels wide would cover an image more than kMaxInkCover times.
@@ -89,6 +111,11 @@ private:
     std::vector<Run> runs_;
     std::vector<Area> areas_;
     std::vector<Entry> entries_;
+    Grid grid_;
+    mutable std::vector<std::uint32_t> seen_;  // per entry: the last lookup that found it
+    mutable std::uint32_t lookup_ = 0;
+    double minX_ = 0, minY_ = 0, maxX_ = 0, maxY_ = 0;  // of every finite entry
+    bool hasExtents_ = false;
     // For paintAll, made on its first call.
     mutable bool pathsBuilt_ = false;
     struct Stroke {
@@ -97,6 +124,9 @@ private:
         std::vector<AcGePoint2d> dots;
     };
     mutable std::vector<Stroke> paths_;
+    // Per pixel of the view: the last frame's pen that put a dot there.
+    mutable std::vector<std::uint32_t> dotPixels_;
+    mutable std::uint32_t dotStamp_ = 0;
 };
 
 // A view's frames: the drawing painted once into an image, kept while neither the drawing nor

@@ -5,7 +5,7 @@
 // sheet opened with two couplings placed on it, and the question that closing the window then
 // asks. Run by
 // tools/screenshots.sh under a virtual display:
-//   morvek_screenshots OUTPUT_FOLDER
+//   morvek_screenshots OUTPUT_FOLDER [LARGE_DRAWING.dxf]
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCursor>
@@ -39,12 +39,13 @@ std::string programFolder() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: morvek_screenshots OUTPUT_FOLDER\n");
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: morvek_screenshots OUTPUT_FOLDER [LARGE_DRAWING.dxf]\n");
         return 2;
     }
     QApplication app(argc, argv);
     const std::string out = argv[1];
+    const std::string large = argc > 2 ? argv[2] : "";
     mvk::qt::DrawingWindow window(false);
     window.resize(1280, 800);
     window.show();
@@ -118,7 +119,8 @@ int main(int argc, char** argv) {
     save("window-three-placed.png");
 
     // ERASE with a crossing box: clicked on empty space below the right-hand coupling, the cursor
-    // gone left and up across two of them; the dashed rubber band follows it. Esc and Enter leave the drawing as it was.
+    // gone left and up across two of them; the dashed rubber band follows it. Esc and Enter leave the drawing
+    // as it was.
     run("ERASE", {[&] { QTest::mouseClick(&view, Qt::LeftButton, {}, QPoint(1130, 450)); },
                   [&] {
                       moveTo({900, 400});
@@ -247,6 +249,22 @@ int main(int argc, char** argv) {
     if (!window.grab().save(QString::fromStdString(out + "/window-sheet-placed.png"))) {
         std::fprintf(stderr, "morvek_screenshots: can't write %s/window-sheet-placed.png\n", out.c_str());
         ok = false;
+    }
+    // A large drawing of another program (LARGE_DRAWING, when given), seen whole and 40 times
+    // closer.
+    if (!large.empty()) {
+        shell.execute("OPEN \"" + large + "\"");
+        for (const auto& [zoom, name] :
+             {std::pair{"ZOOM E", "window-large-whole.png"}, {"ZOOM 40", "window-large-close.png"}}) {
+            shell.execute(zoom);
+            QApplication::processEvents();
+            QTest::qWait(250);
+            if (!window.grab().save(QString::fromStdString(out + "/" + name))) {
+                std::fprintf(stderr, "morvek_screenshots: can't write %s/%s\n", out.c_str(), name);
+                ok = false;
+            }
+        }
+        shell.execute("CLOSE");
     }
     // Closing the window with the placed couplings not saved: the question, over the window.
     {
