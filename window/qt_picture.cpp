@@ -598,21 +598,27 @@ void StrokedPicture::paintAll(QPainter& painter, const ViewTransform& view, QSiz
             painter.setRenderHint(QPainter::Antialiasing, false);
             dots.clear();
             const int w = static_cast<int>(size.width()), h = static_cast<int>(size.height());
-            if (++dotStamp_ == 0) {
-                std::fill(dotPixels_.begin(), dotPixels_.end(), 0);
-                dotStamp_ = 1;
+            // A table of the view's pixels pays only for dots as many as a good part of them.
+            const bool once = static_cast<double>(stroke.dots.size()) > size.width() * size.height() / 16;
+            if (once) {
+                if (++dotStamp_ == 0) {
+                    std::fill(dotPixels_.begin(), dotPixels_.end(), 0);
+                    dotStamp_ = 1;
+                }
+                dotPixels_.resize(static_cast<std::size_t>(std::max(w, 0)) *
+                                  static_cast<std::size_t>(std::max(h, 0)));
             }
-            dotPixels_.resize(static_cast<std::size_t>(std::max(w, 0)) *
-                              static_cast<std::size_t>(std::max(h, 0)));
             for (const AcGePoint2d& dot : stroke.dots) {
                 const AcGePoint2d p = view.picture::ViewTransform::toPixel(dot);
                 if (!(p.x >= 0 && p.y >= 0 && p.x < w && p.y < h))
                     continue;
-                const std::size_t at = static_cast<std::size_t>(p.y) * static_cast<std::size_t>(w) +
-                                       static_cast<std::size_t>(p.x);
-                if (dotPixels_[at] == dotStamp_)
-                    continue;
-                dotPixels_[at] = dotStamp_;
+                if (once) {
+                    const std::size_t at = static_cast<std::size_t>(p.y) * static_cast<std::size_t>(w) +
+                                           static_cast<std::size_t>(p.x);
+                    if (dotPixels_[at] == dotStamp_)
+                        continue;
+                    dotPixels_[at] = dotStamp_;
+                }
                 dots.emplace_back(std::floor(p.x) + 0.5, std::floor(p.y) + 0.5);
             }
             painter.drawPoints(dots.data(), static_cast<int>(dots.size()));
