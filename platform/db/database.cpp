@@ -75,15 +75,26 @@ AcDbDatabase::~AcDbDatabase() {
 }
 
 AcDbObjectId AcDbDatabase::addObject(AcDbObject* object, AcDbObjectId owner) {
-    slots_.push_back(mvk::db::ObjectSlot{this, allocateHandle(), object, false, {}});
-    AcDbObjectId id(&slots_.back());
+    mvk::db::ObjectSlot* slot = nullptr;
+    if (!freeSlots_.empty()) {
+        // The slot of a freed entity: its next generation (ids of the old one stay erased).
+        slot = freeSlots_.back();
+        freeSlots_.pop_back();
+        const std::uint32_t generation = slot->generation + 1;
+        *slot = mvk::db::ObjectSlot{this, allocateHandle(), object, false, {}};
+        slot->generation = generation;
+    } else {
+        slots_.push_back(mvk::db::ObjectSlot{this, allocateHandle(), object, false, {}});
+        slot = &slots_.back();
+    }
+    AcDbObjectId id(slot);
     object->id_ = id;
     object->owner_ = owner;
     object->writer_ = true;  // a new resident object is open for write until its creator closes it
     object->readers_ = 0;
     if (recording_) {
         UndoRecord r;
-        r.slot = &slots_.back();
+        r.slot = slot;
         r.erased = true;  // before the step the object was not there
         r.created = true;
         recording_->index.emplace(r.slot, recording_->records.size());
@@ -289,6 +300,12 @@ void AcDbDatabase::dropErasedEntity(AcDbObjectId id) {
     delete entity;
     if (auto* block = AcDbBlockTableRecord::cast(ownerSlot ? ownerSlot->object : nullptr))
         block->noteEntityDropped();
+    // Nothing of the database refers to the slot any more (its block, groups and undo steps let
+    // go of it): a new object may take it, so that a long session of drawings made and erased
+    // again (a placement's preview at every view cycle) does not grow. Not a slot of a record
+    // read from a file, which the file's records still name.
+    if (slot->keptRecord == mvk::db::ObjectSlot::kNew && slot->undoPins == 0)
+        freeSlots_.push_back(slot);
 }
 
 const std::vector<AcDbObjectId>& AcDbDatabase::reactorsOf(AcDbObjectId id) const {

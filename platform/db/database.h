@@ -218,6 +218,7 @@ private:
     void dropErasedEntity(AcDbObjectId id);
 
     std::deque<mvk::db::ObjectSlot> slots_;
+    std::vector<mvk::db::ObjectSlot*> freeSlots_;  // of freed entities, to be used again
     std::deque<AcDbObjectId> recentlyErased_;
     std::array<std::uint64_t, mvk::db::kFixedRecordCount> fixedHandles_{};  // 0: not allocated yet
     std::uint64_t nextHandle_ = 1;

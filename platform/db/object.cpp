@@ -81,7 +81,7 @@ Acad::ErrorStatus acdbOpenObject(AcDbObject*& object, AcDbObjectId id, AcDb::Ope
     if (id.isNull())
         return Acad::eNullObjectId;
     mvk::db::ObjectSlot* slot = id.slot();
-    if (!slot->object)
+    if (!slot || !slot->object)
         return Acad::eWasErased;
     if (slot->erased && !openErased)
         return Acad::eWasErased;

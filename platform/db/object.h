@@ -24,10 +24,13 @@ namespace mvk::db {
 struct ObjectSlot;
 }  // namespace mvk::db
 
+// An object's id: its slot in the database, and which of the slot's objects it is. A slot of an
+// erased entity that was freed is used again for a new object; an id kept from before then is
+// the old object's still, which reads as erased and opens as such.
 class AcDbObjectId {
 public:
     AcDbObjectId() = default;
-    explicit AcDbObjectId(mvk::db::ObjectSlot* slot) : slot_(slot) {}
+    explicit AcDbObjectId(mvk::db::ObjectSlot* slot);
     static const AcDbObjectId kNull;
 
     bool isNull() const { return slot_ == nullptr; }
@@ -35,14 +38,18 @@ public:
     bool isErased() const;
     AcDbDatabase* database() const;
     std::uint64_t handle() const;
-    mvk::db::ObjectSlot* slot() const { return slot_; }
+    // The slot, while it holds this id's object; nullptr otherwise.
+    mvk::db::ObjectSlot* slot() const;
 
-    bool operator==(const AcDbObjectId& other) const { return slot_ == other.slot_; }
-    bool operator!=(const AcDbObjectId& other) const { return slot_ != other.slot_; }
+    bool operator==(const AcDbObjectId& other) const {
+        return slot_ == other.slot_ && generation_ == other.generation_;
+    }
+    bool operator!=(const AcDbObjectId& other) const { return !(*this == other); }
     bool operator<(const AcDbObjectId& other) const { return handle() < other.handle(); }
 
 private:
     mvk::db::ObjectSlot* slot_ = nullptr;
+    std::uint32_t generation_ = 0;
 };
 
 using AcDbObjectIdArray = std::vector<AcDbObjectId>;
@@ -67,17 +74,25 @@ struct ObjectSlot {
     // Steps of the undo history that hold the object's earlier state: while any does, an erased
     // object is kept whole (undo brings it back), never freed.
     int undoPins = 0;
+    // How many objects the slot held before its present one.
+    std::uint32_t generation = 0;
 };
 }  // namespace mvk::db
 
+inline AcDbObjectId::AcDbObjectId(mvk::db::ObjectSlot* slot)
+    : slot_(slot), generation_(slot ? slot->generation : 0) {}
+inline mvk::db::ObjectSlot* AcDbObjectId::slot() const {
+    return slot_ && slot_->generation == generation_ ? slot_ : nullptr;
+}
 inline bool AcDbObjectId::isErased() const {
-    return slot_ && slot_->erased;
+    return slot_ && (slot_->generation != generation_ || slot_->erased);
 }
 inline AcDbDatabase* AcDbObjectId::database() const {
     return slot_ ? slot_->database : nullptr;
 }
 inline std::uint64_t AcDbObjectId::handle() const {
-    return slot_ ? slot_->handle : 0;
+    const mvk::db::ObjectSlot* s = slot();
+    return s ? s->handle : 0;
 }
 
 // Run-time class information, enough for isKindOf and cast.

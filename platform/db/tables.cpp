@@ -114,7 +114,7 @@ Acad::ErrorStatus AcDbBlockTableRecord::appendAcDbEntity(AcDbObjectId& id, AcDbE
 void AcDbBlockTableRecord::noteEntityDropped() {
     if (++dropped_ * 2 <= entities_.size())
         return;
-    std::erase_if(entities_, [](const AcDbObjectId& id) { return id.slot()->object == nullptr; });
+    std::erase_if(entities_, [](const AcDbObjectId& id) { return !id.slot() || !id.slot()->object; });
     dropped_ = 0;
 }
 

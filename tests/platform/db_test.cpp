@@ -341,6 +341,42 @@ TEST_F(Drawing, AnonymousGroupsGetTheirOwnKeysAndSkipErasedMembers) {
     EXPECT_EQ(dxf.find("340\n" + handle.str() + "\n"), std::string::npos);
 }
 
+// An entity freed after its erasure gives its slot to a new one, so that a session of drawings
+// made and erased again does not grow; an id of the freed entity stays that entity's: erased,
+// not opened, equal to no new id, its handle never given again.
+TEST_F(Drawing, AFreedEntitysSlotServesANewEntityWhileItsOldIdStaysErased) {
+    std::vector<AcDbObjectId> erased;
+    std::set<const mvk::db::ObjectSlot*> slotsUsed;
+    std::uint64_t highest = 0;
+    for (std::size_t round = 0; round < AcDbDatabase::kKeptErased + 100; ++round) {
+        AcDbObjectId id = add(new AcDbLine({0, 0, 0}, {1, double(round), 0}));
+        slotsUsed.insert(id.slot());
+        highest = std::max(highest, id.handle());
+        AcDbEntity* e = nullptr;
+        ASSERT_EQ(acdbOpenAcDbEntity(e, id, AcDb::kForWrite), Acad::eOk);
+        e->erase();
+        e->close();
+        erased.push_back(id);
+    }
+    EXPECT_LT(slotsUsed.size(), erased.size()) << "freed slots were taken again";
+    const AcDbObjectId fresh = add(new AcDbCircle({0, 0, 0}, {0, 0, 1}, 5));
+    EXPECT_GT(fresh.handle(), highest);
+    EXPECT_EQ(std::count(erased.begin(), erased.end(), fresh), 0);
+    const AcDbObjectId oldest = erased.front();
+    EXPECT_TRUE(oldest.isErased());
+    EXPECT_EQ(oldest.slot(), nullptr);
+    AcDbEntity* e = nullptr;
+    EXPECT_EQ(acdbOpenAcDbEntity(e, oldest, AcDb::kForRead, true), Acad::eWasErased);
+    ASSERT_EQ(acdbOpenAcDbEntity(e, fresh, AcDb::kForRead), Acad::eOk);
+    EXPECT_NE(AcDbCircle::cast(e), nullptr);
+    e->close();
+    // The block holds the new entity once, and writes it.
+    EXPECT_EQ(std::count(ms->entityIds().begin(), ms->entityIds().end(), fresh), 1);
+    ms->close();
+    ms = nullptr;
+    EXPECT_NE(db.dxfOutToString().find("\nCIRCLE\n"), std::string::npos);
+}
+
 // A placement session erases and redraws its preview without end: the drawing keeps the most
 // recent erased entities whole (they open on request and can be un-erased) and lets older ones go,
 // with the anonymous groups they leave empty; a named group stays, empty.
