@@ -9,6 +9,7 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <tuple>
 
 #include "platform/db/database.h"
 #include "platform/db/dxf_audit.h"
@@ -405,6 +406,52 @@ TEST(DxfIn, NewHandlesAreWrittenInTheDrawingsOwnLetterCase) {
 
 // What a drawing may hold is bounded, not only its file: a file of many small records is
 // refused where the budget runs out, with the line; a binary file by the text of its tags.
+// The records a drawing keeps are views of the text it was read from: the drawing holds that
+// text itself, and a record whose lines are not in the writer's form (line breaks of Windows,
+// group codes not padded, both at once) is saved in the writer's form with the same values.
+TEST(DxfIn, KeptRecordsOutliveTheTextAndSaveInTheWritersForm) {
+    TempFolder folder;
+    const std::string path = makeSamples(folder).at(1);  // R2000: kept blocks, inserts, objects
+    const std::string original = TempFolder::readFile(path);
+    auto rewritten = [&](bool crlf, bool unpadded) {
+        std::string text;
+        const std::string lineEnd = crlf ? "\r\n" : "\n";
+        for (const auto& [code, value] : mvk::db::keptTags(original))
+            text += (unpadded ? std::to_string(code)
+                              : std::string(code < 10    ? "  "
+                                            : code < 100 ? " "
+                                                         : "") +
+                                    std::to_string(code)) +
+                    lineEnd + std::string(value) + lineEnd;
+        return text;
+    };
+    std::vector<std::pair<std::string, std::unique_ptr<AcDbDatabase>>> drawings;
+    for (const auto& [name, crlf, unpadded] :
+         {std::tuple<const char*, bool, bool>{"as written", false, false},
+          {"Windows line breaks", true, false},
+          {"codes not padded", false, true},
+          {"both", true, true}}) {
+        std::string text = rewritten(crlf, unpadded);
+        std::string error;
+        auto db = AcDbDatabase::readDxfText(text, error);
+        ASSERT_TRUE(db) << name << ": " << error;
+        text.assign(text.size(), 'x');  // what the caller does with its text is no concern of the drawing
+        drawings.emplace_back(name, std::move(db));
+    }
+    std::string error;
+    auto fromFile = AcDbDatabase::readDxf(path.c_str(), error);
+    ASSERT_TRUE(fromFile) << error;
+    const std::string expected = fromFile->dxfOutToString(&error);
+    ASSERT_FALSE(expected.empty()) << error;
+    EXPECT_EQ(expected.find('\r'), std::string::npos);
+    for (auto& [name, db] : drawings) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(db->dxfOutToString(&error), expected);
+    }
+    folder.write("saved.dxf", expected);
+    EXPECT_EQ(compare({{path, folder.file("saved.dxf")}}), "");
+}
+
 TEST(DxfIn, ADrawingBeyondTheMemoryBudgetIsRefusedWithTheLine) {
     TempFolder folder;
     const std::vector<std::string> samples = makeSamples(folder);
