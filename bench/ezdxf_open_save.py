@@ -8,7 +8,7 @@ inserts of a block), then in the same run, for each size:
 - peak memory (ru_maxrss) of a process that only opens the file, against the file's size;
 and the ratios and the cost per entity are printed.
 
-Usage: bench/ezdxf_open_save.py [BUILD_DIR] [--sizes 10000,100000] [--keep DIR]
+Usage: bench/ezdxf_open_save.py [BUILD_DIR] [--sizes 10000,100000] [--keep DIR] [--cpu]
        bench/ezdxf_open_save.py --make PATH N   (only make the drawing)
 The drawings are made in DIR (default: a temporary folder) and reused when already there."""
 import argparse
@@ -62,9 +62,10 @@ def peak_mib():
 
 def ezdxf_child(what, path):
     """One process's work for ezdxf: open (and save), the time and the peak memory as JSON."""
-    t0 = time.perf_counter()
+    clock = time.process_time if CPU else time.perf_counter
+    t0 = clock()
     doc = ezdxf.readfile(path)
-    opened = time.perf_counter() - t0
+    opened = clock() - t0
     open_peak = peak_mib()
     if what == "save":
         saved = path + ".ezdxf.dxf"
@@ -73,29 +74,42 @@ def ezdxf_child(what, path):
         os.fsync(fd)
         os.close(fd)
         os.remove(saved)
-    print(json.dumps({"open_ms": 1000 * opened, "ms": 1000 * (time.perf_counter() - t0), "open_peak_MiB": open_peak,
+    print(json.dumps({"open_ms": 1000 * opened, "ms": 1000 * (clock() - t0), "open_peak_MiB": open_peak,
                       "peak_MiB": peak_mib()}))
 
 
 def whole_process(command):
-    """Wall time of a process from its start to its end (ms), and the JSON it printed."""
+    """Time of a process from its start to its end (ms), and the JSON it printed. With --cpu the
+    processor time it used (user and system), which other work on the machine does not inflate;
+    else the wall time."""
     t0 = time.perf_counter()
+    before = resource.getrusage(resource.RUSAGE_CHILDREN)
     out = subprocess.run(command, check=True, capture_output=True, text=True).stdout
-    return 1000 * (time.perf_counter() - t0), json.loads(out)
+    wall = 1000 * (time.perf_counter() - t0)
+    after = resource.getrusage(resource.RUSAGE_CHILDREN)
+    cpu = 1000 * (after.ru_utime + after.ru_stime - before.ru_utime - before.ru_stime)
+    return (cpu if CPU else wall), json.loads(out)
+
+
+CPU = False
 
 
 def main():
+    global CPU
     if len(sys.argv) == 4 and sys.argv[1] == "--make":
         make(sys.argv[2], int(sys.argv[3]))
         return
-    if len(sys.argv) == 4 and sys.argv[1] == "--ezdxf-child":
+    if len(sys.argv) == 5 and sys.argv[1] == "--ezdxf-child":
+        CPU = sys.argv[4] == "cpu"
         ezdxf_child(sys.argv[2], sys.argv[3])
         return
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("build", nargs="?", default="build")
     parser.add_argument("--sizes", default="10000,100000,1000000")
     parser.add_argument("--keep", default=None, help="folder for the drawings (kept between runs)")
+    parser.add_argument("--cpu", action="store_true", help="processor time instead of wall time (a busy machine)")
     args = parser.parse_args()
+    CPU = args.cpu
     sizes = [int(s) for s in args.sizes.split(",")]
     bench = os.path.join(args.build, "bench", "bench_dxf_open")
     with tempfile.TemporaryDirectory() as tmp:
@@ -109,8 +123,9 @@ def main():
         flt = "^BM_(Open|OpenAndSave)/(" + "|".join(str(n) for n in sizes) + ")$"
         out = subprocess.run([bench, "--benchmark_format=json", f"--benchmark_filter={flt}"],
                              env=env, check=True, capture_output=True, text=True).stdout
-        ours = {b["name"]: b["real_time"] for b in json.loads(out)["benchmarks"]}
-        print(f"ezdxf {ezdxf.__version__}; times in ms; memory the peak of a process that opens the file")
+        ours = {b["name"]: b["cpu_time" if CPU else "real_time"] for b in json.loads(out)["benchmarks"]}
+        print(f"ezdxf {ezdxf.__version__}; times in ms ({'processor' if CPU else 'wall'} time); "
+              "memory the peak of a process that opens the file")
         print(f"{'entities':>9} {'MB':>6} | {'open':>8} {'ezdxf':>8} {'ratio':>6} {'ns/ent':>7} | "
               f"{'open+save process':>17} {'ezdxf':>8} {'ratio':>6} {'ns/ent':>7} | "
               f"{'peak MiB':>8} {'x file':>6} {'ezdxf':>8} {'x file':>6}")
@@ -119,9 +134,9 @@ def main():
             size = os.path.getsize(path)
             open_ms = ours[f"BM_Open/{n}"]
             ours_save, _ = whole_process([bench, "--once", "save", path])
-            theirs_save, _ = whole_process([sys.executable, __file__, "--ezdxf-child", "save", path])
+            theirs_save, _ = whole_process([sys.executable, __file__, "--ezdxf-child", "save", path, "cpu" if CPU else "wall"])
             _, ours_mem = whole_process([bench, "--once", "open", path])
-            _, theirs_mem = whole_process([sys.executable, __file__, "--ezdxf-child", "open", path])
+            _, theirs_mem = whole_process([sys.executable, __file__, "--ezdxf-child", "open", path, "cpu" if CPU else "wall"])
             their_open = theirs_mem["open_ms"]
             mib = size / (1 << 20)
             print(f"{n:>9,} {size / 1e6:>6.1f} | {open_ms:>8.1f} {their_open:>8.1f} {their_open / open_ms:>5.1f}x "
