@@ -21,6 +21,7 @@
 
 #include "platform/db/database.h"
 #include "platform/db/dxf_audit.h"
+#include "platform/db/dxf_fields.h"
 #include "platform/db/dxf_kept.h"
 #include "platform/db/dxf_reader.h"
 #include "platform/win/codepage.h"
@@ -174,6 +175,26 @@ std::string sizeText(std::size_t bytes) {
         if (bytes >= (std::size_t{1} << shift) && bytes % (std::size_t{1} << shift) == 0)
             return std::to_string(bytes >> shift) + " " + unit;
     return std::to_string(bytes) + " bytes";
+}
+
+// The values of a record by its declaration, in the declaration's order (angles in radians);
+// false, and the file refused, when a value is no number or a required one is missing.
+bool readDeclared(const Fields& f, const dxf_fields::Declaration& declared,
+                  std::array<double, dxf_fields::kMaxFields>& values) {
+    std::size_t i = 0;
+    for (const dxf_fields::Subclass& subclass : declared.subclasses) {
+        for (const dxf_fields::Field& field : subclass.fields) {
+            if (field.required && !f.has(field.code)) {
+                f.missing(field.code);
+                return false;
+            }
+            const auto value = f.real(field.code, field.fallback);
+            if (!value)
+                return false;
+            values[i++] = field.kind == dxf_fields::Kind::Angle ? *value * M_PI / 180.0 : *value;
+        }
+    }
+    return true;
 }
 
 // Whether an extrusion direction is the +Z of the drawing plane (what the database draws in).
@@ -639,25 +660,16 @@ bool DxfLoader::setCommon(AcDbEntity& ent, const Fields& f) {
 AcDbEntity* DxfLoader::makeEntity(std::string_view type, const Fields& f) {
     if (!planar(f))
         return nullptr;
-    if (type == "LINE") {
-        auto a = f.point(10), b = f.point(11);
-        if (!a || !b)
+    if (const dxf_fields::Declaration* declared = dxf_fields::declarationOf(type)) {
+        std::array<double, dxf_fields::kMaxFields> v{};
+        if (!readDeclared(f, *declared, v))
             return nullptr;
-        return new AcDbLine(*a, *b);
-    }
-    if (type == "CIRCLE" || type == "ARC") {
-        auto c = f.point(10);
-        auto r = f.real(40, 0.0);
-        if (!c || !r)
-            return nullptr;
-        if (!f.has(40))
-            return f.missing(40), nullptr;
-        if (type == "CIRCLE")
-            return new AcDbCircle(*c, AcGeVector3d(0, 0, 1), *r);
-        auto a0 = f.real(50, 0.0), a1 = f.real(51, 360.0);
-        if (!a0 || !a1)
-            return nullptr;
-        return new AcDbArc(*c, *r, *a0 * M_PI / 180.0, *a1 * M_PI / 180.0);
+        if (declared == &dxf_fields::kLine)
+            return new AcDbLine(AcGePoint3d(v[0], v[1], v[2]), AcGePoint3d(v[3], v[4], v[5]));
+        if (declared == &dxf_fields::kCircle)
+            return new AcDbCircle(AcGePoint3d(v[0], v[1], v[2]), AcGeVector3d(0, 0, 1), v[3]);
+        if (declared == &dxf_fields::kArc)
+            return new AcDbArc(AcGePoint3d(v[0], v[1], v[2]), v[3], v[4], v[5]);
     }
     if (type == "ELLIPSE") {
         auto c = f.point(10), major = f.point(11);

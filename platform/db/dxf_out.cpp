@@ -16,6 +16,7 @@
 #include <unordered_map>
 
 #include "platform/db/database.h"
+#include "platform/db/dxf_fields.h"
 #include "platform/db/dxf_kept.h"
 #include "platform/db/dxf_reader.h"
 #include "platform/db/dxf_writer.h"
@@ -27,10 +28,25 @@ using mvk::dxf::Writer;
 
 // ----- entity fields ------------------------------------------------------------------------
 
+namespace {
+// A record's fields by its declaration: each subclass's marker, then its values in the
+// declaration's order (angles given in radians).
+void writeDeclared(Writer& out, const mvk::db::dxf_fields::Declaration& declared, const double* values) {
+    for (const mvk::db::dxf_fields::Subclass& subclass : declared.subclasses) {
+        out.str(100, subclass.marker);
+        for (const mvk::db::dxf_fields::Field& field : subclass.fields) {
+            if (field.kind == mvk::db::dxf_fields::Kind::Angle)
+                out.angle(field.code, *values++);
+            else
+                out.real(field.code, *values++);
+        }
+    }
+}
+}  // namespace
+
 void AcDbLine::dxfOutFields(Writer& out) const {
-    out.str(100, "AcDbLine");
-    out.point(10, start_.x, start_.y, start_.z);
-    out.point(11, end_.x, end_.y, end_.z);
+    const double values[] = {start_.x, start_.y, start_.z, end_.x, end_.y, end_.z};
+    writeDeclared(out, mvk::db::dxf_fields::kLine, values);
 }
 
 void AcDbPolyline::dxfOutFields(Writer& out) const {
@@ -49,19 +65,15 @@ void AcDbPolyline::dxfOutFields(Writer& out) const {
 }
 
 void AcDbCircle::dxfOutFields(Writer& out) const {
-    out.str(100, "AcDbCircle");
-    out.point(10, center_.x, center_.y, center_.z);
-    out.real(40, radius_);
+    const double values[] = {center_.x, center_.y, center_.z, radius_};
+    writeDeclared(out, mvk::db::dxf_fields::kCircle, values);
 }
 
 void AcDbArc::dxfOutFields(Writer& out) const {
-    out.str(100, "AcDbCircle");
-    out.point(10, center_.x, center_.y, center_.z);
-    out.real(40, radius_);
-    out.str(100, "AcDbArc");
-    double start = acgeNormalizeAngle(start_);
-    out.angle(50, start);
-    out.angle(51, acgeNormalizeAngle(start + acgeCcwSweep(start_, end_)));
+    const double start = acgeNormalizeAngle(start_);
+    const double values[] = {center_.x, center_.y, center_.z,
+                             radius_,   start,     acgeNormalizeAngle(start + acgeCcwSweep(start_, end_))};
+    writeDeclared(out, mvk::db::dxf_fields::kArc, values);
 }
 
 void AcDbEllipse::dxfOutFields(Writer& out) const {
@@ -710,18 +722,23 @@ using KeptTags = std::vector<std::pair<int, std::string_view>>;
 // from the object, whether it writes them or leaves them at their defaults.
 const std::set<int>& modelledCodes(std::string_view subclass) {
     static const std::set<int> none;
-    static const std::unordered_map<std::string_view, std::set<int>> kCodes = {
-        {"AcDbEntity", {8, 6, 62, 48, 60}},
-        {"AcDbLine", {10, 20, 30, 11, 21, 31}},
-        {"AcDbCircle", {10, 20, 30, 40}},
-        {"AcDbArc", {50, 51}},
-        {"AcDbEllipse", {10, 20, 30, 11, 21, 31, 40, 41, 42}},
-        {"AcDbText", {1, 10, 20, 30, 40, 41, 50, 71}},
-        {"AcDbPolyline", {90, 70, 10, 20, 40, 41, 42, 43, 91}},
-        {"AcDbLayerTableRecord", {2, 62, 6}},
-        {"AcDbLinetypeTableRecord", {2, 3, 72, 73, 40, 49, 74, 75, 340, 46, 50, 44, 45, 9}},
-        {"AcDbGroup", {300, 70, 71, 340}},
-    };
+    static const std::unordered_map<std::string_view, std::set<int>> kCodes = [] {
+        // The declared entities' codes come from their declarations.
+        std::unordered_map<std::string_view, std::set<int>> codes = {
+            {"AcDbEntity", {8, 6, 62, 48, 60}},
+            {"AcDbEllipse", {10, 20, 30, 11, 21, 31, 40, 41, 42}},
+            {"AcDbText", {1, 10, 20, 30, 40, 41, 50, 71}},
+            {"AcDbPolyline", {90, 70, 10, 20, 40, 41, 42, 43, 91}},
+            {"AcDbLayerTableRecord", {2, 62, 6}},
+            {"AcDbLinetypeTableRecord", {2, 3, 72, 73, 40, 49, 74, 75, 340, 46, 50, 44, 45, 9}},
+            {"AcDbGroup", {300, 70, 71, 340}},
+        };
+        for (const mvk::db::dxf_fields::Declaration* declared : mvk::db::dxf_fields::kDeclared)
+            for (const mvk::db::dxf_fields::Subclass& s : declared->subclasses)
+                for (const mvk::db::dxf_fields::Field& field : s.fields)
+                    codes[s.marker].insert(field.code);
+        return codes;
+    }();
     auto it = kCodes.find(subclass);
     return it == kCodes.end() ? none : it->second;
 }
