@@ -1,14 +1,21 @@
 #!/usr/bin/python3
-"""bench_dxf_open beside an independent reader and writer: ezdxf makes a drawing of 100,000
-entities (R2000: lines, circles, arcs, lightweight polylines, texts, inserts of a block), then
-in the same run bench_dxf_open reads it (and reads and saves it), and ezdxf reads it and writes
-it; the times and their ratios are printed.
+"""bench_dxf_open beside an independent reader and writer: ezdxf makes drawings of 10,000,
+100,000 and 1,000,000 entities (R2000: lines, circles, arcs, lightweight polylines, texts,
+inserts of a block), then in the same run, for each size:
+- open in process: bench_dxf_open's BM_Open against ezdxf.readfile;
+- open + save as a whole process: `bench_dxf_open --once save` (read the file, save it beside
+  itself, flushed to the disk) against a Python process that imports ezdxf, reads and saves;
+- peak memory (ru_maxrss) of a process that only opens the file, against the file's size;
+and the ratios and the cost per entity are printed.
 
-Usage: bench/ezdxf_open_save.py [BUILD_DIR] (default: build)
-       bench/ezdxf_open_save.py --make PATH N   (only make the drawing)"""
+Usage: bench/ezdxf_open_save.py [BUILD_DIR] [--sizes 10000,100000] [--keep DIR] [--cpu]
+       bench/ezdxf_open_save.py --make PATH N   (only make the drawing)
+The drawings are made in DIR (default: a temporary folder) and reused when already there."""
+import argparse
 import json
 import math
 import os
+import resource
 import subprocess
 import sys
 import tempfile
@@ -43,31 +50,100 @@ def make(path, n):
     doc.saveas(path)
 
 
+def peak_mib():
+    """The process's peak resident memory (VmHWM): ru_maxrss would also count what the process
+    it was forked from held before its exec."""
+    with open("/proc/self/status") as status:
+        for line in status:
+            if line.startswith("VmHWM:"):
+                return int(line.split()[1]) / 1024
+    return resource.getrusage(resource.RUSAGE_SELF).ru_maxrss / 1024
+
+
+def ezdxf_child(what, path):
+    """One process's work for ezdxf: open (and save), the time and the peak memory as JSON."""
+    clock = time.process_time if CPU else time.perf_counter
+    t0 = clock()
+    doc = ezdxf.readfile(path)
+    opened = clock() - t0
+    open_peak = peak_mib()
+    if what == "save":
+        saved = path + ".ezdxf.dxf"
+        doc.saveas(saved)
+        fd = os.open(saved, os.O_RDONLY)  # flushed to the disk, as our saves are
+        os.fsync(fd)
+        os.close(fd)
+        os.remove(saved)
+    print(json.dumps({"open_ms": 1000 * opened, "ms": 1000 * (clock() - t0), "open_peak_MiB": open_peak,
+                      "peak_MiB": peak_mib()}))
+
+
+def whole_process(command):
+    """Time of a process from its start to its end (ms), and the JSON it printed. With --cpu the
+    processor time it used (user and system), which other work on the machine does not inflate;
+    else the wall time."""
+    t0 = time.perf_counter()
+    before = resource.getrusage(resource.RUSAGE_CHILDREN)
+    out = subprocess.run(command, check=True, capture_output=True, text=True).stdout
+    wall = 1000 * (time.perf_counter() - t0)
+    after = resource.getrusage(resource.RUSAGE_CHILDREN)
+    cpu = 1000 * (after.ru_utime + after.ru_stime - before.ru_utime - before.ru_stime)
+    return (cpu if CPU else wall), json.loads(out)
+
+
+CPU = False
+
+
 def main():
+    global CPU
     if len(sys.argv) == 4 and sys.argv[1] == "--make":
         make(sys.argv[2], int(sys.argv[3]))
         return
-    build = sys.argv[1] if len(sys.argv) > 1 else "build"
-    n = 100_000
+    if len(sys.argv) == 5 and sys.argv[1] == "--ezdxf-child":
+        CPU = sys.argv[4] == "cpu"
+        ezdxf_child(sys.argv[2], sys.argv[3])
+        return
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("build", nargs="?", default="build")
+    parser.add_argument("--sizes", default="10000,100000,1000000")
+    parser.add_argument("--keep", default=None, help="folder for the drawings (kept between runs)")
+    parser.add_argument("--cpu", action="store_true", help="processor time instead of wall time (a busy machine)")
+    args = parser.parse_args()
+    CPU = args.cpu
+    sizes = [int(s) for s in args.sizes.split(",")]
+    bench = os.path.join(args.build, "bench", "bench_dxf_open")
     with tempfile.TemporaryDirectory() as tmp:
-        path = os.path.join(tmp, "drawing.dxf")
-        make(path, n)
-        env = dict(os.environ, MORVEK_BENCH_DXF=path)
-        out = subprocess.run([os.path.join(build, "bench", "bench_dxf_open"), "--benchmark_format=json"],
+        folder = args.keep or tmp
+        os.makedirs(folder, exist_ok=True)
+        for n in sizes:
+            path = os.path.join(folder, f"drawing-{n}.dxf")
+            if not os.path.exists(path):  # in a process of its own: this one stays small
+                subprocess.run([sys.executable, __file__, "--make", path, str(n)], check=True)
+        env = dict(os.environ, MORVEK_BENCH_DXF_DIR=folder)
+        flt = "^BM_(Open|OpenAndSave)/(" + "|".join(str(n) for n in sizes) + ")$"
+        out = subprocess.run([bench, "--benchmark_format=json", f"--benchmark_filter={flt}"],
                              env=env, check=True, capture_output=True, text=True).stdout
-        ours = {b["name"]: b["real_time"] for b in json.loads(out)["benchmarks"]}
-        t0 = time.perf_counter()
-        doc = ezdxf.readfile(path)
-        read = (time.perf_counter() - t0) * 1000
-        t0 = time.perf_counter()
-        doc.saveas(os.path.join(tmp, "saved.dxf"))
-        write = (time.perf_counter() - t0) * 1000
-        size = os.path.getsize(path)
-    print(f"drawing: {n} entities, {size / 1e6:.1f} MB (ezdxf {ezdxf.__version__})")
-    print(f"open:           morvek {ours['BM_Open']:8.1f} ms   ezdxf {read:8.1f} ms   "
-          f"ezdxf/morvek {read / ours['BM_Open']:.1f}x")
-    print(f"open and save:  morvek {ours['BM_OpenAndSave']:8.1f} ms   ezdxf {read + write:8.1f} ms   "
-          f"ezdxf/morvek {(read + write) / ours['BM_OpenAndSave']:.1f}x")
+        ours = {b["name"]: b["cpu_time" if CPU else "real_time"] for b in json.loads(out)["benchmarks"]}
+        print(f"ezdxf {ezdxf.__version__}; times in ms ({'processor' if CPU else 'wall'} time); "
+              "memory the peak of a process that opens the file")
+        print(f"{'entities':>9} {'MB':>6} | {'open':>8} {'ezdxf':>8} {'ratio':>6} {'ns/ent':>7} | "
+              f"{'open+save process':>17} {'ezdxf':>8} {'ratio':>6} {'ns/ent':>7} | "
+              f"{'peak MiB':>8} {'x file':>6} {'ezdxf':>8} {'x file':>6}")
+        for n in sizes:
+            path = os.path.join(folder, f"drawing-{n}.dxf")
+            size = os.path.getsize(path)
+            open_ms = ours[f"BM_Open/{n}"]
+            ours_save, _ = whole_process([bench, "--once", "save", path])
+            theirs_save, _ = whole_process([sys.executable, __file__, "--ezdxf-child", "save", path, "cpu" if CPU else "wall"])
+            _, ours_mem = whole_process([bench, "--once", "open", path])
+            _, theirs_mem = whole_process([sys.executable, __file__, "--ezdxf-child", "open", path, "cpu" if CPU else "wall"])
+            their_open = theirs_mem["open_ms"]
+            mib = size / (1 << 20)
+            print(f"{n:>9,} {size / 1e6:>6.1f} | {open_ms:>8.1f} {their_open:>8.1f} {their_open / open_ms:>5.1f}x "
+                  f"{1e6 * open_ms / n:>7.0f} | {ours_save:>17.1f} {theirs_save:>8.1f} {theirs_save / ours_save:>5.1f}x "
+                  f"{1e6 * ours_save / n:>7.0f} | {ours_mem['peak_MiB']:>8.1f} {ours_mem['peak_MiB'] / mib:>5.2f}x "
+                  f"{theirs_mem['peak_MiB']:>8.1f} {theirs_mem['peak_MiB'] / mib:>5.2f}x")
+            print(f"{'':>9} {'':>6}   (in-process open+save {ours[f'BM_OpenAndSave/{n}']:.1f} ms)")
 
 
 if __name__ == "__main__":

@@ -113,6 +113,10 @@ public:
     static std::unique_ptr<AcDbDatabase> readDxfText(std::string_view text, std::string& error,
                                                      mvk::db::DxfReport* report = nullptr,
                                                      std::size_t memoryBudget = kDxfMemoryBudget);
+    // The same for a text the drawing may keep: its records stay views of it.
+    static std::unique_ptr<AcDbDatabase> readDxfSource(std::shared_ptr<const std::string> text,
+                                                       std::string& error, mvk::db::DxfReport* report,
+                                                       std::size_t memoryBudget);
     // What the drawing keeps of the file it was read from; null for a new drawing.
     const mvk::db::KeptDrawing* keptDrawing() const { return kept_.get(); }
 

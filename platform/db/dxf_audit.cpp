@@ -80,7 +80,7 @@ std::string folded(std::string_view name) {
     return toUpper(name);
 }
 
-std::optional<std::string_view> firstValue(const std::string& text, int code) {
+std::optional<std::string_view> firstValue(std::string_view text, int code) {
     dxf::TagReader reader(text);
     dxf::Tag tag;
     while (reader.next(tag))
@@ -144,12 +144,14 @@ private:
                             "the table " + shown(name) + " has no ENDTAB; it is closed where " + where);
                 KeptRecord endtab;
                 endtab.type = "ENDTAB";
-                appendKeptTag(endtab.text, 0, "ENDTAB");
+                std::string text;
+                appendKeptTag(text, 0, "ENDTAB");
+                kept_.setText(endtab, std::move(text));
                 insertRecord(k, at, std::move(endtab), lines_[at > 0 ? at - 1 : 0]);
                 open.reset();
             };
             for (std::size_t i = kept_.sections[k].begin; i < kept_.sections[k].end; ++i) {
-                const std::string& t = kept_.records[i].type;
+                const std::string_view t = kept_.records[i].type;
                 if (t == "TABLE") {
                     if (open) {
                         close(i, "the next table begins");
@@ -169,7 +171,7 @@ private:
     // known, so the drawing is not read rather than guessed at.
     void findNulBytes() {
         for (std::size_t i = 0; i < kept_.records.size(); ++i) {
-            const std::string& text = kept_.records[i].text;
+            const std::string_view text = kept_.records[i].text;
             if (std::memchr(text.data(), '\0', text.size()) == nullptr)
                 continue;
             dxf::TagReader reader(text);
@@ -197,7 +199,7 @@ private:
                 appendKeptTag(text, code, value);
             }
         }
-        r.text = std::move(text);
+        kept_.setText(r, std::move(text));
         r.handle = h;
     }
 

@@ -11,6 +11,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -20,6 +21,7 @@
 
 #include "platform/db/database.h"
 #include "platform/db/dxf_audit.h"
+#include "platform/db/dxf_fields.h"
 #include "platform/db/dxf_kept.h"
 #include "platform/db/dxf_reader.h"
 #include "platform/win/codepage.h"
@@ -58,17 +60,47 @@ namespace {
 
 using Tags = std::vector<dxf::Tag>;
 
+// Where each group code first occurs among a record's tags, noted as the tags are read: a
+// field is then found without a pass over the record for every code asked for. The stamps say
+// which record an entry belongs to, so the table is not cleared between records.
+class FirstOfCode {
+public:
+    void clear() {
+        if (++generation_ == 0) {
+            stamp_.fill(0);
+            generation_ = 1;
+        }
+    }
+    void note(int code, std::size_t at) {
+        const auto c = static_cast<std::size_t>(code);
+        if (c < stamp_.size() && stamp_[c] != generation_) {
+            stamp_[c] = generation_;
+            at_[c] = static_cast<std::uint32_t>(at);
+        }
+    }
+    std::optional<std::size_t> at(int code) const {
+        const auto c = static_cast<std::size_t>(code);
+        if (c >= stamp_.size() || stamp_[c] != generation_)
+            return std::nullopt;
+        return at_[c];
+    }
+
+private:
+    static constexpr std::size_t kCodes = 1072;  // the tag reader takes codes 0 to 1071
+    std::array<std::uint32_t, kCodes> stamp_{};
+    std::array<std::uint32_t, kCodes> at_{};
+    std::uint32_t generation_ = 0;
+};
+
 // A modelled record's tags with checked access to its values.
 class Fields {
 public:
-    Fields(const Tags& tags, std::string type, std::string& error)
-        : tags_(tags), type_(std::move(type)), error_(error) {}
+    Fields(const Tags& tags, const FirstOfCode& first, std::string_view type, std::string& error)
+        : tags_(tags), first_(first), type_(type), error_(error) {}
     const Tags& tags() const { return tags_; }
-    const dxf::Tag* find(int code, std::size_t from = 0) const {
-        for (std::size_t i = from; i < tags_.size(); ++i)
-            if (tags_[i].code == code)
-                return &tags_[i];
-        return nullptr;
+    const dxf::Tag* find(int code) const {
+        const auto at = first_.at(code);
+        return at ? &tags_[*at] : nullptr;
     }
     bool has(int code) const { return find(code) != nullptr; }
     // The first value of the code as a number; the default when absent; nothing (and the file
@@ -115,16 +147,16 @@ public:
     }
     void missing(int code) const {
         if (error_.empty())
-            error_ = where(tags_.empty() ? 0 : tags_.front().line) + type_ + " has no group code " +
-                     std::to_string(code);
+            error_ = where(tags_.empty() ? 0 : tags_.front().line) + std::string(type_) +
+                     " has no group code " + std::to_string(code);
     }
     void bad(const dxf::Tag& t, const char* what) const {
         if (error_.empty()) {
             std::string shown;
             for (unsigned char c : t.value.substr(0, 40))
                 shown += c >= 0x20 && c < 0x7F ? static_cast<char>(c) : '?';
-            error_ = where(t.line) + type_ + ": group code " + std::to_string(t.code) + " needs " + what +
-                     ", not \"" + shown + "\"";
+            error_ = where(t.line) + std::string(type_) + ": group code " + std::to_string(t.code) +
+                     " needs " + what + ", not \"" + shown + "\"";
         }
     }
     static std::string where(std::size_t line) { return "line " + std::to_string(line) + ": "; }
@@ -132,7 +164,8 @@ public:
 
 private:
     const Tags& tags_;
-    std::string type_;
+    const FirstOfCode& first_;  // of tags_
+    std::string_view type_;
     std::string& error_;
 };
 
@@ -142,6 +175,26 @@ std::string sizeText(std::size_t bytes) {
         if (bytes >= (std::size_t{1} << shift) && bytes % (std::size_t{1} << shift) == 0)
             return std::to_string(bytes >> shift) + " " + unit;
     return std::to_string(bytes) + " bytes";
+}
+
+// The values of a record by its declaration, in the declaration's order (angles in radians);
+// false, and the file refused, when a value is no number or a required one is missing.
+bool readDeclared(const Fields& f, const dxf_fields::Declaration& declared,
+                  std::array<double, dxf_fields::kMaxFields>& values) {
+    std::size_t i = 0;
+    for (const dxf_fields::Subclass& subclass : declared.subclasses) {
+        for (const dxf_fields::Field& field : subclass.fields) {
+            if (field.required && !f.has(field.code)) {
+                f.missing(field.code);
+                return false;
+            }
+            const auto value = f.real(field.code, field.fallback);
+            if (!value)
+                return false;
+            values[i++] = field.kind == dxf_fields::Kind::Angle ? *value * M_PI / 180.0 : *value;
+        }
+    }
+    return true;
 }
 
 // Whether an extrusion direction is the +Z of the drawing plane (what the database draws in).
@@ -156,8 +209,9 @@ bool planar(const Fields& f) {
 
 class DxfLoader {
 public:
-    DxfLoader(std::string_view text, std::string& error, DxfReport& report, std::size_t budget)
-        : text_(text), error_(error), report_(report), budget_(budget) {}
+    DxfLoader(std::shared_ptr<const std::string> source, std::string& error, DxfReport& report,
+              std::size_t budget)
+        : source_(std::move(source)), text_(*source_), error_(error), report_(report), budget_(budget) {}
 
     std::unique_ptr<AcDbDatabase> load();
 
@@ -165,13 +219,14 @@ private:
     bool cut();
     void readHeader();
     std::string decode(std::string_view bytes) const;
-    Tags tagsOf(std::size_t record) const;
+    // The tags of a record, in a list the loader reuses (valid until the next call).
+    const Tags& tagsOf(std::size_t record);
     bool loadTables();
     bool loadObjects();
     bool loadEntities();
     bool loadGroups();
     void finishHandles();
-    AcDbEntity* makeEntity(const std::string& type, const Fields& f);
+    AcDbEntity* makeEntity(std::string_view type, const Fields& f);
     AcDbEntity* makeHatch(const Fields& f);
     bool setCommon(AcDbEntity& ent, const Fields& f);
     // Gives an object the handle of its record and ties the two.
@@ -193,8 +248,8 @@ private:
         fromFile_.insert({id.slot()->handle, id});
     }
 
+    std::shared_ptr<const std::string> source_;  // the file's bytes; the kept records' text
     std::string_view text_;
-    std::string binaryText_;  // a binary file's tags as text
     std::string& error_;
     DxfReport& report_;
     std::size_t budget_;
@@ -205,18 +260,26 @@ private:
     std::unordered_map<std::uint64_t, AcDbObjectId> fromFile_;
     // The line of the file each record starts at, for the messages about its values.
     std::vector<std::size_t> recordLine_;
+    Tags tags_;                // tagsOf's list
+    FirstOfCode firstOfCode_;  // of tags_
 };
 
 bool DxfLoader::cut() {
+    std::size_t held = 0;
     if (dxf::TagReader::isBinary(text_)) {
-        // The same tags as text; the drawing is saved back as ASCII DXF of the same version.
-        if (!dxf::binaryToText(text_, binaryText_, error_, budget_)) {
+        // The same tags as text; the drawing is saved back as ASCII DXF of the same version. The
+        // records are views of that text; the binary bytes are not needed after it.
+        auto binaryText = std::make_shared<std::string>();
+        if (!dxf::binaryToText(text_, *binaryText, error_, budget_)) {
             error_ = "binary DXF, " + error_;
             return false;
         }
-        text_ = binaryText_;
+        held = binaryText->size();
+        source_ = std::move(binaryText);
+        text_ = *source_;
         kept_->binary = true;
     }
+    kept_->source = source_;
     dxf::TagReader reader(text_);
     dxf::Tag tag;
     kept_->sections.push_back({"", 0, 0});
@@ -228,12 +291,20 @@ bool DxfLoader::cut() {
     // of it: some 450 bytes for a modelled line, measured). A file of tiny records costs many
     // times its size; the budget bounds that, not only the file.
     constexpr std::size_t kRecordCost = 512;
-    std::size_t held = binaryText_.size();
-    auto startRecord = [&](std::string_view type, std::size_t line) {
+    // A guess at the number of records from the file's size (a record of a drawing is seldom
+    // shorter than 100 bytes) spares the lists most of their growing.
+    kept_->records.reserve(std::min<std::size_t>(text_.size() / 128, budget_ / kRecordCost) + 16);
+    recordLine_.reserve(kept_->records.capacity());
+    // A record is the run of tags from its first to the next record's: section boundaries
+    // (SECTION and its name, ENDSEC, EOF) always start a new record after them, so the run is
+    // one span of the text.
+    std::size_t recordBegin = 0;
+    auto startRecord = [&](std::string_view type, std::size_t line, std::size_t begin) {
         KeptRecord r;
-        r.type = std::string(type);
-        kept_->records.push_back(std::move(r));
+        r.type = type;
+        kept_->records.push_back(r);
         recordLine_.push_back(line);
+        recordBegin = begin;
         held += kRecordCost + type.size();
         return held <= budget_;
     };
@@ -280,19 +351,20 @@ bool DxfLoader::cut() {
         if ((tag.code == 0 || (header && tag.code == 9) ||
              kept_->records.size() == kept_->sections.back().begin) &&
             !startRecord(tag.code == 0 || (header && tag.code == 9) ? tag.value : std::string_view(),
-                         tag.line))
+                         tag.line, tag.begin))
             return (error_ = Fields::where(tag.line) + "the drawing is too large to open: its " +
                              std::to_string(kept_->records.size()) + " records so far would take more than " +
                              sizeText(budget_) + " of memory"),
                    false;
         KeptRecord& r = kept_->records.back();
-        appendKeptTag(r.text, tag.code, tag.value);
+        r.text = text_.substr(recordBegin, tag.end - recordBegin);
+        r.plain = r.plain && tag.plain;
         held += tag.value.size() + 5;
         // A header variable's code 5 is the seed's value, not a handle of a record.
         if ((tag.code == 5 || (tag.code == 105 && r.type == "DIMSTYLE")) && r.handle == 0 && !header) {
             unsigned long long h = 0;
             if (!dxf::parseHandle(tag.value, h))
-                return (error_ = Fields::where(tag.line) + r.type + ": \"" +
+                return (error_ = Fields::where(tag.line) + std::string(r.type) + ": \"" +
                                  std::string(tag.value.substr(0, 40)) + "\" is not a handle"),
                        false;
             r.handle = h;
@@ -394,15 +466,17 @@ std::string DxfLoader::decode(std::string_view bytes) const {
     return out;
 }
 
-Tags DxfLoader::tagsOf(std::size_t record) const {
-    Tags tags;
+const Tags& DxfLoader::tagsOf(std::size_t record) {
+    tags_.clear();
+    firstOfCode_.clear();
     dxf::TagReader reader(kept_->records[record].text);
     dxf::Tag tag;
     while (reader.next(tag)) {
         tag.line = recordLine_[record] + tag.line - 1;
-        tags.push_back(tag);
+        firstOfCode_.note(tag.code, tags_.size());
+        tags_.push_back(tag);
     }
-    return tags;
+    return tags_;
 }
 
 bool DxfLoader::loadTables() {
@@ -413,8 +487,8 @@ bool DxfLoader::loadTables() {
         std::string table;
         for (std::size_t i = s.begin; i < s.end; ++i) {
             const KeptRecord& r = kept_->records[i];
-            Tags tags = tagsOf(i);
-            Fields f(tags, r.type, error_);
+            const Tags& tags = tagsOf(i);
+            Fields f(tags, firstOfCode_, r.type, error_);
             if (r.type == "TABLE") {
                 const dxf::Tag* name = f.find(2);
                 table = name ? std::string(name->value) : "";
@@ -583,28 +657,19 @@ bool DxfLoader::setCommon(AcDbEntity& ent, const Fields& f) {
     return true;
 }
 
-AcDbEntity* DxfLoader::makeEntity(const std::string& type, const Fields& f) {
+AcDbEntity* DxfLoader::makeEntity(std::string_view type, const Fields& f) {
     if (!planar(f))
         return nullptr;
-    if (type == "LINE") {
-        auto a = f.point(10), b = f.point(11);
-        if (!a || !b)
+    if (const dxf_fields::Declaration* declared = dxf_fields::declarationOf(type)) {
+        std::array<double, dxf_fields::kMaxFields> v{};
+        if (!readDeclared(f, *declared, v))
             return nullptr;
-        return new AcDbLine(*a, *b);
-    }
-    if (type == "CIRCLE" || type == "ARC") {
-        auto c = f.point(10);
-        auto r = f.real(40, 0.0);
-        if (!c || !r)
-            return nullptr;
-        if (!f.has(40))
-            return f.missing(40), nullptr;
-        if (type == "CIRCLE")
-            return new AcDbCircle(*c, AcGeVector3d(0, 0, 1), *r);
-        auto a0 = f.real(50, 0.0), a1 = f.real(51, 360.0);
-        if (!a0 || !a1)
-            return nullptr;
-        return new AcDbArc(*c, *r, *a0 * M_PI / 180.0, *a1 * M_PI / 180.0);
+        if (declared == &dxf_fields::kLine)
+            return new AcDbLine(AcGePoint3d(v[0], v[1], v[2]), AcGePoint3d(v[3], v[4], v[5]));
+        if (declared == &dxf_fields::kCircle)
+            return new AcDbCircle(AcGePoint3d(v[0], v[1], v[2]), AcGeVector3d(0, 0, 1), v[3]);
+        if (declared == &dxf_fields::kArc)
+            return new AcDbArc(AcGePoint3d(v[0], v[1], v[2]), v[3], v[4], v[5]);
     }
     if (type == "ELLIPSE") {
         auto c = f.point(10), major = f.point(11);
@@ -837,8 +902,8 @@ bool DxfLoader::loadEntities() {
             if (std::none_of(std::begin(kModelled), std::end(kModelled),
                              [&](const char* k) { return r.type == k; }))
                 continue;
-            Tags tags = tagsOf(i);
-            Fields f(tags, r.type, error_);
+            const Tags& tags = tagsOf(i);
+            Fields f(tags, firstOfCode_, r.type, error_);
             // Paper-space entities, and those of another owner, stay in the file as they are.
             auto paper = f.integer(67, 0);
             if (!paper)
@@ -924,8 +989,8 @@ bool DxfLoader::loadGroups() {
         auto found = groups.find(h);
         if (found == groups.end())
             continue;
-        Tags tags = tagsOf(found->second);
-        Fields f(tags, "GROUP", error_);
+        const Tags& tags = tagsOf(found->second);
+        Fields f(tags, firstOfCode_, "GROUP", error_);
         auto anonymous = f.integer(70, 0), selectable = f.integer(71, 1);
         if (!anonymous || !selectable)
             break;
@@ -958,11 +1023,10 @@ void DxfLoader::finishHandles() {
     // The audit chose where new handles start: above every handle of the file.
     db_->nextHandle_ = kept_->firstFreeHandle;
     db_->handlesExhausted_ = false;
-    std::unordered_map<const ObjectSlot*, bool> tied;
-    for (const auto& [handle, id] : fromFile_)
-        tied[id.slot()] = true;
     for (ObjectSlot& slot : db_->slots_) {
-        if (tied.count(&slot))
+        // Tied to its record by the file's handle: the handle's entry names this very slot.
+        if (auto found = fromFile_.find(slot.handle);
+            found != fromFile_.end() && found->second.slot() == &slot)
             continue;
         // The drawing's own objects that the file did not have, and records that came without a
         // handle: fresh handles above every handle of the file (none when none is left).
@@ -978,6 +1042,8 @@ std::unique_ptr<AcDbDatabase> DxfLoader::load() {
     kept_ = std::make_unique<KeptDrawing>();
     if (!cut())
         return nullptr;
+    // Every handle the file's records have, at most: the table of handles is sized once.
+    fromFile_.reserve(kept_->records.size());
     readHeader();
     auditRecords(*kept_, recordLine_, report_);
     if (report_.refused()) {
@@ -1000,11 +1066,18 @@ std::unique_ptr<AcDbDatabase> DxfLoader::load() {
 std::unique_ptr<AcDbDatabase> AcDbDatabase::readDxfText(std::string_view text, std::string& error,
                                                         mvk::db::DxfReport* report,
                                                         std::size_t memoryBudget) {
+    // The drawing keeps its records as views of the text: it holds a copy of its own.
+    return readDxfSource(std::make_shared<const std::string>(text), error, report, memoryBudget);
+}
+
+std::unique_ptr<AcDbDatabase> AcDbDatabase::readDxfSource(std::shared_ptr<const std::string> text,
+                                                          std::string& error, mvk::db::DxfReport* report,
+                                                          std::size_t memoryBudget) {
     error.clear();
     mvk::db::DxfReport own;
     mvk::db::DxfReport& found = report ? *report : own;
     found.findings.clear();
-    mvk::db::DxfLoader loader(text, error, found, memoryBudget);
+    mvk::db::DxfLoader loader(std::move(text), error, found, memoryBudget);
     auto db = loader.load();
     if (!db && error.empty())
         error = "the file cannot be read";
@@ -1034,5 +1107,6 @@ std::unique_ptr<AcDbDatabase> AcDbDatabase::readDxf(const char* fileName, std::s
             report->findings.clear();
         return nullptr;
     }
-    return readDxfText(file.bytes, error, report);
+    return readDxfSource(std::make_shared<const std::string>(std::move(file.bytes)), error, report,
+                         kDxfMemoryBudget);
 }

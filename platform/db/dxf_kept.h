@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -14,10 +16,18 @@ namespace mvk::db {
 
 // One record of the file: from a group code 0 to the next (in the header: one variable, from
 // its group code 9 to the next).
+//
+// A record is not copied out of the file: its type and text are views into the file's text,
+// which the KeptDrawing holds for as long as the records live (or into a text the drawing made
+// for it, when the reading mended the record).
 struct KeptRecord {
-    std::string type;  // the value of its first tag: "LINE", "TABLE", "$ACADVER", ...
-    std::string text;  // its tags as the writer writes them: code line and value line, each ending in '\n'
+    std::string_view type;     // the value of its first tag: "LINE", "TABLE", "$ACADVER", ...
+    std::string_view text;     // its tags: code line and value line, each ending in a line break
     std::uint64_t handle = 0;  // its own handle (group code 5, or 105 for a dimension style); 0: none
+    // Whether text is already as the writer writes tags (codes right-aligned in three places,
+    // lines ending in '\n'), so that a save copies it as it is; otherwise (line ends of another
+    // platform, codes padded otherwise) the save writes its tags anew, with the same values.
+    bool plain = true;
 };
 
 // A section of the file: its name and its records [begin, end). Tags outside any section (the
@@ -28,6 +38,21 @@ struct KeptSection {
 };
 
 struct KeptDrawing {
+    KeptDrawing() = default;
+    // The records' views point into source and made: a copy would point into the original.
+    KeptDrawing(const KeptDrawing&) = delete;
+    KeptDrawing& operator=(const KeptDrawing&) = delete;
+
+    // The text the records are views of: the file's bytes, or a binary file's tags as text.
+    std::shared_ptr<const std::string> source;
+    // Texts of records the reading made or mended (a deque: its strings never move).
+    std::deque<std::string> made;
+    // Gives a record a text of its own, in the writer's form.
+    void setText(KeptRecord& record, std::string text) {
+        record.text = made.emplace_back(std::move(text));
+        record.plain = true;
+    }
+
     std::string version;       // $ACADVER: "AC1009" (R12) ... "AC1032"
     int codePage = 1252;       // of the texts in the file; 65001 for UTF-8 (AC1021 and later)
     std::string codePageName;  // $DWGCODEPAGE as written

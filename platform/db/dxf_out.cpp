@@ -10,11 +10,13 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <unordered_map>
 
 #include "platform/db/database.h"
+#include "platform/db/dxf_fields.h"
 #include "platform/db/dxf_kept.h"
 #include "platform/db/dxf_reader.h"
 #include "platform/db/dxf_writer.h"
@@ -26,10 +28,25 @@ using mvk::dxf::Writer;
 
 // ----- entity fields ------------------------------------------------------------------------
 
+namespace {
+// A record's fields by its declaration: each subclass's marker, then its values in the
+// declaration's order (angles given in radians).
+void writeDeclared(Writer& out, const mvk::db::dxf_fields::Declaration& declared, const double* values) {
+    for (const mvk::db::dxf_fields::Subclass& subclass : declared.subclasses) {
+        out.str(100, subclass.marker);
+        for (const mvk::db::dxf_fields::Field& field : subclass.fields) {
+            if (field.kind == mvk::db::dxf_fields::Kind::Angle)
+                out.angle(field.code, *values++);
+            else
+                out.real(field.code, *values++);
+        }
+    }
+}
+}  // namespace
+
 void AcDbLine::dxfOutFields(Writer& out) const {
-    out.str(100, "AcDbLine");
-    out.point(10, start_.x, start_.y, start_.z);
-    out.point(11, end_.x, end_.y, end_.z);
+    const double values[] = {start_.x, start_.y, start_.z, end_.x, end_.y, end_.z};
+    writeDeclared(out, mvk::db::dxf_fields::kLine, values);
 }
 
 void AcDbPolyline::dxfOutFields(Writer& out) const {
@@ -48,19 +65,15 @@ void AcDbPolyline::dxfOutFields(Writer& out) const {
 }
 
 void AcDbCircle::dxfOutFields(Writer& out) const {
-    out.str(100, "AcDbCircle");
-    out.point(10, center_.x, center_.y, center_.z);
-    out.real(40, radius_);
+    const double values[] = {center_.x, center_.y, center_.z, radius_};
+    writeDeclared(out, mvk::db::dxf_fields::kCircle, values);
 }
 
 void AcDbArc::dxfOutFields(Writer& out) const {
-    out.str(100, "AcDbCircle");
-    out.point(10, center_.x, center_.y, center_.z);
-    out.real(40, radius_);
-    out.str(100, "AcDbArc");
-    double start = acgeNormalizeAngle(start_);
-    out.angle(50, start);
-    out.angle(51, acgeNormalizeAngle(start + acgeCcwSweep(start_, end_)));
+    const double start = acgeNormalizeAngle(start_);
+    const double values[] = {center_.x, center_.y, center_.z,
+                             radius_,   start,     acgeNormalizeAngle(start + acgeCcwSweep(start_, end_))};
+    writeDeclared(out, mvk::db::dxf_fields::kArc, values);
 }
 
 void AcDbEllipse::dxfOutFields(Writer& out) const {
@@ -709,18 +722,23 @@ using KeptTags = std::vector<std::pair<int, std::string_view>>;
 // from the object, whether it writes them or leaves them at their defaults.
 const std::set<int>& modelledCodes(std::string_view subclass) {
     static const std::set<int> none;
-    static const std::unordered_map<std::string_view, std::set<int>> kCodes = {
-        {"AcDbEntity", {8, 6, 62, 48, 60}},
-        {"AcDbLine", {10, 20, 30, 11, 21, 31}},
-        {"AcDbCircle", {10, 20, 30, 40}},
-        {"AcDbArc", {50, 51}},
-        {"AcDbEllipse", {10, 20, 30, 11, 21, 31, 40, 41, 42}},
-        {"AcDbText", {1, 10, 20, 30, 40, 41, 50, 71}},
-        {"AcDbPolyline", {90, 70, 10, 20, 40, 41, 42, 43, 91}},
-        {"AcDbLayerTableRecord", {2, 62, 6}},
-        {"AcDbLinetypeTableRecord", {2, 3, 72, 73, 40, 49, 74, 75, 340, 46, 50, 44, 45, 9}},
-        {"AcDbGroup", {300, 70, 71, 340}},
-    };
+    static const std::unordered_map<std::string_view, std::set<int>> kCodes = [] {
+        // The declared entities' codes come from their declarations.
+        std::unordered_map<std::string_view, std::set<int>> codes = {
+            {"AcDbEntity", {8, 6, 62, 48, 60}},
+            {"AcDbEllipse", {10, 20, 30, 11, 21, 31, 40, 41, 42}},
+            {"AcDbText", {1, 10, 20, 30, 40, 41, 50, 71}},
+            {"AcDbPolyline", {90, 70, 10, 20, 40, 41, 42, 43, 91}},
+            {"AcDbLayerTableRecord", {2, 62, 6}},
+            {"AcDbLinetypeTableRecord", {2, 3, 72, 73, 40, 49, 74, 75, 340, 46, 50, 44, 45, 9}},
+            {"AcDbGroup", {300, 70, 71, 340}},
+        };
+        for (const mvk::db::dxf_fields::Declaration* declared : mvk::db::dxf_fields::kDeclared)
+            for (const mvk::db::dxf_fields::Subclass& s : declared->subclasses)
+                for (const mvk::db::dxf_fields::Field& field : s.fields)
+                    codes[s.marker].insert(field.code);
+        return codes;
+    }();
     auto it = kCodes.find(subclass);
     return it == kCodes.end() ? none : it->second;
 }
@@ -748,7 +766,7 @@ std::vector<Segment> segments(const KeptTags& tags, KeptTags& xdata) {
 // A changed object read from the file: what the database models comes from the object, the
 // rest of the record (its reactors and extension dictionary, codes the database does not model,
 // subclasses it does not know, extended data) stays as the file had it.
-static std::string mergedRecord(const std::string& keptText, const std::string& generatedText,
+static std::string mergedRecord(std::string_view keptText, const std::string& generatedText,
                                 const std::unordered_map<std::uint64_t, mvk::db::ObjectSlot*>& modelled) {
     KeptTags keptTags = mvk::db::keptTags(keptText), generatedTags = mvk::db::keptTags(generatedText);
     KeptTags keptX, generatedX;
@@ -855,17 +873,33 @@ bool AcDbDatabase::writeKept(mvk::dxf::Sink& sink, std::string& error) {
         return id.slot() && id.slot()->keptRecord == ObjectSlot::kNew && mvk::db::writtenToFile(id);
     };
 
-    // The records the database models, by their place in the file and by handle.
+    // The records the database models, by their place in the file.
     std::vector<ObjectSlot*> modelledAt(kept.records.size(), nullptr);
-    std::unordered_map<std::uint64_t, ObjectSlot*> modelled, fromFile;
-    for (ObjectSlot& slot : slots_) {
-        if (slot.keptRecord < 0)
-            continue;
-        modelledAt[static_cast<std::size_t>(slot.keptRecord)] = &slot;
-        fromFile.emplace(slot.handle, &slot);
-        if (slot.object && !slot.erased)
-            modelled.emplace(slot.handle, &slot);
-    }
+    for (ObjectSlot& slot : slots_)
+        if (slot.keptRecord >= 0)
+            modelledAt[static_cast<std::size_t>(slot.keptRecord)] = &slot;
+    // The objects of the file's records, of the handles asked for (the first object of a
+    // handle): a few handles are found in one pass, without a table of every handle.
+    auto fromFileOf = [&](std::vector<std::uint64_t> handles) {
+        std::sort(handles.begin(), handles.end());
+        std::unordered_map<std::uint64_t, ObjectSlot*> found;
+        for (ObjectSlot& slot : slots_)
+            if (slot.keptRecord >= 0 && std::binary_search(handles.begin(), handles.end(), slot.handle))
+                found.emplace(slot.handle, &slot);
+        return found;
+    };
+    // The handles of the file's objects that are still in the drawing; only a changed record
+    // (its group members) needs them, so they are gathered on the first.
+    std::optional<std::unordered_map<std::uint64_t, ObjectSlot*>> modelled;
+    auto modelledByHandle = [&]() -> const std::unordered_map<std::uint64_t, ObjectSlot*>& {
+        if (!modelled) {
+            modelled.emplace();
+            for (ObjectSlot& slot : slots_)
+                if (slot.keptRecord >= 0 && slot.object && !slot.erased)
+                    modelled->emplace(slot.handle, &slot);
+        }
+        return *modelled;
+    };
 
     // What is new since the drawing was read.
     auto newRecords = [&](AcDbObjectId tableId) {
@@ -943,6 +977,18 @@ bool AcDbDatabase::writeKept(mvk::dxf::Sink& sink, std::string& error) {
     Writer& out = doc.out;
     out.setCodePage(kept.codePage);
     out.setLowerCaseHandles(kept.lowerCaseHandles);
+    // A record as the file had it: its text when that is already the writer's form, else its
+    // tags written anew (the file's line ends or code padding are not carried into the save).
+    auto keptOut = [&](const KeptRecord& r) {
+        if (r.plain) {
+            out.raw(r.text);
+            return;
+        }
+        mvk::dxf::TagReader reader(r.text);
+        mvk::dxf::Tag tag;
+        while (reader.next(tag))
+            out.rawTag(tag.code, tag.value);
+    };
 
     // A changed record: generated from its object and merged with what the file had.
     auto regenerate = [&](const KeptRecord& record, ObjectSlot& slot) {
@@ -963,15 +1009,27 @@ bool AcDbDatabase::writeKept(mvk::dxf::Sink& sink, std::string& error) {
             error = gen.out.error();
             return false;
         }
-        out.raw(mergedRecord(record.text, generated, modelled));
+        out.raw(mergedRecord(record.text, generated, modelledByHandle()));
         return true;
     };
     // A dictionary of the file with the entries of objects made since, without those gone.
     auto dictionary = [&](const KeptRecord& record, const AcDbDictionary* dict, bool addGroupDictionary) {
         auto tags = mvk::db::keptTags(record.text);
+        auto isEntry = [&](std::size_t t) {
+            return tags[t].first == 3 && t + 1 < tags.size() &&
+                   (tags[t + 1].first == 350 || tags[t + 1].first == 360);
+        };
+        std::vector<std::uint64_t> entries;
         for (std::size_t t = 0; t < tags.size(); ++t) {
-            if (tags[t].first == 3 && t + 1 < tags.size() &&
-                (tags[t + 1].first == 350 || tags[t + 1].first == 360)) {
+            unsigned long long h = 0;  // stays 0 when no handle, as below
+            if (isEntry(t)) {
+                mvk::dxf::parseHandle(tags[t + 1].second, h);
+                entries.push_back(h);
+            }
+        }
+        const auto fromFile = fromFileOf(std::move(entries));
+        for (std::size_t t = 0; t < tags.size(); ++t) {
+            if (isEntry(t)) {
                 unsigned long long h = 0;
                 mvk::dxf::parseHandle(tags[t + 1].second, h);
                 auto known = fromFile.find(h);
@@ -1020,7 +1078,7 @@ bool AcDbDatabase::writeKept(mvk::dxf::Sink& sink, std::string& error) {
             const KeptRecord& r = kept.records[i];
             if (section.name == "HEADER" && r.type == "$HANDSEED") {
                 if (!handseedChanged) {
-                    out.raw(r.text);
+                    keptOut(r);
                     handseedWritten = true;
                     continue;
                 }
@@ -1062,7 +1120,7 @@ bool AcDbDatabase::writeKept(mvk::dxf::Sink& sink, std::string& error) {
                         objectOf(id)->dxfOutFields(out);
                     }
                 }
-                out.raw(r.text);
+                keptOut(r);
                 table.clear();
                 continue;
             }
@@ -1094,13 +1152,13 @@ bool AcDbDatabase::writeKept(mvk::dxf::Sink& sink, std::string& error) {
             }
             ObjectSlot* slot = modelledAt[i];
             if (!slot) {
-                out.raw(r.text);
+                keptOut(r);
                 continue;
             }
             if (slot->erased || !slot->object)
                 continue;  // erased since the drawing was read
             if (!slot->changedSinceRead) {
-                out.raw(r.text);
+                keptOut(r);
             } else if (!regenerate(r, *slot)) {
                 return false;
             }

@@ -2,6 +2,7 @@
 
 #include "platform/db/dxf_writer.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -37,7 +38,7 @@ bool TagReader::fail(std::size_t line, const std::string& why) {
     return false;
 }
 
-bool TagReader::nextLine(std::string_view& out) {
+bool TagReader::nextLine(std::string_view& out, bool& plain) {
     if (pos_ >= text_.size())
         return false;
     ++line_;
@@ -47,10 +48,13 @@ bool TagReader::nextLine(std::string_view& out) {
     if (end - pos_ > kMaxLine)
         return fail(line_, "a line of more than " + std::to_string(kMaxLine) + " bytes");
     out = text_.substr(pos_, end - pos_);
+    plain = end < text_.size();
     // Line ends of any platform: a carriage return belongs to the line break, never to a value
     // (a file passed through two conversions may end its lines in several).
-    while (!out.empty() && out.back() == '\r')
+    while (!out.empty() && out.back() == '\r') {
         out.remove_suffix(1);
+        plain = false;
+    }
     pos_ = end + 1;
     return true;
 }
@@ -59,8 +63,10 @@ bool TagReader::next(Tag& tag) {
     if (failed())
         return false;
     std::string_view codeLine;
+    const std::size_t begin = pos_;
+    bool codePlain = false, valuePlain = false;
     // Blank lines after the last tag end the text quietly (some writers add one).
-    if (!nextLine(codeLine))
+    if (!nextLine(codeLine, codePlain))
         return false;
     std::size_t codeLineNo = line_;
     long long code = 0;
@@ -74,11 +80,14 @@ bool TagReader::next(Tag& tag) {
         return fail(codeLineNo, "\"" + shown + "\" is not a group code");
     }
     std::string_view value;
-    if (!nextLine(value))
+    if (!nextLine(value, valuePlain))
         return failed() ? false : fail(codeLineNo, "the file ends after group code " + std::to_string(code));
     tag.code = static_cast<int>(code);
     tag.value = value;
     tag.line = codeLineNo;
+    tag.begin = begin;
+    tag.end = std::min(pos_, text_.size());
+    tag.plain = codePlain && valuePlain && plainCodeLine(codeLine, tag.code);
     return true;
 }
 

@@ -13,6 +13,11 @@ struct Tag {
     int code = 0;
     std::string_view value;  // the value line as the file has it, without its line break
     std::size_t line = 0;    // the line of the group code, counted from 1
+    // Where the tag's two lines are in the text: [begin, end), end after the value's line break.
+    std::size_t begin = 0, end = 0;
+    // Whether those lines are exactly what the writer writes for the tag (the code right-aligned
+    // in three places, each line ending in a bare '\n'), so that they can be copied as they are.
+    bool plain = false;
 };
 
 class TagReader {
@@ -37,7 +42,8 @@ public:
     static bool isBinary(std::string_view text);
 
 private:
-    bool nextLine(std::string_view& out);
+    // The next line without its line break; plain: it ends in a bare '\n'.
+    bool nextLine(std::string_view& out, bool& plain);
     bool fail(std::size_t line, const std::string& why);
 
     std::string_view text_;
@@ -51,6 +57,24 @@ private:
 // offset, when the data breaks the format or its text would be longer than maxText.
 bool binaryToText(std::string_view data, std::string& text, std::string& error,
                   std::size_t maxText = ~std::size_t{0});
+
+// The group code as the writer puts it on its line: right-aligned in three places.
+inline bool plainCodeLine(std::string_view line, int code) {
+    char digits[8];
+    int n = 0;
+    for (int c = code; n == 0 || c > 0; c /= 10)
+        digits[n++] = static_cast<char>('0' + c % 10);
+    const std::size_t width = n < 3 ? 3 : static_cast<std::size_t>(n);
+    if (line.size() != width)
+        return false;
+    for (std::size_t i = 0; i < width; ++i) {
+        const std::size_t fromRight = width - 1 - i;
+        const char want = fromRight < static_cast<std::size_t>(n) ? digits[fromRight] : ' ';
+        if (line[i] != want)
+            return false;
+    }
+    return true;
+}
 
 // A group code's value as a number; false when the text is not one (blanks around it allowed,
 // as writers pad them).

@@ -9,9 +9,11 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <tuple>
 
 #include "platform/db/database.h"
 #include "platform/db/dxf_audit.h"
+#include "platform/db/dxf_fields.h"
 #include "platform/db/dxf_kept.h"
 #include "platform/db/opened.h"
 #include "tests/support/run_command.h"
@@ -405,6 +407,52 @@ TEST(DxfIn, NewHandlesAreWrittenInTheDrawingsOwnLetterCase) {
 
 // What a drawing may hold is bounded, not only its file: a file of many small records is
 // refused where the budget runs out, with the line; a binary file by the text of its tags.
+// The records a drawing keeps are views of the text it was read from: the drawing holds that
+// text itself, and a record whose lines are not in the writer's form (line breaks of Windows,
+// group codes not padded, both at once) is saved in the writer's form with the same values.
+TEST(DxfIn, KeptRecordsOutliveTheTextAndSaveInTheWritersForm) {
+    TempFolder folder;
+    const std::string path = makeSamples(folder).at(1);  // R2000: kept blocks, inserts, objects
+    const std::string original = TempFolder::readFile(path);
+    auto rewritten = [&](bool crlf, bool unpadded) {
+        std::string text;
+        const std::string lineEnd = crlf ? "\r\n" : "\n";
+        for (const auto& [code, value] : mvk::db::keptTags(original))
+            text += (unpadded ? std::to_string(code)
+                              : std::string(code < 10    ? "  "
+                                            : code < 100 ? " "
+                                                         : "") +
+                                    std::to_string(code)) +
+                    lineEnd + std::string(value) + lineEnd;
+        return text;
+    };
+    std::vector<std::pair<std::string, std::unique_ptr<AcDbDatabase>>> drawings;
+    for (const auto& [name, crlf, unpadded] :
+         {std::tuple<const char*, bool, bool>{"as written", false, false},
+          {"Windows line breaks", true, false},
+          {"codes not padded", false, true},
+          {"both", true, true}}) {
+        std::string text = rewritten(crlf, unpadded);
+        std::string error;
+        auto db = AcDbDatabase::readDxfText(text, error);
+        ASSERT_TRUE(db) << name << ": " << error;
+        text.assign(text.size(), 'x');  // what the caller does with its text is no concern of the drawing
+        drawings.emplace_back(name, std::move(db));
+    }
+    std::string error;
+    auto fromFile = AcDbDatabase::readDxf(path.c_str(), error);
+    ASSERT_TRUE(fromFile) << error;
+    const std::string expected = fromFile->dxfOutToString(&error);
+    ASSERT_FALSE(expected.empty()) << error;
+    EXPECT_EQ(expected.find('\r'), std::string::npos);
+    for (auto& [name, db] : drawings) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(db->dxfOutToString(&error), expected);
+    }
+    folder.write("saved.dxf", expected);
+    EXPECT_EQ(compare({{path, folder.file("saved.dxf")}}), "");
+}
+
 TEST(DxfIn, ADrawingBeyondTheMemoryBudgetIsRefusedWithTheLine) {
     TempFolder folder;
     const std::vector<std::string> samples = makeSamples(folder);
@@ -480,6 +528,69 @@ TEST(DxfIn, TextsAreReadInTheFilesCodePage) {
 }
 
 // A damaged file is refused with the line and the reason.
+// The entities whose group codes are declared once (platform/db/dxf_fields.h): every declared
+// field is read from the record and, once the entity has changed, written back from the object
+// by the same declaration; a record without a required field is refused with its code.
+TEST(DxfIn, DeclaredEntitiesReadAndWriteEveryDeclaredField) {
+    namespace fields = mvk::db::dxf_fields;
+    for (const fields::Declaration* declared : fields::kDeclared) {
+        SCOPED_TRACE(std::string(declared->type));
+        std::map<int, double> given;
+        double next = 1.25;
+        for (const fields::Subclass& subclass : declared->subclasses)
+            for (const fields::Field& field : subclass.fields) {
+                given[field.code] = field.kind == fields::Kind::Angle ? next * 20 : next;
+                next += 1;
+            }
+        auto drawing = [&](int leftOut) {
+            std::string text =
+                "  0\nSECTION\n  2\nENTITIES\n  0\n" + std::string(declared->type) + "\n  5\n2A\n  8\n0\n";
+            for (const fields::Subclass& subclass : declared->subclasses) {
+                text += "100\n" + std::string(subclass.marker) + "\n";
+                for (const fields::Field& field : subclass.fields)
+                    if (field.code != leftOut)
+                        text += std::to_string(field.code) + "\n" + std::to_string(given[field.code]) + "\n";
+            }
+            return text + "  0\nENDSEC\n  0\nEOF\n";
+        };
+        std::string error;
+        auto db = AcDbDatabase::readDxfText(drawing(-1), error);
+        ASSERT_TRUE(db) << error;
+        ASSERT_EQ(modelSpaceKinds(*db), (std::map<std::string, int>{{std::string(declared->type), 1}}));
+        {
+            mvk::db::Opened<AcDbBlockTableRecord> ms;
+            ASSERT_EQ(acdbOpenObject(ms.receive(), db->modelSpaceId(), AcDb::kForRead), Acad::eOk);
+            mvk::db::Opened<AcDbEntity> entity(ms->entityIds().front(), AcDb::kForWrite);  // now changed
+            ASSERT_TRUE(entity);
+        }
+        const std::string saved = db->dxfOutToString(&error);
+        ASSERT_FALSE(saved.empty()) << error;
+        // Written from the object: its numbers in the writer's shortest form, not the file's.
+        EXPECT_EQ(saved.find("1.250000"), std::string::npos);
+        std::map<int, double> written;
+        bool inEntity = false;
+        for (const auto& [code, value] : mvk::db::keptTags(saved)) {
+            if (code == 0)
+                inEntity = value == declared->type;
+            else if (inEntity && given.count(code) && !written.count(code))
+                written[code] = std::stod(std::string(value));
+        }
+        ASSERT_EQ(written.size(), given.size());
+        for (const auto& [code, value] : given)
+            EXPECT_NEAR(written[code], value, 1e-9) << "group code " << code;
+        for (const fields::Subclass& subclass : declared->subclasses)
+            for (const fields::Field& field : subclass.fields) {
+                if (!field.required)
+                    continue;
+                EXPECT_FALSE(AcDbDatabase::readDxfText(drawing(field.code), error));
+                EXPECT_NE(error.find(std::string(declared->type) + " has no group code " +
+                                     std::to_string(field.code)),
+                          std::string::npos)
+                    << error;
+            }
+    }
+}
+
 TEST(DxfIn, DamagedFilesAreRefusedWithTheLineAndTheReason) {
     const std::string line =
         "  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n  5\n2A\n  8\n0\n 10\n1.0\n 20\n2.0\n 11\n3.0\n 21\n4.0\n";
