@@ -287,22 +287,22 @@ std::string configuratorPage(const CatalogueView& catalogue, const Choice& choic
             FormatNumber(drawing.angle) + "\"" + ((drawing.options & kOptFixedAngle) ? "" : " disabled") +
             "></label>\n</fieldset>\n</form>\n<section id=\"result\">\n<p class=\"spec\">" + t("specCode") +
             " <output id=\"spec-code\">" + htmlText(spec) + "</output> <a id=\"address\" href=\"" +
-            htmlText(address + (query.empty() ? "" : "?" + query)) + "\">" + t("address") +
-            "</a></p>\n<table id=\"figures\"><caption>" + t("figures") + "</caption><tbody>";
-    for (const auto& [label, value] : r.figures)
-        html += "<tr><th scope=\"row\">" + htmlText(figureLabel(label, language)) + "</th><td>" +
-                htmlText(value) + "</td></tr>";
+            htmlText(address + (query.empty() ? "" : "?" + query)) + "\">" + t("address") + "</a></p>\n";
     const std::string files = "/api/drawing/" + spec;
     const std::string q = query.empty() ? "" : "?" + query;
-    html += "</tbody></table>\n<figure><img id=\"preview\" src=\"" + htmlText(files + ".svg" + q) +
-            "\" alt=\"" + t("preview") + " " + htmlText(spec) + "\"></figure>\n<p id=\"downloads\">" +
-            t("download") + ":";
+    html += "<p id=\"downloads\">" + t("download") + ":";
     const char* const formats[][2] = {{"dxf", "DXF (R2000)"}, {"svg", "SVG"}, {"pdf", "PDF"}, {"png", "PNG"}};
     for (const auto& f : formats)
         html += " <a id=\"download-" + std::string(f[0]) + "\" href=\"" +
                 htmlText(files + "." + f[0] + (q.empty() ? "?" : q + "&") + "download=on") + "\">" + f[1] +
                 "</a>";
-    html += "</p>\n</section>\n</main>\n";
+    html += "</p>\n<figure><img id=\"preview\" src=\"" + htmlText(files + ".svg" + q) + "\" alt=\"" +
+            t("preview") + " " + htmlText(spec) + "\"></figure>\n<table id=\"figures\"><caption>" +
+            t("figures") + "</caption><tbody>";
+    for (const auto& [label, value] : r.figures)
+        html += "<tr><th scope=\"row\">" + htmlText(figureLabel(label, language)) + "</th><td>" +
+                htmlText(value) + "</td></tr>";
+    html += "</tbody></table>\n</section>\n</main>\n";
     // The state the script starts from, and the catalogue it chooses in: JSON whose strings escape
     // "<", so that nothing in it can end the element.
     html +=
@@ -365,12 +365,13 @@ input[list] { width: 6em; }
 .group label { display: inline; }
 .spec { font-size: 1.2em; }
 #spec-code { font-weight: bold; font-family: monospace; font-size: 1.3em; margin-right: 1em; }
-#figures { border-collapse: collapse; background: #fff; margin-bottom: 1em; }
+#figures { border-collapse: collapse; background: #fff; margin-top: 1em; }
 #figures caption { text-align: left; font-weight: bold; }
 #figures th, #figures td { border: 1px solid #d0d8e0; padding: 0.2em 0.6em; text-align: left; }
 figure { margin: 0; background: #fff; border: 1px solid #b8c4d0; }
-#preview { display: block; width: 100%; max-height: 60vh; object-fit: contain; }
-#downloads a { margin-left: 0.6em; }
+#preview { display: block; width: 100%; height: 55vh; object-fit: contain; }
+#downloads a { margin-left: 0.6em; padding: 0.2em 0.6em; border: 1px solid #2a3a4c; border-radius: 4px;
+               text-decoration: none; color: #2a3a4c; background: #fff; }
 @media (max-width: 48em) { main { grid-template-columns: 1fr; } }
 )CSS";
     return style;
@@ -525,6 +526,8 @@ const std::string& pageScript() {
     radio.addEventListener('change', () => onSeries(Number(radio.value))));
   $('size').addEventListener('change', onSize);
   $('style').addEventListener('change', onStyle);
+  for (const id of ['bore-left', 'bore-right'])
+    $(id).addEventListener('input', () => { $('bore-problem').textContent = ''; });
   $('bore-left').addEventListener('change', () => onBore(0));
   $('bore-right').addEventListener('change', () => onBore(1));
   $('view').addEventListener('change', update);
