@@ -29,7 +29,7 @@ const char* kServeUsage =
     "  --bind        the address to listen on (default 127.0.0.1: this machine only)\n"
     "  --port        the port (default 8080; 0 takes a free one); the address is printed\n"
     "  --catalogue   the catalogue file to serve (default MORVEK.DAX beside the add-in)\n"
-    "  --threads     requests handled at once (default 8)\n"
+    "  --threads     connections served at once, one thread each (default 64)\n"
     "  --per-client  requests one client address may have at once (default 8; more: 429)\n"
     "  --queue       drawings that may wait for the drawing thread (default 64; more: 503)\n"
     "  --time-limit  seconds a request waits for its drawing (default 10; longer: 503)\n"

@@ -18,7 +18,7 @@ server_pid=""
 trap '[ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null; rm -rf "$work"' EXIT
 
 start_server() {
-    "$build/bin/morvek" serve --port 0 --threads 16 --per-client 256 --queue 4096 "$@" >"$work/serve.txt" 2>&1 &
+    "$build/bin/morvek" serve --port 0 --threads 128 --per-client 256 --queue 4096 "$@" >"$work/serve.txt" 2>&1 &
     server_pid=$!
     for _ in $(seq 100); do grep -q 'listening on' "$work/serve.txt" && break; sleep 0.1; done
     address=$(grep -o 'http://[^ ]*' "$work/serve.txt")

@@ -1,8 +1,11 @@
 #include "web/http_server.h"
 
+#include <arpa/inet.h>
 #include <httplib.h>
+#include <netinet/in.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/socket.h>
 
 #include <map>
 #include <mutex>
@@ -50,6 +53,30 @@ private:
     std::map<std::string, int> counts_;
 };
 
+// The library listens with a queue of 5 connections not yet accepted: under a burst of new
+// connections (many clients, or a balancer opening its pool) the kernel drops the others' SYNs and
+// they retry a second later. Linux takes a second listen() on a listening socket as a new queue
+// length; the socket is the one of this process listening on the port.
+void deepenListenQueue(int port) {
+    for (int fd = 0; fd < 1024; ++fd) {
+        int listening = 0;
+        socklen_t size = sizeof listening;
+        if (::getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &size) != 0 || !listening)
+            continue;
+        sockaddr_storage address{};
+        socklen_t length = sizeof address;
+        if (::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            continue;
+        int bound = -1;
+        if (address.ss_family == AF_INET)
+            bound = ntohs(reinterpret_cast<sockaddr_in*>(&address)->sin_port);
+        else if (address.ss_family == AF_INET6)
+            bound = ntohs(reinterpret_cast<sockaddr_in6*>(&address)->sin6_port);
+        if (bound == port)
+            ::listen(fd, SOMAXCONN);
+    }
+}
+
 }  // namespace
 
 void blockStopSignals() {
@@ -68,6 +95,9 @@ int serveUntilStopped(const RequestHandler& handler, const ServerSettings& setti
     server.set_write_timeout(settings.readTimeoutSeconds, 0);
     server.set_keep_alive_timeout(settings.keepAliveSeconds);
     server.set_keep_alive_max_count(1000);
+    // The library writes the header and the body apart: without this, Nagle's algorithm holds the
+    // body back for the client's delayed acknowledgement, 40 ms a request.
+    server.set_tcp_nodelay(true);
     ClientCounts clients(settings.perClient);
     server.set_pre_routing_handler([&](const httplib::Request& req, httplib::Response& res) {
         if (!clients.enter(req.remote_addr)) {
@@ -115,6 +145,7 @@ int serveUntilStopped(const RequestHandler& handler, const ServerSettings& setti
         error = "can't listen on " + settings.bind + ":" + std::to_string(settings.port);
         return 1;
     }
+    deepenListenQueue(port);
     const bool ipv6 = settings.bind.find(':') != std::string::npos;
     started("http://" + (ipv6 ? "[" + settings.bind + "]" : settings.bind) + ":" + std::to_string(port) +
             "/");
