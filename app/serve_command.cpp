@@ -66,6 +66,41 @@ bool writePicture(AcDbDatabase& db, web::FileFormat format, int width, std::stri
     return ok;
 }
 
+// A data sheet: one page of the window library's catalogue sheet, the same way through a
+// temporary file.
+bool writeSheet(const web::SheetContent& sheet, std::string& bytes, std::string& error) {
+    const WindowApi* api = loadWindowLibrary(error);
+    if (!api)
+        return false;
+    const char* tmp = std::getenv("TMPDIR");
+    std::string name = std::string(tmp && *tmp == '/' ? tmp : "/tmp") + "/morvek-serve-XXXXXX.pdf";
+    const int fd = ::mkstemps(name.data(), 4);
+    if (fd < 0) {
+        error = "can't make a temporary file";
+        return false;
+    }
+    ::close(fd);
+    auto page = [](int, SheetPage& out, std::string&, void* context) {
+        const auto& content = *static_cast<const web::SheetContent*>(context);
+        out.title = content.title;
+        out.subtitle = content.subtitle;
+        out.views = content.views;
+        out.figures = content.figures;
+        return true;
+    };
+    bool ok = api->writeSheet(name, 1, page, const_cast<web::SheetContent*>(&sheet), error);
+    if (ok) {
+        WholeFile file = readWholeFile(name, 256u * 1024u * 1024u);
+        ok = file.status == WholeFile::Status::Read;
+        if (ok)
+            bytes = std::move(file.bytes);
+        else
+            error = file.error;
+    }
+    ::unlink(name.c_str());
+    return ok;
+}
+
 }  // namespace
 
 int runServeCommand(int argc, char** argv, const std::string& moduleFolder) {
@@ -142,7 +177,7 @@ int runServeCommand(int argc, char** argv, const std::string& moduleFolder) {
     web::blockStopSignals();
     std::string error;
     std::unique_ptr<web::Configurator> server =
-        web::Configurator::start(moduleFolder, catalogue, writePicture, limits, error);
+        web::Configurator::start(moduleFolder, catalogue, {writePicture, writeSheet}, limits, error);
     if (!server) {
         std::fprintf(stderr, "morvek serve: error: %s\n", visibleText(error).c_str());
         return 1;

@@ -19,7 +19,7 @@ mvk::web::Configurator& server() {
         acdbHostApplicationServices()->setSupportPath({MORVEK_SUPPORT_DIR});
         std::string error;
         // A small cache: the fuzzer's drawings are mostly new ones.
-        auto started = mvk::web::Configurator::start(std::string(MORVEK_RUNTIME_DIR) + "/", "", nullptr,
+        auto started = mvk::web::Configurator::start(std::string(MORVEK_RUNTIME_DIR) + "/", "", {},
                                                      {64, std::chrono::milliseconds(20000), 1u << 20}, error);
         if (!started)
             std::abort();  // the fuzz build has no catalogue: nothing would be drawn

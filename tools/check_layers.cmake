@@ -6,8 +6,9 @@
 # The host application (app/) sits beside the stack: it uses the platform, the picture layer
 # (picture/, which uses only the platform) and the plug-in's public batch header, nothing else of
 # the plug-in; of its window library (window/, loaded when first needed) only the interface the
-# library is loaded through. The window library uses the host application's command-line code,
-# the picture layer and the platform.
+# library is loaded through; of the web configurator (web/) the headers that start a server. The
+# window library uses the host application's command-line code, the picture layer and the
+# platform.
 
 cmake_minimum_required(VERSION 3.22)
 

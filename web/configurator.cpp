@@ -27,7 +27,7 @@ Configurator::~Configurator() {
 }
 
 std::unique_ptr<Configurator> Configurator::start(const std::string& moduleFolder,
-                                                  const std::string& cataloguePath, PictureWriter pictures,
+                                                  const std::string& cataloguePath, PictureWriters pictures,
                                                   DrawingLimits limits, std::string& error) {
     if (g_pKazGlobal) {
         error = "the add-in's state is already in use in this process";

@@ -19,7 +19,7 @@ public:
     // file; cataloguePath: the catalogue file to serve (empty: MORVEK.DAX of the folder).
     // Null, with why, when the catalogue cannot be read or holds no record the drawings can use.
     static std::unique_ptr<Configurator> start(const std::string& moduleFolder,
-                                               const std::string& cataloguePath, PictureWriter pictures,
+                                               const std::string& cataloguePath, PictureWriters pictures,
                                                DrawingLimits limits, std::string& error);
     ~Configurator();
     Configurator(const Configurator&) = delete;

@@ -32,7 +32,7 @@ std::string DrawingJob::key() const {
     return std::to_string(record) + '|' + shortestText(boreLeft) + '|' + shortestText(boreRight) + '|' +
            std::to_string(view) + '|' + std::to_string(options) + '|' + shortestText(angle) + '|' +
            std::to_string(baseAtRight) + '|' + std::to_string(static_cast<int>(format)) + '|' +
-           std::to_string(width);
+           std::to_string(width) + '|' + language;
 }
 
 struct DrawingService::Pending {
@@ -43,7 +43,7 @@ struct DrawingService::Pending {
     std::condition_variable finished;
 };
 
-DrawingService::DrawingService(ZTKazGlobal& global, PictureWriter pictures, DrawingLimits limits)
+DrawingService::DrawingService(ZTKazGlobal& global, PictureWriters pictures, DrawingLimits limits)
     : global_(global), pictures_(std::move(pictures)), limits_(limits), thread_([this] { run(); }) {}
 
 DrawingService::~DrawingService() {
@@ -166,31 +166,57 @@ DrawingResult DrawingService::make(const DrawingJob& job) {
     request.angle = job.angle;
     request.baseAtRight = job.baseAtRight;
 
-    AcApDocument* doc = acDocManager->newDocument();
-    struct CloseDocument {
-        AcApDocument* doc;
-        ~CloseDocument() { acDocManager->closeDocument(doc); }
-    } close{doc};
-    if (DrawChosenCoupling(global_, request) != Acad::eOk)
-        return result;
+    // The drawings of this file, closed when it is written or has failed.
+    struct Documents {
+        std::vector<AcApDocument*> open;
+        ~Documents() {
+            for (AcApDocument* doc : open)
+                acDocManager->closeDocument(doc);
+        }
+        AcDbDatabase* draw(ZTKazGlobal& global, const DrawRequest& request) {
+            open.push_back(acDocManager->newDocument());
+            return DrawChosenCoupling(global, request) == Acad::eOk ? open.back()->database() : nullptr;
+        }
+    } documents;
     std::string bytes, error;
     bool ok = false;
-    switch (job.format) {
-        case FileFormat::Dxf:
-            bytes = doc->database()->dxfOutToString(&error);
-            ok = error.empty() && !bytes.empty();
-            break;
-        case FileFormat::Svg:
-            bytes = drawingToSvg(*doc->database(), &error);
-            ok = !bytes.empty();
-            break;
-        case FileFormat::Png:
-        case FileFormat::Pdf:
-            if (!pictures_)
-                error = "this server makes no PNG or PDF pictures";
-            else
-                ok = pictures_(*doc->database(), job.format, job.width, bytes, error);
-            break;
+    if (job.format == FileFormat::Sheet) {
+        SheetContent sheet{job.title, job.subtitle, {}, job.figures};
+        static const char* const kViews[] = {"Front", "Left side", "Right side"};
+        static const char* const kViewsKorean[] = {"정면도", "좌측면도", "우측면도"};
+        for (int view = 0; view < 3; ++view) {
+            request.view = view;
+            AcDbDatabase* db = documents.draw(global_, request);
+            if (!db)
+                return result;
+            sheet.views.emplace_back(job.language == "ko" ? kViewsKorean[view] : kViews[view], db);
+        }
+        if (!pictures_.sheet)
+            error = "this server makes no data sheets";
+        else
+            ok = pictures_.sheet(sheet, bytes, error);
+    } else {
+        AcDbDatabase* db = documents.draw(global_, request);
+        if (!db)
+            return result;
+        switch (job.format) {
+            case FileFormat::Dxf:
+                bytes = db->dxfOutToString(&error);
+                ok = error.empty() && !bytes.empty();
+                break;
+            case FileFormat::Svg:
+                bytes = drawingToSvg(*db, &error);
+                ok = !bytes.empty();
+                break;
+            case FileFormat::Png:
+            case FileFormat::Pdf:
+            case FileFormat::Sheet:
+                if (!pictures_.picture)
+                    error = "this server makes no PNG or PDF pictures";
+                else
+                    ok = pictures_.picture(*db, job.format, job.width, bytes, error);
+                break;
+        }
     }
     if (!ok) {
         result.error = error.empty() ? "the file could not be written" : error;

@@ -17,13 +17,16 @@
 #include <string>
 #include <thread>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 class AcDbDatabase;
 class ZTKazGlobal;
 
 namespace mvk::web {
 
-enum class FileFormat { Dxf, Svg, Png, Pdf };
+// Sheet: the record's data sheet, a PDF page with its three views and its figures.
+enum class FileFormat { Dxf, Svg, Png, Pdf, Sheet };
 
 // One drawing as a request chose it; the record is an index into the catalogue's list.
 struct DrawingJob {
@@ -35,8 +38,19 @@ struct DrawingJob {
     int baseAtRight = 0;
     FileFormat format = FileFormat::Dxf;
     int width = 0;  // PNG pixels; 0 the default
+    // Sheet: the page's texts, in the language of the request (part of the key).
+    std::string language;
+    std::string title, subtitle;
+    std::vector<std::pair<std::string, std::string>> figures;
 
     std::string key() const;
+};
+
+// What a data sheet page holds: the three views of the choice and the record's figures.
+struct SheetContent {
+    std::string title, subtitle;
+    std::vector<std::pair<std::string, AcDbDatabase*>> views;  // name, drawing
+    std::vector<std::pair<std::string, std::string>> figures;
 };
 
 struct DrawingResult {
@@ -49,6 +63,14 @@ struct DrawingResult {
 // program loads); false and why when it cannot. Called on the drawing thread only.
 using PictureWriter = std::function<bool(AcDbDatabase& db, FileFormat format, int width, std::string& bytes,
                                          std::string& error)>;
+// Writes a data sheet as a one-page PDF into bytes, the same way; called on the drawing thread.
+using SheetWriter = std::function<bool(const SheetContent& sheet, std::string& bytes, std::string& error)>;
+
+// What the program gives the server for the files the picture layer does not write.
+struct PictureWriters {
+    PictureWriter picture;  // PNG and PDF of one view
+    SheetWriter sheet;      // the data sheet
+};
 
 struct DrawingLimits {
     std::size_t maxWaiting = 64;                   // jobs waiting beyond this are refused (Busy)
@@ -59,8 +81,8 @@ struct DrawingLimits {
 class DrawingService {
 public:
     // global: started, with its catalogue; owned by the caller, used by the drawing thread only
-    // from here on. pictures may be empty: PNG and PDF then fail.
-    DrawingService(ZTKazGlobal& global, PictureWriter pictures, DrawingLimits limits = {});
+    // from here on. A writer left empty makes its files fail with a reason.
+    DrawingService(ZTKazGlobal& global, PictureWriters pictures, DrawingLimits limits = {});
     ~DrawingService();
     DrawingService(const DrawingService&) = delete;
     DrawingService& operator=(const DrawingService&) = delete;
@@ -81,7 +103,7 @@ private:
     void keep(const std::string& key, std::shared_ptr<const std::string> bytes);
 
     ZTKazGlobal& global_;
-    PictureWriter pictures_;
+    PictureWriters pictures_;
     DrawingLimits limits_;
 
     mutable std::mutex mutex_;

@@ -45,6 +45,7 @@ constexpr Text kTexts[] = {
     {"fixedAngle", "Fixed angle", "각도 고정"},
     {"angle", "Angle (°)", "각도 (°)"},
     {"download", "Download", "내려받기"},
+    {"sheet", "Data sheet (PDF)", "데이터 시트 (PDF)"},
     {"preview", "Preview of the drawing", "도면 미리보기"},
     {"address", "Address of this coupling", "이 커플링의 주소"},
     {"minBore", "The smallest bore is {} mm.", "최소 내경은 {} 입니다."},
@@ -156,6 +157,11 @@ std::string DrawingChoice::query(const DrawingChoice& defaults) const {
     if (width != defaults.width && width != 0)
         add("size", std::to_string(width));
     return q;
+}
+
+std::string seriesName(int typeCode, Language language) {
+    return typeCode >= 0 && typeCode < kTypeCount ? text(SeriesTypePrefix(typeCode), language)
+                                                  : std::string();
 }
 
 std::string figureLabel(const std::string& english, Language language) {
@@ -296,6 +302,8 @@ std::string configuratorPage(const CatalogueView& catalogue, const Choice& choic
         html += " <a id=\"download-" + std::string(f[0]) + "\" href=\"" +
                 htmlText(files + "." + f[0] + (q.empty() ? "?" : q + "&") + "download=on") + "\">" + f[1] +
                 "</a>";
+    html += " <a id=\"download-sheet\" href=\"/api/sheet/" + htmlText(spec) + ".pdf?download=on\">" +
+            t("sheet") + "</a>";
     html += "</p>\n<figure><img id=\"preview\" src=\"" + htmlText(files + ".svg" + q) + "\" alt=\"" +
             t("preview") + " " + htmlText(spec) + "\"></figure>\n<table id=\"figures\"><caption>" +
             t("figures") + "</caption><tbody>";
@@ -515,6 +523,7 @@ const std::string& pageScript() {
     $('preview').alt = T.preview + ' ' + spec;
     for (const f of ['dxf', 'svg', 'pdf', 'png'])
       $('download-' + f).href = files + '.' + f + '?' + (q ? q + '&' : '') + 'download=on';
+    $('download-sheet').href = '/api/sheet/' + encodeURIComponent(spec) + '.pdf?download=on';
     const address = '/c/' + encodeURIComponent(spec) + (q ? '?' + q : '');
     $('address').href = address;
     $('other-language').href = '/c/' + encodeURIComponent(spec) + '?' + (q ? q + '&' : '') +

@@ -47,6 +47,8 @@ std::string recordJson(const RecordView& record, Language language);
 // JSON of the whole catalogue for the page and the API: records, and the dialog's size order
 // per series.
 std::string catalogueJson(const CatalogueView& catalogue, Language language);
+// The name of a coupling type in the language ("Jaw coupling").
+std::string seriesName(int typeCode, Language language);
 // A figure's label in the language ("Mass" -> "질량").
 std::string figureLabel(const std::string& english, Language language);
 

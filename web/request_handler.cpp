@@ -6,6 +6,7 @@
 
 #include "catalogue/draw_options.h"
 #include "catalogue/kaz_series.h"
+#include "catalogue/number_text.h"
 #include "platform/win/number_chars.h"
 #include "platform/win/text.h"
 #include "web/catalogue_view.h"
@@ -366,7 +367,8 @@ Response RequestHandler::handle(const Request& request) const {
         return json(
             200,
             "{\"records\":\"/api/records\",\"record\":\"/api/records/{ORDER CODE}\",\"choice\":\"/api/"
-            "spec/{SPEC CODE}\",\"drawing\":\"/api/drawing/{SPEC CODE}.{dxf|svg|png|pdf}\"}\n");
+            "spec/{SPEC CODE}\",\"drawing\":\"/api/drawing/{SPEC "
+            "CODE}.{dxf|svg|png|pdf}\",\"sheet\":\"/api/sheet/{SPEC CODE}.pdf\"}\n");
     }
     if (path == "/api/records")
         return json(200, catalogueJson(catalogue_, language));
@@ -385,16 +387,20 @@ Response RequestHandler::handle(const Request& request) const {
             return json(404, problemJson(code, *problem, language));
         return json(200, choiceJson(std::get<Choice>(resolved), asked->drawing, defaults, language));
     }
-    if (path.substr(0, 13) == "/api/drawing/") {
-        std::string code = path.substr(13);
+    const bool sheet = path.substr(0, 11) == "/api/sheet/";
+    if (path.substr(0, 13) == "/api/drawing/" || sheet) {
+        std::string code = path.substr(sheet ? 11 : 13);
         const FormatInfo* format = nullptr;
         for (const FormatInfo& f : kFormats)
-            if (code.size() > 4 && equalsNoCase(std::string_view(code).substr(code.size() - 4), f.extension))
+            if (code.size() > 4 &&
+                equalsNoCase(std::string_view(code).substr(code.size() - 4), f.extension) &&
+                (!sheet || f.format == FileFormat::Pdf))
                 format = &f;
         if (!format)
-            return json(
-                404,
-                "{\"error\":\"A drawing is asked for as /api/drawing/SPEC.dxf, .svg, .png or .pdf.\"}\n");
+            return json(404,
+                        sheet ? "{\"error\":\"A data sheet is asked for as /api/sheet/SPEC.pdf.\"}\n"
+                              : "{\"error\":\"A drawing is asked for as /api/drawing/SPEC.dxf, .svg, .png or "
+                                ".pdf.\"}\n");
         code.resize(code.size() - 4);
         const auto resolved = resolveSpecCode(catalogue_, code);
         if (const ChoiceProblem* problem = std::get_if<ChoiceProblem>(&resolved))
@@ -406,12 +412,33 @@ Response RequestHandler::handle(const Request& request) const {
         job.record = choice.record->index;
         job.boreLeft = choice.boreLeft;
         job.boreRight = choice.boreRight;
-        job.view = asked->drawing.view;
-        job.options = asked->drawing.options;
-        job.angle = asked->drawing.angle;
-        job.baseAtRight = asked->drawing.baseAtRight;
-        job.format = format->format;
-        job.width = format->format == FileFormat::Png ? asked->drawing.width : 0;
+        std::string file;
+        if (sheet) {
+            // A data sheet shows the three views as the catalogue sheet draws them: the shipped
+            // options, no angle, the left hub as base.
+            const RecordView& record = *choice.record;
+            job.format = FileFormat::Sheet;
+            job.options = defaults.options & ~(kOptMirror | kOptFixedAngle);
+            job.angle = 0;
+            job.language = languageCode(language);
+            job.title = choice.specCode();
+            job.subtitle =
+                seriesName(record.typeCode, language) + ", " +
+                (language == Language::Korean ? "형식 " : "style ") + HubStyleCode(record.hubStyle) + ", " +
+                (language == Language::Korean ? "크기 " : "size ") + FormatNumber(record.size) + "  (" +
+                (language == Language::Korean ? "주문 코드 " : "order code ") + record.orderCode + ")";
+            for (const auto& [label, value] : record.figures)
+                job.figures.emplace_back(figureLabel(label, language), value);
+            file = choice.specCode() + "-sheet.pdf";
+        } else {
+            job.view = asked->drawing.view;
+            job.options = asked->drawing.options;
+            job.angle = asked->drawing.angle;
+            job.baseAtRight = asked->drawing.baseAtRight;
+            job.format = format->format;
+            job.width = format->format == FileFormat::Png ? asked->drawing.width : 0;
+            file = choice.specCode() + "-" + kViewNames[job.view] + format->extension;
+        }
         const DrawingResult result = drawings_->draw(job);
         switch (result.status) {
             case DrawingResult::Status::Drawn:
@@ -434,11 +461,12 @@ Response RequestHandler::handle(const Request& request) const {
         r.status = 200;
         r.contentType = format->contentType;
         r.body = *result.bytes;
-        const std::string file = choice.specCode() + "-" + kViewNames[job.view] + format->extension;
         // The name is made of the catalogue's letters and digits, points and dashes only.
         r.headers.emplace_back("Content-Disposition", std::string(asked->download ? "attachment" : "inline") +
                                                           "; filename=\"" + file + "\"");
         r.headers.emplace_back("Cache-Control", "public, max-age=3600");
+        if (sheet)
+            r.headers.emplace_back("Vary", "Accept-Language");
         if (format->format == FileFormat::Svg)
             r.headers.emplace_back("Content-Security-Policy",
                                    "default-src 'none'; style-src 'unsafe-inline'");

@@ -178,6 +178,11 @@ def main():
             if a.read() != b.read():
                 fail("the downloaded DXF differs from `morvek draw JC25CS8-10 -o x.dxf`")
 
+        # The data sheet and the PNG picture, as the page's links give them.
+        for link, magic in (("download-sheet", b"%PDF"), ("download-png", b"\x89PNG"), ("download-pdf", b"%PDF")):
+            if not fetch(driver.find_element(By.ID, link).get_attribute("href")).startswith(magic):
+                fail(f"the link {link} does not give its file")
+
         # A wrong code: what is wrong, and the nearest codes as links that work.
         driver.get(address + "c/JC25CS8-99")
         what = driver.find_element(By.ID, "what").text

@@ -25,7 +25,7 @@ protected:
         server_.reset();
         acdbHostApplicationServices()->setSupportPath({MORVEK_RUNTIME_DIR});
         std::string error;
-        server_ = Configurator::start(std::string(MORVEK_RUNTIME_DIR) + "/", "", nullptr, limits, error);
+        server_ = Configurator::start(std::string(MORVEK_RUNTIME_DIR) + "/", "", {}, limits, error);
         ASSERT_TRUE(server_) << error;
     }
     Response get(const std::string& target, std::vector<std::pair<std::string, std::string>> headers = {}) {
@@ -219,8 +219,12 @@ TEST_F(HandlerTest, DrawingsFollowTheirOptionsAndComeBackTheSameFromTheCache) {
         attachment |=
             name == "Content-Disposition" && value == "attachment; filename=\"JC25CS8-10-right.svg\"";
     EXPECT_TRUE(attachment);
-    // No picture writer: PNG and PDF fail with a reason, never a crash.
+    // No picture writer: PNG, PDF and the data sheet fail with a reason, never a crash.
     EXPECT_EQ(get("/api/drawing/JC25CS8-10.png").status, 500);
+    const Response sheet = get("/api/sheet/JC25CS8-10.pdf");
+    EXPECT_EQ(sheet.status, 500);
+    EXPECT_NE(sheet.body.find("no data sheets"), std::string::npos) << sheet.body;
+    EXPECT_EQ(get("/api/sheet/JC25CS8-10.dxf").status, 404);
 }
 
 TEST_F(HandlerTest, AFullDrawingQueueAnswers503WithRetryAfter) {
