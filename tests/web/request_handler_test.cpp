@@ -1,13 +1,16 @@
 // The configurator's request handler without sockets: the catalogue shipped with the build, the
 // drawings made on the service's thread, every answer checked for its status and its escaping.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
 #include "catalogue/kaz_global.h"
 #include "platform/db/database.h"
 #include "platform/ed/frontend.h"
+#include "tests/support/temp_folder.h"
 #include "web/catalogue_view.h"
 #include "web/configurator.h"
 #include "web/escape.h"
@@ -236,6 +239,38 @@ TEST_F(HandlerTest, AFullDrawingQueueAnswers503WithRetryAfter) {
         retry |= name == "Retry-After";
     EXPECT_TRUE(retry);
     EXPECT_EQ(get("/c/HC16C3-3").status, 200);  // pages need no drawing
+}
+
+// Every server draws with the settings shipped beside the add-in, whoever runs it: a user's own
+// settings file (here one with every option off and a layer of its own) is not read, and nothing
+// is written to it.
+TEST(ConfiguratorSettings, AUsersSettingsFileIsNeitherReadNorWritten) {
+    mvk::test::TempFolder config;
+    const std::string mine = "[OPTION]\r\nOption=0\r\nAngle=45\r\n\r\n[LAYER SETTING]\r\nBODY NAME=MINE\r\n";
+    std::filesystem::create_directories(config.file("morvek"));
+    config.write("morvek/MORVEK.INI", mine);
+    const char* before = std::getenv("XDG_CONFIG_HOME");
+    const std::string previous = before ? before : "";
+    ::setenv("XDG_CONFIG_HOME", config.folder().c_str(), 1);
+    SilentFrontEnd quiet;
+    EditorFrontEnd* front = setEditorFrontEnd(&quiet);
+    acdbHostApplicationServices()->setSupportPath({MORVEK_RUNTIME_DIR});
+    std::string error;
+    {
+        auto server = Configurator::start(std::string(MORVEK_RUNTIME_DIR) + "/", "", {}, {}, error);
+        ASSERT_TRUE(server) << error;
+        const Response page = server->handler().handle({"GET", "/c/JC25CS8-10", {}});
+        EXPECT_NE(page.body.find("id=\"opt-centre-lines\" checked"), std::string::npos);
+        const Response dxf = server->handler().handle({"GET", "/api/drawing/JC25CS8-10.dxf", {}});
+        ASSERT_EQ(dxf.status, 200);
+        EXPECT_EQ(dxf.body.find("MINE"), std::string::npos);
+    }
+    EXPECT_EQ(config.read("morvek/MORVEK.INI"), mine);
+    setEditorFrontEnd(front);
+    if (before)
+        ::setenv("XDG_CONFIG_HOME", previous.c_str(), 1);
+    else
+        ::unsetenv("XDG_CONFIG_HOME");
 }
 
 }  // namespace
