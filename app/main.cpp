@@ -13,9 +13,9 @@
 
 #include "app/audit_command.h"
 #include "app/catalogue_sheet.h"
-#include "platform/win/command_line.h"
 #include "app/draw_command.h"
 #include "app/front_ends.h"
+#include "app/serve_command.h"
 #include "app/shell.h"
 #include "app/slide_command.h"
 #include "app/window_loader.h"
@@ -24,6 +24,7 @@
 #include "platform/ed/editor.h"
 #include "platform/ed/input.h"
 #include "platform/rx/application.h"
+#include "platform/win/command_line.h"
 #include "platform/win/module.h"
 #include "platform/win/text.h"
 #include "platform/win/whole_file.h"
@@ -37,6 +38,7 @@ const char* kUsage =
     "       morvek draw SPEC ...    draw one coupling; save it as DXF, SVG, PNG or PDF (morvek draw --help)\n"
     "       morvek draw --all DIR   every record of the catalogue in its three views (morvek draw --help)\n"
     "       morvek catalogue sheet -o FILE.pdf   the catalogue as a PDF, a page per record\n"
+    "       morvek serve [--bind ADDRESS] [--port PORT]   the web configurator (morvek serve --help)\n"
     "       morvek slide ...        list, show and build slide libraries (morvek slide help)\n"
     "       morvek audit DRAWING.dxf...   what opening a drawing would repair or refuse; changes nothing\n"
     "       morvek --version\n"
@@ -174,6 +176,10 @@ int main(int argc, char** argv) {
     if (argc > 1 && std::strcmp(argv[1], "slide") == 0) {
         acdbHostApplicationServices()->setSupportPath({moduleFolder(), moduleFolder() + "support/"});
         return mvk::runSlideCommand(argc - 1, argv + 1, plugin);
+    }
+    if (argc > 1 && std::strcmp(argv[1], "serve") == 0) {
+        acdbHostApplicationServices()->setSupportPath({moduleFolder(), moduleFolder() + "support/"});
+        return mvk::runServeCommand(argc - 1, argv + 1, moduleFolder());
     }
     if (argc > 1 && std::strcmp(argv[1], "audit") == 0)
         return mvk::runAuditCommand(argc - 1, argv + 1);

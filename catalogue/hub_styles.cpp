@@ -22,6 +22,8 @@ constexpr HubStyleRule kRules[kStyleCount] = {
 };
 constexpr HubStyleRule kNoRule{};
 
+constexpr double kStandardSizes[] = {16, 20, 25, 32, 42, 48, 54, 68};
+
 constexpr double kStandardBores[] = {3,  4,  5,  6,  6.35, 8,  9.525, 10, 12, 12.7, 14, 15, 16, 18,
                                      19, 20, 22, 23, 24,   25, 26,    28, 30, 32,   34, 35, 36, 38};
 
@@ -72,6 +74,10 @@ bool HasSetScrewHub(const LCKazSeries& record) {
     const HubStyleRule& rule = HubStyleRuleOf(record.hubStyle);
     return record.typeCode != kTypeDC && rule.others &&
            (rule.left == HubHold::kSetScrew || rule.right == HubHold::kSetScrew);
+}
+
+std::span<const double> StandardSizes() {
+    return kStandardSizes;
 }
 
 std::span<const double> StandardBores() {

@@ -38,6 +38,9 @@ const HubStyleRule& HubStyleRuleOf(int hubStyle);
 bool HasClampHub(const LCKazSeries& record);
 bool HasSetScrewHub(const LCKazSeries& record);
 
+// The catalogue sizes (outer diameters) the selection dialog offers, in its order.
+std::span<const double> StandardSizes();
+
 // The bore diameters the selection dialog offers, in its order.
 std::span<const double> StandardBores();
 

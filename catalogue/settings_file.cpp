@@ -268,9 +268,10 @@ void OpenSettings(ZTProfile& profile, const std::string& moduleFolder) {
 
 // ----- the add-in's settings ------------------------------------------------------------------
 
-void ReadSettings(ZTKazGlobal& global) {
+namespace {
+
+void ReadOpenedSettings(ZTKazGlobal& global) {
     ZTProfile& profile = global.profile;
-    OpenSettings(profile, global.moduleFolder);
     const std::string& file = profile.GetPath();
     std::vector<std::string> problems;
     if (!profile.ReadProblem().empty())
@@ -367,6 +368,18 @@ void ReadSettings(ZTKazGlobal& global) {
     }
     for (const std::string& problem : problems)
         ZTPrintf("\nERROR : %s.", problem.c_str());
+}
+
+}  // namespace
+
+void ReadSettings(ZTKazGlobal& global) {
+    OpenSettings(global.profile, global.moduleFolder);
+    ReadOpenedSettings(global);
+}
+
+void ReadShippedSettings(ZTKazGlobal& global) {
+    global.profile.SetPath(SettingsPath(global.moduleFolder));
+    ReadOpenedSettings(global);
 }
 
 void WriteSettings(ZTKazGlobal& global) {

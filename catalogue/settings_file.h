@@ -86,6 +86,9 @@ void OpenSettings(ZTProfile& profile, const std::string& moduleFolder);
 // a layer or linetype name that breaks the name rules) is reported with its key and replaced by
 // the default in memory only.
 void ReadSettings(ZTKazGlobal& global);
+// The same from the settings file shipped beside the add-in alone, never the user's: for a server,
+// which draws the same for every user and writes no settings.
+void ReadShippedSettings(ZTKazGlobal& global);
 // Writes every setting back: once, whole, and only when the text changed. Failures are reported
 // on the command line once; the previous file stays.
 void WriteSettings(ZTKazGlobal& global);

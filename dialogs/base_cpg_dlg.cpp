@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr double kStandardSizes[] = {16, 20, 25, 32, 42, 48, 54, 68};
 const char* const kSeriesTexts[kTypeCount] = {"HC Series", "JC Series", "DC Series", "OC Series"};
 const char* const kTypeTitles[kTypeCount] = {"HELIFLEXIBLE COUPLING", "JAW COUPLING", "DISK COUPLING",
                                              "OLDHAM COUPLING"};
@@ -162,7 +161,7 @@ void CBaseCpgDlg::FillSizeAndStyleLists(double size) {
     if (size == 0) {
         m_size.ResetContent();
         bool selected = false;
-        for (double s : kStandardSizes) {
+        for (double s : StandardSizes()) {
             for (int style = 0; style < kStyleCount; ++style) {
                 const LCKazSeries* record = g_pKazGlobal->FindSeries(type, style, s);
                 if (!record)

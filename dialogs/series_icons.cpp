@@ -65,8 +65,12 @@ IconImage imageOf(const Rows& rows) {
 
 }  // namespace
 
-void ZTRegisterSeriesIcons(HINSTANCE module) {
+IconImage SeriesIconImage(int typeCode) {
     const Rows* icons[kTypeCount] = {&kHeliFlexible, &kJaw, &kDisk, &kOldham};
+    return typeCode >= 0 && typeCode < kTypeCount ? imageOf(*icons[typeCode]) : IconImage{};
+}
+
+void ZTRegisterSeriesIcons(HINSTANCE module) {
     for (int type = 0; type < kTypeCount; ++type)
-        mvk::registerIconResource(module, static_cast<UINT>(ZTSeriesIconId(type)), imageOf(*icons[type]));
+        mvk::registerIconResource(module, static_cast<UINT>(ZTSeriesIconId(type)), SeriesIconImage(type));
 }

@@ -24,7 +24,7 @@ declare -A corpus=(
     [fuzz_catalogue_lookup]=catalogue_lookup [fuzz_settings_round_trip]=settings
     [fuzz_dxf_writer]=dxf_writer [fuzz_menu_source]=menu_source [fuzz_slide_reader]=slide
     [fuzz_dxf_reader]=dxf_reader [fuzz_open_and_place]=dxf_reader [fuzz_text_form]=text_form
-    [fuzz_slide_list]=slide [fuzz_help_file]=help_file
+    [fuzz_slide_list]=slide [fuzz_help_file]=help_file [fuzz_request_handler]=request
 )
 targets=("$@")
 # Every target, in a fixed order.

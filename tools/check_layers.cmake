@@ -6,8 +6,9 @@
 # The host application (app/) sits beside the stack: it uses the platform, the picture layer
 # (picture/, which uses only the platform) and the plug-in's public batch header, nothing else of
 # the plug-in; of its window library (window/, loaded when first needed) only the interface the
-# library is loaded through. The window library uses the host application's command-line code,
-# the picture layer and the platform.
+# library is loaded through; of the web configurator (web/) the headers that start a server. The
+# window library uses the host application's command-line code, the picture layer and the
+# platform.
 
 cmake_minimum_required(VERSION 3.22)
 
@@ -18,7 +19,8 @@ endif()
 # Bottom first.
 set(stack platform catalogue drawkit generators placement dialogs host)
 # What the host application may include besides its own folder and the platform.
-set(app_allowed host/batch_api.h catalogue/draw_options.h window/window_api.h)
+set(app_allowed host/batch_api.h catalogue/draw_options.h window/window_api.h web/configurator.h
+                web/http_server.h web/drawing_service.h web/request_handler.h)
 
 set(problems "")
 function(check_folder folder allowed_folders allowed_files)
@@ -46,6 +48,9 @@ foreach(folder IN LISTS stack)
     check_folder(${folder} "${below}" "")
 endforeach()
 check_folder(picture "picture;platform" "")
+# The web configurator draws with the add-in's libraries up to the dialogs (for the series icons)
+# and the picture layer; the host program starts it.
+check_folder(web "web;dialogs;placement;generators;drawkit;catalogue;picture;platform" "")
 check_folder(app "app;picture;platform" "${app_allowed}")
 check_folder(window "window;app;picture;platform" "")
 
@@ -67,7 +72,7 @@ endforeach()
 # platform is left out, as the host's class library it stands in for has headers that know each
 # other (a database and its entities), and so is the catalogue, whose global state owns the
 # readers that fill it.
-set(folders drawkit generators placement dialogs host picture app window)
+set(folders drawkit generators placement dialogs host picture web app window)
 set(units "")
 foreach(folder IN LISTS folders)
     file(GLOB_RECURSE files RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/${folder}/*.h ${SOURCE_DIR}/${folder}/*.cpp)

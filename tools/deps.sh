@@ -29,6 +29,11 @@ packages=(
     unixodbc unixodbc-dev libsqlite3-dev libsqliteodbc odbc-postgresql postgresql
     # the help: its compiler (chmcmd) and the reader of compiled help files
     fp-utils libchm-dev
+    # the web configurator (morvek serve): cpp-httplib, a header-only HTTP server kept in Debian
+    # (thread pool, limits on payload and header size, no other dependency); its browser test
+    # drives Debian's headless Chromium through chromedriver and Selenium; its load benchmark
+    # runs wrk
+    libcpp-httplib-dev chromium chromium-driver python3-selenium wrk
 )
 if [ "${MORVEK_EXTRA_PACKAGES:-}" != "" ]; then
     # shellcheck disable=SC2206

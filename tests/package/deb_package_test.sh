@@ -28,7 +28,7 @@ for f in ./usr/bin/morvek ./usr/lib/morvek/ZTMorvek.so ./usr/lib/morvek/libmorve
     ./usr/lib/morvek/MORVEK.DAX ./usr/lib/morvek/acadiso.lin ./usr/lib/morvek/MORVEK.INI \
     ./usr/lib/morvek/MORVEK.SLB ./usr/lib/morvek/MORVEK.chm ./usr/lib/morvek/morvek-help-reader \
     ./usr/lib/morvek/libmorvek_window.so ./usr/share/applications/morvek.desktop \
-    ./usr/share/icons/hicolor/scalable/apps/morvek.svg; do
+    ./usr/share/icons/hicolor/scalable/apps/morvek.svg ./usr/lib/systemd/system/morvek-serve.service; do
     grep -qx "$f" <<<"$contents" || fail "the package lacks $f"
 done
 depends="$(dpkg-deb -f "$deb" Depends)"
@@ -83,4 +83,18 @@ done
 printf 'KAZHELP\n' >"$work/help.scr"
 run -s "$work/help.scr" >"$work/help.txt" 2>&1 || { cat "$work/help.txt"; fail "KAZHELP failed in the unpacked tree"; }
 grep -q '^\[Help /CONTENTS/about.htm\]' "$work/help.txt" || { cat "$work/help.txt"; fail "KAZHELP showed no page"; }
-echo "package $deb: installed into a scratch root, drew and audited hc16.dxf and jc32.dxf, showed the help"
+# The web configurator's unit starts the installed program; the unpacked server answers a drawing.
+grep -qx 'ExecStart=/usr/bin/morvek serve --bind 127.0.0.1 --port 8080' \
+    "$root/usr/lib/systemd/system/morvek-serve.service" || fail "the service unit does not start morvek serve"
+(cd "$work/run" && exec env -u LD_LIBRARY_PATH HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" \
+    "$morvek" serve --port 0 >"$work/serve.txt" 2>&1) &
+serve_pid=$!
+for _ in $(seq 100); do grep -q 'listening on' "$work/serve.txt" && break; sleep 0.1; done
+address="$(grep -o 'http://[^ ]*' "$work/serve.txt" || true)"
+[ -n "$address" ] || { kill "$serve_pid"; cat "$work/serve.txt"; fail "morvek serve did not start"; }
+/usr/bin/python3 -c "import sys, urllib.request; sys.stdout.buffer.write(urllib.request.urlopen(sys.argv[1]).read())" \
+    "${address}api/drawing/JC25CS8-10.dxf" >"$work/run/served.dxf" || { kill "$serve_pid"; fail "the server drew nothing"; }
+kill -TERM "$serve_pid"
+wait "$serve_pid" || fail "morvek serve did not stop cleanly"
+grep -qx "EOF" "$work/run/served.dxf" || fail "the served DXF is not whole"
+echo "package $deb: installed into a scratch root, drew and audited hc16.dxf and jc32.dxf, showed the help, served a DXF"
