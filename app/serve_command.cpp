@@ -3,7 +3,9 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
+#include <functional>
 #include <memory>
 
 #include "app/window_loader.h"
@@ -109,9 +111,16 @@ int runServeCommand(int argc, char** argv, const std::string& moduleFolder) {
     std::string catalogue;
     CommandLine line(kServeUsage);
     using Value = std::optional<std::string>;
-    auto number = [](const Value& v, long long low, long long high) -> std::optional<long long> {
-        const std::optional<long long> n = v ? readInteger(*v) : std::nullopt;
-        return n && *n >= low && *n <= high ? n : std::nullopt;
+    // An option that takes a whole number from low to high; `problem` says so when it is not one.
+    auto numberOption = [&line](const char* name, long long low, long long high, std::string problem,
+                                std::function<void(long long)> take) {
+        line.option({name}, [low, high, problem, take](const std::string&, const Value& v) -> std::string {
+            const std::optional<long long> n = v ? readInteger(*v) : std::nullopt;
+            if (!n || *n < low || *n > high)
+                return problem;
+            take(*n);
+            return "";
+        });
     };
     line.option({"--bind"}, [&](const std::string&, const Value& v) -> std::string {
         if (!v || v->empty())
@@ -119,54 +128,24 @@ int runServeCommand(int argc, char** argv, const std::string& moduleFolder) {
         settings.bind = *v;
         return "";
     });
-    line.option({"--port"}, [&](const std::string&, const Value& v) -> std::string {
-        const auto n = number(v, 0, 65535);
-        if (!n)
-            return "--port takes a port number from 0 to 65535";
-        settings.port = static_cast<int>(*n);
-        return "";
-    });
+    numberOption("--port", 0, 65535, "--port takes a port number from 0 to 65535",
+                 [&](long long n) { settings.port = static_cast<int>(n); });
     line.option({"--catalogue"}, [&](const std::string&, const Value& v) -> std::string {
         if (!v || v->empty())
             return "--catalogue needs a catalogue file (.DAX)";
         catalogue = *v;
         return "";
     });
-    line.option({"--threads"}, [&](const std::string&, const Value& v) -> std::string {
-        const auto n = number(v, 1, 256);
-        if (!n)
-            return "--threads takes a number from 1 to 256";
-        settings.threads = static_cast<int>(*n);
-        return "";
-    });
-    line.option({"--per-client"}, [&](const std::string&, const Value& v) -> std::string {
-        const auto n = number(v, 1, 256);
-        if (!n)
-            return "--per-client takes a number from 1 to 256";
-        settings.perClient = static_cast<int>(*n);
-        return "";
-    });
-    line.option({"--queue"}, [&](const std::string&, const Value& v) -> std::string {
-        const auto n = number(v, 1, 100000);
-        if (!n)
-            return "--queue takes a number from 1 to 100000";
-        limits.maxWaiting = static_cast<std::size_t>(*n);
-        return "";
-    });
-    line.option({"--time-limit"}, [&](const std::string&, const Value& v) -> std::string {
-        const auto n = number(v, 1, 3600);
-        if (!n)
-            return "--time-limit takes a number of seconds from 1 to 3600";
-        limits.timeLimit = std::chrono::seconds(*n);
-        return "";
-    });
-    line.option({"--cache"}, [&](const std::string&, const Value& v) -> std::string {
-        const auto n = number(v, 0, 65536);
-        if (!n)
-            return "--cache takes a number of megabytes from 0 to 65536";
-        limits.cacheBytes = static_cast<std::size_t>(*n) * 1024u * 1024u;
-        return "";
-    });
+    numberOption("--threads", 1, 256, "--threads takes a number from 1 to 256",
+                 [&](long long n) { settings.threads = static_cast<int>(n); });
+    numberOption("--per-client", 1, 256, "--per-client takes a number from 1 to 256",
+                 [&](long long n) { settings.perClient = static_cast<int>(n); });
+    numberOption("--queue", 1, 100000, "--queue takes a number from 1 to 100000",
+                 [&](long long n) { limits.maxWaiting = static_cast<std::size_t>(n); });
+    numberOption("--time-limit", 1, 3600, "--time-limit takes a number of seconds from 1 to 3600",
+                 [&](long long n) { limits.timeLimit = std::chrono::seconds(n); });
+    numberOption("--cache", 0, 65536, "--cache takes a number of megabytes from 0 to 65536",
+                 [&](long long n) { limits.cacheBytes = static_cast<std::size_t>(n) * 1024u * 1024u; });
     std::vector<std::string> operands;
     if (const std::optional<int> rc = line.read(argc, argv, 1, operands))
         return *rc;
