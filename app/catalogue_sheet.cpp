@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/win/command_line.h"
 #include "app/draw_command.h"
 #include "app/front_ends.h"
 #include "app/window_loader.h"
@@ -13,6 +12,7 @@
 #include "platform/ed/frontend.h"
 #include "platform/ed/input.h"
 #include "platform/rx/application.h"
+#include "platform/win/command_line.h"
 #include "platform/win/text.h"
 
 namespace mvk {
@@ -22,7 +22,8 @@ const char* kSheetUsage =
     "usage: morvek catalogue sheet [-o FILE.pdf]\n"
     "\n"
     "  The installed catalogue as a PDF: one A4 page per record (type, style and size) with the\n"
-    "  front and both side views at one scale, drawn with the smallest bores, and the record's\n"
+    "  front and both side views at one standard drawing scale (2:1, 1:1, 1:2 ...), drawn with the\n"
+    "  smallest bores, and the record's\n"
     "  figures (sizes, bores, fasteners, torque, speed, mass).\n"
     "  -o FILE   the PDF to write (default catalogue.pdf); written whole or not at all\n";
 

@@ -1,6 +1,7 @@
 #include "picture/view_transform.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace mvk::picture {
 
@@ -36,6 +37,23 @@ void ViewTransform::zoomAbout(double x, double y, double factor) {
 void ViewTransform::panBy(double dx, double dy) {
     left -= dx / scale;
     top += dy / scale;
+}
+
+DrawingScale standardScale(double fit) {
+    if (!(fit > 0) || !std::isfinite(fit))
+        return {1, "1:1"};
+    // fit lies in [base, 10 base); a hair of slack keeps a fit of exactly 2 at 2 whatever the
+    // rounding of the logarithm.
+    const double base = std::pow(10.0, std::floor(std::log10(fit)));
+    double ratio = base;
+    for (double step : {5.0, 2.0})
+        if (base * step <= fit * (1 + 1e-9) && ratio < base * step)
+            ratio = base * step;
+    if (ratio * 10 <= fit * (1 + 1e-9))
+        ratio *= 10;
+    if (ratio >= 1)
+        return {ratio, std::to_string(std::llround(ratio)) + ":1"};
+    return {ratio, "1:" + std::to_string(std::llround(1 / ratio))};
 }
 
 }  // namespace mvk::picture

@@ -3,6 +3,8 @@
 // and the picture back-ends put their own types over it.
 #pragma once
 
+#include <string>
+
 #include "picture/picture.h"
 #include "platform/ge/geometry.h"
 
@@ -41,5 +43,14 @@ struct ViewTransform {
     // The drawing moves by (dx, dy) pixels, as under a dragging hand.
     void panBy(double dx, double dy);
 };
+
+// A drawing scale of the standard series (1, 2 and 5 times a power of ten): the largest one at
+// most `fit` (paper millimetres per drawing millimetre, above 0), and how a drawing names it:
+// "2:1", "1:1", "1:5".
+struct DrawingScale {
+    double ratio = 1;
+    std::string text;
+};
+DrawingScale standardScale(double fit);
 
 }  // namespace mvk::picture

@@ -107,9 +107,11 @@ void paintSheetPage(QPainter& painter, const SheetPage& page, const std::vector<
         tallest = std::max(tallest, v.max.y - v.min.y);
     }
     const double room = W - gap * static_cast<double>(views.size() + 1);
-    double scale = 1;
+    // The largest standard drawing scale at which they fit (2:1, 1:1, 1:2, 5:1 ...).
+    picture::DrawingScale drawingScale;
     if (widths > 0 && tallest > 0)
-        scale = std::min(room / widths, bandHeight / tallest);
+        drawingScale = picture::standardScale(std::min(room / widths, bandHeight / tallest) / dotsPerMm);
+    const double scale = drawingScale.ratio * dotsPerMm;
     const double used = widths * scale + gap * static_cast<double>(views.size() - 1);
     double x = (W - used) / 2;
     for (std::size_t i = 0; i < views.size(); ++i) {
@@ -131,7 +133,7 @@ void paintSheetPage(QPainter& painter, const SheetPage& page, const std::vector<
     }
     painter.drawText(QRectF(0, bandTop + bandHeight + H * 0.05, W, H * 0.03),
                      Qt::AlignRight | Qt::AlignVCenter,
-                     QString("Scale %1 : 1 (mm)").arg(scale / dotsPerMm, 0, 'g', 3));
+                     QString::fromStdString("Scale " + drawingScale.text + " (mm)"));
 
     // The figures in two columns of label and value.
     const double tableTop = H * 0.72, rowHeight = H * 0.034;

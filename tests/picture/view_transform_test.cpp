@@ -73,3 +73,19 @@ TEST(ViewTransform, ZoomKeepsThePointUnderThePixelAndPanMovesWithTheHand) {
 }
 
 }  // namespace
+
+TEST(DrawingScale, TheLargestStandardScaleThatFits) {
+    struct Case {
+        double fit, ratio;
+        const char* text;
+    } cases[] = {
+        {3.55, 2, "2:1"},      {2.0, 2, "2:1"},   {1.999, 1, "1:1"}, {9.99, 5, "5:1"},
+        {10.0, 10, "10:1"},    {0.7, 0.5, "1:2"}, {0.3, 0.2, "1:5"}, {0.15, 0.1, "1:10"},
+        {0.049, 0.02, "1:50"}, {1.0, 1, "1:1"},   {0, 1, "1:1"},     {-2, 1, "1:1"},
+    };
+    for (const Case& c : cases) {
+        const mvk::picture::DrawingScale s = mvk::picture::standardScale(c.fit);
+        EXPECT_DOUBLE_EQ(s.ratio, c.ratio) << c.fit;
+        EXPECT_EQ(s.text, c.text) << c.fit;
+    }
+}
