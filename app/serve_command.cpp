@@ -40,22 +40,18 @@ const char* kServeUsage =
 
 // PNG and PDF pictures come from the window library, which writes files: each goes to a
 // temporary file of the server's own making (no name from a request), read back and removed.
-bool writePicture(AcDbDatabase& db, web::FileFormat format, int width, std::string& bytes,
-                  std::string& error) {
-    const WindowApi* api = loadWindowLibrary(error);
-    if (!api)
-        return false;
+// `write` writes the file it is given; its bytes, or false and why.
+bool throughTemporaryFile(const char* extension, const std::function<bool(const std::string&)>& write,
+                          std::string& bytes, std::string& error) {
     const char* tmp = std::getenv("TMPDIR");
-    std::string name = std::string(tmp && *tmp == '/' ? tmp : "/tmp") + "/morvek-serve-XXXXXX" +
-                       (format == web::FileFormat::Png ? ".png" : ".pdf");
+    std::string name = std::string(tmp && *tmp == '/' ? tmp : "/tmp") + "/morvek-serve-XXXXXX" + extension;
     const int fd = ::mkstemps(name.data(), 4);
     if (fd < 0) {
         error = "can't make a temporary file";
         return false;
     }
     ::close(fd);
-    bool ok =
-        api->writePicture(db, name, format == web::FileFormat::Png ? (width ? width : 1600) : 0, 0, error);
+    bool ok = write(name);
     if (ok) {
         WholeFile file = readWholeFile(name, 256u * 1024u * 1024u);
         ok = file.status == WholeFile::Status::Read;
@@ -68,20 +64,25 @@ bool writePicture(AcDbDatabase& db, web::FileFormat format, int width, std::stri
     return ok;
 }
 
-// A data sheet: one page of the window library's catalogue sheet, the same way through a
-// temporary file.
+bool writePicture(AcDbDatabase& db, web::FileFormat format, int width, std::string& bytes,
+                  std::string& error) {
+    const WindowApi* api = loadWindowLibrary(error);
+    if (!api)
+        return false;
+    const bool png = format == web::FileFormat::Png;
+    return throughTemporaryFile(
+        png ? ".png" : ".pdf",
+        [&](const std::string& name) {
+            return api->writePicture(db, name, png ? (width ? width : 1600) : 0, 0, error);
+        },
+        bytes, error);
+}
+
+// A data sheet: one page of the window library's catalogue sheet, the same way.
 bool writeSheet(const web::SheetContent& sheet, std::string& bytes, std::string& error) {
     const WindowApi* api = loadWindowLibrary(error);
     if (!api)
         return false;
-    const char* tmp = std::getenv("TMPDIR");
-    std::string name = std::string(tmp && *tmp == '/' ? tmp : "/tmp") + "/morvek-serve-XXXXXX.pdf";
-    const int fd = ::mkstemps(name.data(), 4);
-    if (fd < 0) {
-        error = "can't make a temporary file";
-        return false;
-    }
-    ::close(fd);
     auto page = [](int, SheetPage& out, std::string&, void* context) {
         const auto& content = *static_cast<const web::SheetContent*>(context);
         out.title = content.title;
@@ -90,17 +91,12 @@ bool writeSheet(const web::SheetContent& sheet, std::string& bytes, std::string&
         out.figures = content.figures;
         return true;
     };
-    bool ok = api->writeSheet(name, 1, page, const_cast<web::SheetContent*>(&sheet), error);
-    if (ok) {
-        WholeFile file = readWholeFile(name, 256u * 1024u * 1024u);
-        ok = file.status == WholeFile::Status::Read;
-        if (ok)
-            bytes = std::move(file.bytes);
-        else
-            error = file.error;
-    }
-    ::unlink(name.c_str());
-    return ok;
+    return throughTemporaryFile(
+        ".pdf",
+        [&](const std::string& name) {
+            return api->writeSheet(name, 1, page, const_cast<web::SheetContent*>(&sheet), error);
+        },
+        bytes, error);
 }
 
 }  // namespace
