@@ -11,12 +11,16 @@
 
 #include "catalogue/hub_styles.h"
 #include "catalogue/kaz_global.h"
+#include "catalogue/number_text.h"
 #include "catalogue/spec_code.h"
 #include "drawkit/model_space.h"
 #include "generators/base_points.h"
+#include "generators/draw_chosen.h"
 #include "generators/frame.h"
 #include "generators/generate.h"
+#include "generators/principal_dimensions.h"
 #include "platform/ap/documents.h"
+#include "platform/db/opened.h"
 #include "tests/support/dxf_audit.h"
 #include "tests/support/scripted_front_end.h"
 #include "tests/support/temp_folder.h"
@@ -110,6 +114,107 @@ TEST(ShippedCatalogue, EveryRecordDrawsInEveryView) {
         all += (all.empty() ? "" : "' '") + f;
     auto audit = mvk::test::auditDxf(all, mvk::test::AuditOptions{});
     EXPECT_EQ(audit.exitCode, 0) << audit.output;
+    g_pKazGlobal = nullptr;
+    acdbHostApplicationServices()->setSupportPath({});
+}
+
+// The extents of what a drawing shows of the part itself: its outline, hidden lines and
+// fasteners, without the centre lines (which overhang) and the spec code.
+AcDbExtents PartExtents() {
+    AcDbExtents part;
+    AcDbBlockTableRecord* ms = nullptr;
+    EXPECT_EQ(OpenModelSpace(ms), 1);
+    if (!ms)
+        return part;
+    for (const AcDbObjectId& id : ms->entityIds()) {
+        mvk::db::Opened<AcDbEntity> e(id, AcDb::kForRead);
+        AcDbExtents ext;
+        if (e && std::string(e->layer()) != "CENTER" && !AcDbText::cast(e.get()) &&
+            e->getGeomExtents(ext) == Acad::eOk)
+            part.addExt(ext);
+    }
+    ms->close();
+    return part;
+}
+
+// The dimensions a data sheet draws stand on the drawing's own geometry, for every record and
+// view, whichever hub is the base, mirrored or turned.
+TEST(ShippedCatalogue, PrincipalDimensionsStandOnTheDrawnPart) {
+    mvk::test::ScriptedFrontEnd frontEnd;
+    const char* bin = std::getenv("MORVEK_BIN");
+    ASSERT_NE(bin, nullptr);
+    mvk::test::TempFolder folder;
+    std::filesystem::copy_file(std::string(bin) + "/MORVEK.DAX", folder.file("MORVEK.DAX"));
+    acdbHostApplicationServices()->setSupportPath({bin});
+    ZTKazGlobal global;
+    g_pKazGlobal = &global;
+    ASSERT_EQ(global.StartupIn(folder.folder()), 0) << frontEnd.output();
+
+    struct Variant {
+        int options, baseAtRight;
+        double angle;
+    };
+    const Variant variants[] = {{0, 0, 0},
+                                {0, 1, 0},
+                                {kOptMirror, 1, 0},
+                                {kOptMirror | kOptFixedAngle, 0, 90},
+                                {kOptFixedAngle, 1, -90}};
+    constexpr double kClose = 1e-6;
+    for (const auto& record : global.seriesList) {
+        DrawRequest request;
+        request.record = record.get();
+        request.boreLeft = HubBoreRange(*record, true).low;
+        request.boreRight = HubBoreRange(*record, false).high;
+        for (const Variant& variant : variants) {
+            for (int view = 0; view < 3; ++view) {
+                request.view = view;
+                request.options = variant.options;
+                request.baseAtRight = variant.baseAtRight;
+                request.angle = variant.angle;
+                const std::string what = request.specCode() + " view " + std::to_string(view) + " options " +
+                                         std::to_string(variant.options) + " base " +
+                                         std::to_string(variant.baseAtRight);
+                AcApDocument* doc = acDocManager->newDocument();
+                ASSERT_EQ(DrawChosenCoupling(global, request), Acad::eOk) << what << frontEnd.output();
+                const AcDbExtents part = PartExtents();
+                acDocManager->closeDocument(doc);
+                const std::vector<DimensionLine> dims = PrincipalDimensions(request);
+                const AcGePoint3d lo = part.minPoint(), hi = part.maxPoint();
+                if (view == 0) {
+                    // Length along the bottom, diameter up the end: together they span the part.
+                    ASSERT_EQ(dims.size(), 2u) << what;
+                    EXPECT_NEAR((dims[0].to - dims[0].from).length(), record->overallLength, kClose) << what;
+                    EXPECT_NEAR((dims[1].to - dims[1].from).length(), record->outerDiameter, kClose) << what;
+                    EXPECT_EQ(dims[0].text, FormatNumber(record->overallLength)) << what;
+                    EXPECT_EQ(dims[1].text, "\xc3\x98" + FormatNumber(record->outerDiameter)) << what;
+                    double minX = 1e300, minY = 1e300, maxX = -1e300, maxY = -1e300;
+                    for (const DimensionLine& d : dims) {
+                        for (const AcGePoint2d& p : {d.from, d.to}) {
+                            minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
+                            minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
+                        }
+                        // The dimension line stands off the part, not across it.
+                        const AcGePoint2d middle(((d.from.x + d.to.x) / 2), (d.from.y + d.to.y) / 2);
+                        const AcGePoint2d centre((lo.x + hi.x) / 2, (lo.y + hi.y) / 2);
+                        EXPECT_GT((middle - centre).dotProduct(d.outward), 0) << what;
+                    }
+                    EXPECT_NEAR(minX, lo.x, kClose) << what;
+                    EXPECT_NEAR(maxX, hi.x, kClose) << what;
+                    EXPECT_NEAR(minY, lo.y, kClose) << what;
+                    EXPECT_NEAR(maxY, hi.y, kClose) << what;
+                } else {
+                    // The bore's diameter, through the middle of the hub seen end on.
+                    ASSERT_EQ(dims.size(), 1u) << what;
+                    const double bore = view == 1 ? request.boreLeft : request.boreRight;
+                    EXPECT_EQ(dims[0].kind, DimensionLine::Kind::Diameter) << what;
+                    EXPECT_EQ(dims[0].text, "\xc3\x98" + FormatNumber(bore)) << what;
+                    EXPECT_NEAR((dims[0].to - dims[0].from).length(), bore, kClose) << what;
+                    EXPECT_NEAR((dims[0].from.x + dims[0].to.x) / 2, (lo.x + hi.x) / 2, 0.05) << what;
+                    EXPECT_NEAR((dims[0].from.y + dims[0].to.y) / 2, (lo.y + hi.y) / 2, 0.05) << what;
+                }
+            }
+        }
+    }
     g_pKazGlobal = nullptr;
     acdbHostApplicationServices()->setSupportPath({});
 }
