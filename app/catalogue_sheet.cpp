@@ -23,8 +23,8 @@ const char* kSheetUsage =
     "\n"
     "  The installed catalogue as a PDF: one A4 page per record (type, style and size) with the\n"
     "  front and both side views at one standard drawing scale (2:1, 1:1, 1:2 ...), drawn with the\n"
-    "  smallest bores, and the record's\n"
-    "  figures (sizes, bores, fasteners, torque, speed, mass).\n"
+    "  smallest bores, the principal dimensions (length, outer diameter, bores) as dimension lines,\n"
+    "  and the record's figures (sizes, bores, fasteners, torque, speed, mass).\n"
     "  -o FILE   the PDF to write (default catalogue.pdf); written whole or not at all\n";
 
 int usage(const std::string& why) {
@@ -32,9 +32,23 @@ int usage(const std::string& why) {
     return 2;
 }
 
+// One view's principal dimensions as the plug-in places them on the drawing of the request.
+std::vector<picture::Dimension> dimensionsOf(ZTPrincipalDimensionsFunction source,
+                                             const ZTDrawRequest& request) {
+    std::vector<picture::Dimension> out;
+    auto each = [](const ZTDimension* d, void* context) {
+        static_cast<std::vector<picture::Dimension>*>(context)->push_back(
+            {d->diameter != 0, {d->fromX, d->fromY}, {d->toX, d->toY}, {d->outwardX, d->outwardY}, d->text});
+    };
+    if (source)
+        source(&request, each, &out);
+    return out;
+}
+
 struct SheetSource {
     std::vector<CatalogueRecord> records;
     ZTDrawSpecFunction draw = nullptr;
+    ZTPrincipalDimensionsFunction dimensions = nullptr;
     std::vector<AcApDocument*> open;  // the drawings of the page drawn last
 
     void closeOpen() {
@@ -61,6 +75,7 @@ struct SheetSource {
                 return false;
             }
             page.views.emplace_back(kViews[view], doc->database());
+            page.dimensions.push_back(dimensionsOf(dimensions, request));
         }
         return true;
     }
@@ -94,6 +109,8 @@ int runCatalogueSheet(int argc, char** argv, const std::string& pluginPath) {
     if (acrxDynamicLinker->loadApp(pluginPath)) {
         source.draw = reinterpret_cast<ZTDrawSpecFunction>(
             acrxDynamicLinker->getSymbolAddress(pluginPath, "ztDrawSpec"));
+        source.dimensions = reinterpret_cast<ZTPrincipalDimensionsFunction>(
+            acrxDynamicLinker->getSymbolAddress(pluginPath, "ztPrincipalDimensions"));
         source.records = catalogueRecords(pluginPath, error);
         if (!source.draw)
             error = "the plug-in has no ztDrawSpec";

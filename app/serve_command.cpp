@@ -89,6 +89,7 @@ bool writeSheet(const web::SheetContent& sheet, std::string& bytes, std::string&
         out.subtitle = content.subtitle;
         out.views = content.views;
         out.figures = content.figures;
+        out.dimensions = content.dimensions;
         return true;
     };
     return throughTemporaryFile(

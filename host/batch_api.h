@@ -42,3 +42,20 @@ struct ZTRecordSummary {
 // "ztEachRecord".
 using ZTEachRecordFunction = int (*)(void (*each)(const ZTRecordSummary* record, void* context),
                                      void* context);
+
+// One dimension line of a view, in the drawing's coordinates. The text lives for the call of
+// `each` only.
+struct ZTDimension {
+    int diameter;  // 1: from and to are the ends of a diameter of a circle; 0: a distance between them
+    double fromX, fromY, toX, toY;
+    double outwardX, outwardY;  // a distance's dimension line stands off the part this way
+    const char* text;           // "28.5", "Ø25" (UTF-8)
+};
+
+// The principal dimensions of the drawing ztDrawSpec makes of the same request (the overall
+// length and outer diameter on the front view, a hub's bore on its side view), each given to
+// `each`. Their number; -1 when the request is wrong or names no record of the catalogue.
+// Exported as "ztPrincipalDimensions".
+using ZTPrincipalDimensionsFunction = int (*)(const ZTDrawRequest* request,
+                                              void (*each)(const ZTDimension* dimension, void* context),
+                                              void* context);

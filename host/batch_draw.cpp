@@ -1,5 +1,6 @@
 // `morvek draw`: one coupling of the catalogue drawn into the current drawing at the origin,
 // the way the MORVEK command draws it, and left visible.
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "catalogue/release.h"
 #include "catalogue/spec_code.h"
 #include "generators/draw_chosen.h"
+#include "generators/principal_dimensions.h"
 #include "host/batch_api.h"
 #include "host/c_boundary.h"
 #include "platform/ed/editor.h"
@@ -20,20 +22,24 @@
 
 namespace {
 
-int DrawSpec(const ZTDrawRequest* request) {
+// The drawing a batch request asks for, over the settings of the global state; none, with the
+// status ztDrawSpec answers, when the request is wrong or names nothing of the catalogue.
+std::optional<DrawRequest> RequestOf(const ZTDrawRequest* request, int& status) {
+    status = 2;
     if (!request || !request->spec || !g_pKazGlobal)
-        return 2;
+        return std::nullopt;
     ZTKazGlobal& global = *g_pKazGlobal;
     std::string error;
     auto code = ParseSpecCode(request->spec, error);
     if (!code) {
         ZTPrintf("\n%s", error.c_str());
-        return 2;
+        return std::nullopt;
     }
     LCKazSeries* series = FindSpecCode(global, *code, error);
     if (!series) {
         ZTPrintf("\n%s", error.c_str());
-        return 1;
+        status = 1;
+        return std::nullopt;
     }
     DrawRequest drawing = CurrentDrawRequest(global);
     drawing.record = series;
@@ -44,7 +50,37 @@ int DrawSpec(const ZTDrawRequest* request) {
         drawing.angle = request->angle;
     drawing.baseAtRight = request->baseAtRight;
     drawing.view = request->view;
-    return DrawChosenCoupling(global, drawing) == Acad::eOk ? 0 : 1;
+    status = 0;
+    return drawing;
+}
+
+int DrawSpec(const ZTDrawRequest* request) {
+    int status = 0;
+    const std::optional<DrawRequest> drawing = RequestOf(request, status);
+    if (!drawing)
+        return status;
+    return DrawChosenCoupling(*g_pKazGlobal, *drawing) == Acad::eOk ? 0 : 1;
+}
+
+int EachPrincipalDimension(const ZTDrawRequest* request, void (*each)(const ZTDimension*, void*),
+                           void* context) {
+    int status = 0;
+    const std::optional<DrawRequest> drawing = RequestOf(request, status);
+    if (!drawing || !each)
+        return -1;
+    const std::vector<DimensionLine> dimensions = PrincipalDimensions(*drawing);
+    for (const DimensionLine& d : dimensions) {
+        const ZTDimension out{d.kind == DimensionLine::Kind::Diameter ? 1 : 0,
+                              d.from.x,
+                              d.from.y,
+                              d.to.x,
+                              d.to.y,
+                              d.outward.x,
+                              d.outward.y,
+                              d.text.c_str()};
+        each(&out, context);
+    }
+    return static_cast<int>(dimensions.size());
 }
 
 int EachRecord(void (*each)(const ZTRecordSummary*, void*), void* context) {
@@ -81,6 +117,12 @@ int EachRecord(void (*each)(const ZTRecordSummary*, void*), void* context) {
 MVK_EXPORT_C int ztEachRecord(void (*each)(const ZTRecordSummary*, void*), void* context) {
     return ZTGuardedCall("ztEachRecord", -1, ZTReportOnCommandLine,
                          [&] { return EachRecord(each, context); });
+}
+
+MVK_EXPORT_C int ztPrincipalDimensions(const ZTDrawRequest* request, void (*each)(const ZTDimension*, void*),
+                                       void* context) {
+    return ZTGuardedCall("ztPrincipalDimensions", -1, ZTReportOnCommandLine,
+                         [&] { return EachPrincipalDimension(request, each, context); });
 }
 
 MVK_EXPORT_C int ztDrawSpec(const ZTDrawRequest* request) {

@@ -13,8 +13,8 @@ packages=(
     # the drawing window, and its PNG and PDF pictures (Qt 6: widgets, painter, PDF writer; the
     # platform plugins for X11, Wayland and offscreen)
     qt6-base-dev qt6-qpa-plugins
-    # tests and benchmarks
-    libgtest-dev libgmock-dev googletest libbenchmark-dev
+    # tests and benchmarks; the PDF text reader with which the tests read the catalogue sheet
+    libgtest-dev libgmock-dev googletest libbenchmark-dev poppler-utils
     # the independent DXF reader that audits every drawing we write, and the plotting library
     # its drawing add-on renders them with
     python3 python3-ezdxf python3-matplotlib

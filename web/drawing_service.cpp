@@ -5,6 +5,7 @@
 #include "catalogue/draw_request.h"
 #include "catalogue/kaz_global.h"
 #include "generators/draw_chosen.h"
+#include "generators/principal_dimensions.h"
 #include "picture/svg_export.h"
 #include "platform/ap/documents.h"
 #include "platform/ed/frontend.h"
@@ -181,7 +182,7 @@ DrawingResult DrawingService::make(const DrawingJob& job) {
     std::string bytes, error;
     bool ok = false;
     if (job.format == FileFormat::Sheet) {
-        SheetContent sheet{job.title, job.subtitle, {}, job.figures};
+        SheetContent sheet{job.title, job.subtitle, {}, job.figures, {}};
         static const char* const kViews[] = {"Front", "Left side", "Right side"};
         static const char* const kViewsKorean[] = {"정면도", "좌측면도", "우측면도"};
         for (int view = 0; view < 3; ++view) {
@@ -190,6 +191,10 @@ DrawingResult DrawingService::make(const DrawingJob& job) {
             if (!db)
                 return result;
             sheet.views.emplace_back(job.language == "ko" ? kViewsKorean[view] : kViews[view], db);
+            std::vector<picture::Dimension>& dimensions = sheet.dimensions.emplace_back();
+            for (const DimensionLine& d : PrincipalDimensions(request))
+                dimensions.push_back(
+                    {d.kind == DimensionLine::Kind::Diameter, d.from, d.to, d.outward, d.text});
         }
         if (!pictures_.sheet)
             error = "this server makes no data sheets";

@@ -20,6 +20,8 @@
 #include <utility>
 #include <vector>
 
+#include "picture/dimension.h"
+
 class AcDbDatabase;
 class ZTKazGlobal;
 
@@ -51,6 +53,7 @@ struct SheetContent {
     std::string title, subtitle;
     std::vector<std::pair<std::string, AcDbDatabase*>> views;  // name, drawing
     std::vector<std::pair<std::string, std::string>> figures;
+    std::vector<std::vector<picture::Dimension>> dimensions;  // each view's, by its index
 };
 
 struct DrawingResult {

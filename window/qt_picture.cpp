@@ -4,12 +4,14 @@
 #include <zlib.h>
 #include <QBuffer>
 #include <QFont>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QIODevice>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPdfWriter>
+#include <QPolygonF>
 
 #include <algorithm>
 #include <cmath>
@@ -73,6 +75,103 @@ private:
     std::string error_;
 };
 
+// Dimension lines as drawing offices draw them, in paper millimetres whatever the scale: the
+// dimension line 8 mm off the outline, extension lines from 1 mm off it to 2 mm past the
+// dimension line, closed arrowheads 3 mm long, and 3.5 mm text over the line.
+constexpr double kDimensionOffset = 8, kExtensionGap = 1, kExtensionPast = 2, kArrowLength = 3,
+                 kArrowWidth = 1, kDimensionText = 3.5;
+// The room a view's dimension lines take beyond its outline, on each side.
+constexpr double kDimensionRoom = kDimensionOffset + 1 + kDimensionText * 1.5;
+
+QPointF unit(const QPointF& v) {
+    const double length = std::hypot(v.x(), v.y());
+    return length > 0 ? v / length : QPointF(1, 0);
+}
+
+// An arrowhead with its tip at `tip`, pointing along `direction` (unit).
+void paintArrow(QPainter& painter, const QPointF& tip, const QPointF& direction, double mm) {
+    const QPointF back = tip - direction * (kArrowLength * mm);
+    const QPointF across(-direction.y() * kArrowWidth / 2 * mm, direction.x() * kArrowWidth / 2 * mm);
+    painter.drawPolygon(QPolygonF({tip, back + across, back - across}));
+}
+
+// A dimension line from a to b with its arrows on both: inside between them where there is room
+// for both arrows, else outside, pointing in, the line run on past each end.
+void paintArrowPair(QPainter& painter, const QPointF& a, const QPointF& b, double mm) {
+    const QPointF along = unit(b - a);
+    const double length = std::hypot(b.x() - a.x(), b.y() - a.y());
+    if (length >= (2 * kArrowLength + 1) * mm) {
+        painter.drawLine(a, b);
+        paintArrow(painter, a, -along, mm);
+        paintArrow(painter, b, along, mm);
+        return;
+    }
+    const QPointF past = along * ((kArrowLength + 2) * mm);
+    painter.drawLine(a - past, b + past);
+    paintArrow(painter, a, along, mm);
+    paintArrow(painter, b, -along, mm);
+}
+
+// `text` centred at `at` along `direction`, turned the way that reads from the bottom or the
+// right of the page, its baseline `lift` millimetres off the line toward `away` (unit).
+void paintDimensionText(QPainter& painter, const QString& text, const QPointF& at, QPointF direction,
+                        const QPointF& away, double mm) {
+    if (direction.x() < -1e-9 || (std::fabs(direction.x()) <= 1e-9 && direction.y() > 0))
+        direction = -direction;
+    painter.save();
+    painter.translate(at);
+    painter.rotate(std::atan2(direction.y(), direction.x()) * 180.0 / M_PI);
+    const QFontMetricsF metrics(painter.font());
+    const double width = metrics.horizontalAdvance(text);
+    // Over the line is toward -y in the turned frame; the text goes to whichever side is away.
+    const QPointF normal(-direction.y(), direction.x());  // +y of the turned frame, in page terms
+    const bool above = QPointF::dotProduct(normal, away) < 0;
+    const double baseline = above ? -1.0 * mm : 1.0 * mm + metrics.ascent();
+    painter.drawText(QPointF(-width / 2, baseline), text);
+    painter.restore();
+}
+
+void paintDimensions(QPainter& painter, const std::vector<picture::Dimension>& dimensions,
+                     const ViewTransform& view, const QRectF& outline, double mm) {
+    painter.save();
+    QPen pen(Qt::black, 0.25 * mm);
+    pen.setCapStyle(Qt::FlatCap);
+    painter.setPen(pen);
+    painter.setBrush(Qt::black);
+    QFont font("sans-serif");
+    font.setPixelSize(std::max(1, static_cast<int>(std::lround(kDimensionText * mm))));
+    painter.setFont(font);
+    for (const picture::Dimension& d : dimensions) {
+        const QPointF a = view.toPixel(d.from), b = view.toPixel(d.to);
+        const QString text = QString::fromUtf8(d.text.c_str());
+        if (d.diameter) {
+            // Arrows on the circle from inside, and a leader on from the upper end out of the
+            // view to a shoulder the text stands on.
+            const QPointF along = unit(b - a);
+            paintArrowPair(painter, a, b, mm);
+            double reach = 0;  // how far along the leader runs before it leaves the view
+            while (outline.contains(b + along * reach) && reach < 1e6)
+                reach += mm;
+            const QPointF elbow = b + along * (reach + 2 * mm);
+            const QPointF side(along.x() >= 0 ? 1 : -1, 0);
+            const double width = QFontMetricsF(font).horizontalAdvance(text);
+            const QPointF end = elbow + side * (width + 2 * mm);
+            painter.drawLine(b, elbow);
+            painter.drawLine(elbow, end);
+            paintDimensionText(painter, text, (elbow + end) / 2, side, QPointF(0, -1), mm);
+            continue;
+        }
+        const QPointF out = unit(QPointF(d.outward.x, -d.outward.y));
+        const QPointF from = a + out * (kDimensionOffset * mm), to = b + out * (kDimensionOffset * mm);
+        painter.drawLine(a + out * (kExtensionGap * mm), from + out * (kExtensionPast * mm));
+        painter.drawLine(b + out * (kExtensionGap * mm), to + out * (kExtensionPast * mm));
+        paintArrowPair(painter, from, to, mm);
+        const QPointF along = unit(to - from);
+        paintDimensionText(painter, text, (from + to) / 2, along, out, mm);
+    }
+    painter.restore();
+}
+
 // One page of the sheet in the painter's viewport: the title and what it is, the views side by
 // side at one scale (so that they read as one part), each named below, and the figures as a
 // table of two columns of label and value.
@@ -106,17 +205,31 @@ void paintSheetPage(QPainter& painter, const SheetPage& page, const std::vector<
         widths += v.max.x - v.min.x;
         tallest = std::max(tallest, v.max.y - v.min.y);
     }
-    const double room = W - gap * static_cast<double>(views.size() + 1);
+    // Views with dimension lines keep room for them on every side.
+    const auto dimensionsOf = [&page](std::size_t i) -> const std::vector<picture::Dimension>* {
+        return i < page.dimensions.size() && !page.dimensions[i].empty() ? &page.dimensions[i] : nullptr;
+    };
+    const double dimensionRoom = kDimensionRoom * dotsPerMm;
+    double aside = 0, above = 0;
+    for (std::size_t i = 0; i < views.size(); ++i)
+        if (dimensionsOf(i)) {
+            aside += 2 * dimensionRoom;
+            above = 2 * dimensionRoom;
+        }
+    const double room = W - gap * static_cast<double>(views.size() + 1) - aside;
     // The largest standard drawing scale at which they fit (2:1, 1:1, 1:2, 5:1 ...).
     picture::DrawingScale drawingScale;
     if (widths > 0 && tallest > 0)
-        drawingScale = picture::standardScale(std::min(room / widths, bandHeight / tallest) / dotsPerMm);
+        drawingScale =
+            picture::standardScale(std::min(room / widths, (bandHeight - above) / tallest) / dotsPerMm);
     const double scale = drawingScale.ratio * dotsPerMm;
-    const double used = widths * scale + gap * static_cast<double>(views.size() - 1);
+    const double used = widths * scale + gap * static_cast<double>(views.size() - 1) + aside;
     double x = (W - used) / 2;
     for (std::size_t i = 0; i < views.size(); ++i) {
         const picture::Picture& v = views[i];
         const double w = v.hasExtents ? (v.max.x - v.min.x) * scale : 0;
+        if (dimensionsOf(i))
+            x += dimensionRoom;
         if (v.hasExtents) {
             ViewTransform t;
             t.scale = scale;
@@ -124,12 +237,17 @@ void paintSheetPage(QPainter& painter, const SheetPage& page, const std::vector<
             const double centreY = (v.min.y + v.max.y) / 2;
             t.top = centreY + (bandTop + bandHeight / 2) / scale;
             paintPicture(painter, v, t, 2.0);
+            if (const auto* dimensions = dimensionsOf(i))
+                paintDimensions(painter, *dimensions, t,
+                                QRectF(t.toPixel(AcGePoint2d(v.min.x, v.max.y)),
+                                       t.toPixel(AcGePoint2d(v.max.x, v.min.y))),
+                                dotsPerMm);
         }
         painter.setPen(Qt::black);
         painter.setFont(text);
         painter.drawText(QRectF(x - gap / 2, bandTop + bandHeight + H * 0.01, w + gap, H * 0.035),
                          Qt::AlignCenter, QString::fromUtf8(page.views[i].first.c_str()));
-        x += w + gap;
+        x += w + gap + (dimensionsOf(i) ? dimensionRoom : 0);
     }
     painter.drawText(QRectF(0, bandTop + bandHeight + H * 0.05, W, H * 0.03),
                      Qt::AlignRight | Qt::AlignVCenter,

@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "picture/dimension.h"
+
 class AcDbDatabase;
 
 namespace mvk {
@@ -27,6 +29,8 @@ struct SheetPage {
     std::string subtitle;                                      // what it is: type, style, size
     std::vector<std::pair<std::string, AcDbDatabase*>> views;  // name ("Front"), drawing
     std::vector<std::pair<std::string, std::string>> figures;  // label, value
+    // Each view's dimension lines, by the index of its view (fewer entries: none for the rest).
+    std::vector<std::vector<picture::Dimension>> dimensions;
 };
 // Fills page `index` (0 to pageCount - 1); false, with why, stops the sheet. The drawings it
 // names stay open until the next call.
@@ -47,7 +51,7 @@ struct WindowApi {
                        std::string& error);
 };
 
-constexpr int kWindowApiVersion = 2;
+constexpr int kWindowApiVersion = 3;
 
 }  // namespace mvk
 

@@ -1,5 +1,6 @@
 // `morvek catalogue sheet -o FILE.pdf`: one A4 page per record of the catalogue, the PDF whole
-// (its cross-reference where the trailer says, one page object per record); a sheet that cannot
+// (its cross-reference where the trailer says, one page object per record) with each record's
+// principal dimensions drawn as dimension lines; a sheet that cannot
 // be written leaves the old file as it was.
 #include <gtest/gtest.h>
 
@@ -49,6 +50,18 @@ TEST(CatalogueSheet, OnePagePerRecordInAWholePdf) {
     EXPECT_EQ(pages, records);
     EXPECT_NE(pdf.find("/Count " + std::to_string(records)), std::string::npos);
     EXPECT_EQ(folder.entryCount(), 1u) << "no temporary file is left";
+
+    // The first record's page (HC16C3-3) carries its principal dimensions as dimension lines,
+    // each text a line of its own: length, outer diameter, and the bore in both side views.
+    auto text = mvk::test::runCommandApart("pdftotext -f 1 -l 1 " + file + " -");
+    ASSERT_EQ(text.exitCode, 0) << text.errors;
+    EXPECT_NE(text.output.find("HC16C3-3"), std::string::npos) << text.output;
+    const auto lines = [&](const std::string& line) {
+        return mvk::test::countOf("\n" + text.output, "\n" + line + "\n");
+    };
+    EXPECT_EQ(lines("26.5"), 1) << text.output;
+    EXPECT_EQ(lines("\xc3\x98" "16"), 1) << text.output;
+    EXPECT_EQ(lines("\xc3\x98" "3"), 2) << text.output;
 }
 
 TEST(CatalogueSheet, WrongCommandLinesAndUnwritableTargetsWriteNothing) {

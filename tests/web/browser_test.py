@@ -180,8 +180,19 @@ def main():
 
         # The data sheet and the PNG picture, as the page's links give them.
         for link, magic in (("download-sheet", b"%PDF"), ("download-png", b"\x89PNG"), ("download-pdf", b"%PDF")):
-            if not fetch(driver.find_element(By.ID, link).get_attribute("href")).startswith(magic):
+            got = fetch(driver.find_element(By.ID, link).get_attribute("href"))
+            if not got.startswith(magic):
                 fail(f"the link {link} does not give its file")
+            if link == "download-sheet":
+                # The sheet's dimension lines: the length and outer diameter, and both bores.
+                sheet = os.path.join(args.work, "sheet.pdf")
+                with open(sheet, "wb") as f:
+                    f.write(got)
+                lines = subprocess.run(["pdftotext", sheet, "-"], capture_output=True, text=True,
+                                       check=True).stdout.splitlines()
+                for label in ("28.5", "\u00d825", "\u00d88", "\u00d810"):
+                    if label not in lines:
+                        fail(f"the data sheet has no dimension {label!r}: {lines}")
 
         # A wrong code: what is wrong, and the nearest codes as links that work.
         driver.get(address + "c/JC25CS8-99")
