@@ -38,7 +38,16 @@ int PictureSink::pen(bool thin) {
     auto layer = styles_.layers.find(layer_);
     LayerLook look = layer == styles_.layers.end() ? LayerLook{} : layer->second;
     unsigned short color = color_ == 256 || color_ == 0 ? look.color : color_;
-    p.rgb = overrideRgb_ ? overrideRgb_ : gi::colorIndexToRgb(color, picture_.background);
+    if (overrideRgb_) {
+        p.rgb = overrideRgb_;
+    } else if (color < rgbOfIndex_.size()) {
+        unsigned& known = rgbOfIndex_[color];
+        if (!known)
+            known = gi::colorIndexToRgb(color, picture_.background) | 0x1000000u;
+        p.rgb = known & 0xFFFFFFu;
+    } else {
+        p.rgb = gi::colorIndexToRgb(color, picture_.background);
+    }
     if (!thin) {
         const std::vector<double>* dashes = &look.dashes;
         if (!linetype_.empty() && strcasecmp(linetype_.c_str(), "ByLayer") != 0 &&

@@ -2,6 +2,7 @@
 // their pattern lines, texts placed; and the picture of a drawing's model space.
 #pragma once
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,9 @@ private:
     std::vector<std::vector<AcGePoint2d>> loops_;
     int lastPen_ = -1;
     Pen lastPenValue_;
+    // Each colour index's colour on this picture's background, found once (0: not yet; a
+    // colour of 0 is kept as 0x1000000 so that it is told from "not yet").
+    std::array<unsigned, 257> rgbOfIndex_{};
 };
 
 // The picture of the visible entities of the drawing's model space on the background.

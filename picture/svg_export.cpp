@@ -1,9 +1,12 @@
 #include "picture/svg_export.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <string>
+#include <type_traits>
 #include <vector>
 
 #include "picture/sink.h"
@@ -22,18 +25,61 @@ namespace {
 // "nan" in it. One drawing is turned into a picture at a time per thread.
 thread_local bool nonFiniteSeen = false;
 
-// Four decimals (a tenth of a micrometre in drawing units) keep the picture exact and small.
-std::string num(double v) {
+// Four decimals (a tenth of a micrometre in drawing units) keep the picture exact and small:
+// the value rounded to four decimals, without trailing zeros ("12", "-0.5", "3.1416"). A
+// picture writes a number for every point, so the usual case does not go through the general
+// formatter: the value in ten-thousandths is rounded as a whole number, which is the correctly
+// rounded decimal unless the value lies within reach of the multiplication's error of a tie;
+// those, and large values, take the exact formatter.
+void appendNumber(std::string& out, double v) {
     if (!std::isfinite(v)) {
         nonFiniteSeen = true;
-        return "0";
+        out.push_back('0');
+        return;
     }
-    std::string s = mvk::fixedText(std::fabs(v) < 5e-5 ? 0.0 : v, 4);
-    while (s.back() == '0')
-        s.pop_back();
-    if (s.back() == '.')
-        s.pop_back();
-    return s;
+    if (std::fabs(v) < 5e-5)
+        v = 0.0;
+    const double scaled = v * 10000.0;
+    // Below 2^40 the product is off the exact one by under 2^-12: a fraction more than a
+    // thousandth from one half rounds the same either way.
+    if (std::fabs(scaled) < 1099511627776.0 &&
+        std::fabs(std::fabs(scaled - std::trunc(scaled)) - 0.5) > 1e-3) {
+        long long n = std::llround(scaled);
+        if (n < 0) {
+            out.push_back('-');
+            n = -n;
+        }
+        char digits[32];
+        char* end = std::to_chars(digits, digits + sizeof digits, n / 10000).ptr;
+        if (long long fraction = n % 10000) {
+            *end++ = '.';
+            for (long long unit = 1000; unit > 0 && fraction > 0; unit /= 10) {
+                *end++ = static_cast<char>('0' + fraction / unit);
+                fraction %= unit;
+            }
+        }
+        out.append(digits, end);
+        return;
+    }
+    std::string text = mvk::fixedText(v, 4);
+    while (text.back() == '0')
+        text.pop_back();
+    if (text.back() == '.')
+        text.pop_back();
+    out += text;
+}
+
+// Appends each part: texts as they are, numbers as appendNumber writes them.
+template <typename... Parts>
+void put(std::string& out, const Parts&... parts) {
+    (
+        [&out](const auto& part) {
+            if constexpr (std::is_floating_point_v<std::decay_t<decltype(part)>>)
+                appendNumber(out, part);
+            else
+                out += part;
+        }(parts),
+        ...);
 }
 
 std::string escapeXml(const std::string& s) {
@@ -62,6 +108,12 @@ std::string escapeXml(const std::string& s) {
 
 }  // namespace
 
+std::string svgNumber(double value) {
+    std::string text;
+    appendNumber(text, value);
+    return text;
+}
+
 std::string pictureToSvg(const picture::Picture& pic) {
     nonFiniteSeen = false;
     // SVG's user units are drawing units: the framing is the view box, and lines are a 660th of
@@ -76,7 +128,7 @@ std::string pictureToSvg(const picture::Picture& pic) {
     std::vector<std::string> styles;
     for (const picture::Pen& pen : pic.pens) {
         std::string style = " stroke=\"" + rgbText(pen.rgb) + "\" stroke-width=\"" +
-                            num(pen.thin ? stroke * 0.6 : stroke) + "\" fill=\"none\"";
+                            svgNumber(pen.thin ? stroke * 0.6 : stroke) + "\" fill=\"none\"";
         if (!pen.dashes.empty()) {
             // SVG's user units are drawing units: the pattern goes over as it is.
             std::string dash;
@@ -84,7 +136,7 @@ std::string pictureToSvg(const picture::Picture& pic) {
                 double len = std::fabs(d);
                 if (len == 0)
                     len = stroke * 0.01;  // a dot: the round cap draws it
-                dash += (dash.empty() ? "" : ",") + num(len);
+                dash += (dash.empty() ? "" : ",") + svgNumber(len);
             }
             style += " stroke-dasharray=\"" + dash + "\" stroke-linecap=\"round\"";
         }
@@ -93,22 +145,22 @@ std::string pictureToSvg(const picture::Picture& pic) {
     // The picture is written into one string as it is made: a drawing of many lines makes a large
     // text, which is not copied again on its way out.
     std::string out;
+    out.reserve(pic.items.size() * 96 + 512);
     const double w = frame.width(), h = frame.height();
     out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-    out += "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"" + num(frame.min.x) + " " +
-           num(-frame.max.y) + " " + num(w) + " " + num(h) + "\" width=\"" +
-           num(std::min(1600.0, std::max(400.0, w * 20))) + "\">\n";
-    out += "<rect x=\"" + num(frame.min.x) + "\" y=\"" + num(-frame.max.y) + "\" width=\"" + num(w) +
-           "\" height=\"" + num(h) + "\" fill=\"" + rgbText(pic.background) + "\"/>\n";
+    put(out, "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"", frame.min.x, " ", -frame.max.y, " ", w,
+        " ", h, "\" width=\"", std::min(1600.0, std::max(400.0, w * 20)), "\">\n");
+    put(out, "<rect x=\"", frame.min.x, "\" y=\"", -frame.max.y, "\" width=\"", w, "\" height=\"", h,
+        "\" fill=\"", rgbText(pic.background), "\"/>\n");
     out += "<g transform=\"scale(1,-1)\">\n";
     for (const picture::Primitive& item : pic.items) {
         const std::string& style = styles[static_cast<std::size_t>(item.pen)];
         switch (item.kind) {
             case picture::Primitive::Kind::Polyline: {
-                out += "<path d=\"M" + num(item.points[0].x) + "," + num(item.points[0].y);
+                put(out, "<path d=\"M", item.points[0].x, ",", item.points[0].y);
                 for (std::size_t i = 1; i < item.points.size(); ++i)
-                    out += " L" + num(item.points[i].x) + "," + num(item.points[i].y);
-                out += "\"" + style + "/>\n";
+                    put(out, " L", item.points[i].x, ",", item.points[i].y);
+                put(out, "\"", style, "/>\n");
                 break;
             }
             case picture::Primitive::Kind::Segments: {
@@ -116,14 +168,14 @@ std::string pictureToSvg(const picture::Picture& pic) {
                 for (std::size_t i = 0; i + 1 < item.points.size(); i += 2) {
                     const auto& a = item.points[i];
                     const auto& b = item.points[i + 1];
-                    out += "M" + num(a.x) + "," + num(a.y) + " L" + num(b.x) + "," + num(b.y) + " ";
+                    put(out, "M", a.x, ",", a.y, " L", b.x, ",", b.y, " ");
                 }
-                out += "\"" + style + "/>\n";
+                put(out, "\"", style, "/>\n");
                 break;
             }
             case picture::Primitive::Kind::Circle:
-                out += "<circle cx=\"" + num(item.center.x) + "\" cy=\"" + num(item.center.y) + "\" r=\"" +
-                       num(item.radius) + "\"" + style + "/>\n";
+                put(out, "<circle cx=\"", item.center.x, "\" cy=\"", item.center.y, "\" r=\"", item.radius,
+                    "\"", style, "/>\n");
                 break;
             case picture::Primitive::Kind::Arc: {
                 AcGePoint2d s(item.center.x + item.radius * std::cos(item.start),
@@ -132,21 +184,19 @@ std::string pictureToSvg(const picture::Picture& pic) {
                               item.center.y + item.radius * std::sin(item.start + item.sweep));
                 // The page flips y, so the drawing's counter-clockwise is the page's sweep flag
                 // 1 in drawing coordinates (the flip is applied to the whole group).
-                out += "<path d=\"M" + num(s.x) + "," + num(s.y) + " A" + num(item.radius) + "," +
-                       num(item.radius) + " 0 " + (item.sweep > M_PI ? "1" : "0") + " 1 " + num(e.x) + "," +
-                       num(e.y) + "\"" + style + "/>\n";
+                put(out, "<path d=\"M", s.x, ",", s.y, " A", item.radius, ",", item.radius, " 0 ",
+                    item.sweep > M_PI ? "1" : "0", " 1 ", e.x, ",", e.y, "\"", style, "/>\n");
                 break;
             }
             case picture::Primitive::Kind::Fill: {
-                std::string d;
+                out += "<path d=\"";
                 for (const auto& loop : item.loops) {
                     for (std::size_t i = 0; i < loop.size(); ++i)
-                        d += (i == 0 ? "M" : " L") + num(loop[i].x) + "," + num(loop[i].y);
-                    d += " Z ";
+                        put(out, i == 0 ? "M" : " L", loop[i].x, ",", loop[i].y);
+                    out += " Z ";
                 }
-                out += "<path d=\"" + d + "\" fill=\"" +
-                       rgbText(pic.pens[static_cast<std::size_t>(item.pen)].rgb) +
-                       "\" fill-rule=\"evenodd\" stroke=\"none\"/>\n";
+                put(out, "\" fill=\"", rgbText(pic.pens[static_cast<std::size_t>(item.pen)].rgb),
+                    "\" fill-rule=\"evenodd\" stroke=\"none\"/>\n");
                 break;
             }
             case picture::Primitive::Kind::Text: {
@@ -156,11 +206,10 @@ std::string pictureToSvg(const picture::Picture& pic) {
                 if (t.mirroredX)
                     deg += 180.0;
                 double sy = t.mirroredY ? 1 : -1;
-                out += "<text transform=\"translate(" + num(t.position.x) + "," + num(t.position.y) +
-                       ") rotate(" + num(deg) + ") scale(" + num(sx) + "," + num(sy) + ")\" font-size=\"" +
-                       num(t.height * 1.4) + "\" fill=\"" +
-                       rgbText(pic.pens[static_cast<std::size_t>(item.pen)].rgb) +
-                       "\" font-family=\"sans-serif\">" + escapeXml(t.text) + "</text>\n";
+                put(out, "<text transform=\"translate(", t.position.x, ",", t.position.y, ") rotate(", deg,
+                    ") scale(", sx, ",", sy, ")\" font-size=\"", t.height * 1.4, "\" fill=\"",
+                    rgbText(pic.pens[static_cast<std::size_t>(item.pen)].rgb),
+                    "\" font-family=\"sans-serif\">", escapeXml(t.text), "</text>\n");
                 break;
             }
         }

@@ -11,6 +11,10 @@ namespace picture {
 struct Picture;
 }
 
+// How the SVG text writes a number: rounded to four decimals (a tenth of a micrometre in drawing
+// units), without trailing zeros: "12", "-0.5", "3.1416"; "0" for a value that is not finite.
+std::string svgNumber(double value);
+
 // The SVG text of a picture (empty when a number in it is not finite).
 std::string pictureToSvg(const picture::Picture& picture);
 

@@ -1,14 +1,28 @@
 #include "platform/gi/color_palette.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace mvk::gi {
 namespace {
 
+// The linear light of each 8-bit sRGB value: every pen of every picture asks for it, and pow()
+// was most of the cost of choosing a pen's colour.
+const std::array<double, 256>& linearLight() {
+    static const std::array<double, 256> table = [] {
+        std::array<double, 256> t{};
+        for (int i = 0; i < 256; ++i) {
+            const double c = static_cast<double>(i) / 255.0;
+            t[static_cast<std::size_t>(i)] = c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+        }
+        return t;
+    }();
+    return table;
+}
+
 double channel(unsigned int rgb, int shift) {
-    double c = static_cast<double>((rgb >> shift) & 0xFF) / 255.0;
-    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    return linearLight()[(rgb >> shift) & 0xFF];
 }
 
 double luminance(unsigned int rgb) {

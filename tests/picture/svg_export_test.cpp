@@ -5,10 +5,12 @@
 #include "picture/svg_export.h"
 
 #include <cmath>
+#include <cstdint>
 #include <fstream>
 
 #include "drawkit/primitives.h"
 #include "platform/gi/color_palette.h"
+#include "platform/win/number_chars.h"
 #include "tests/support/run_command.h"
 #include "tests/support/scripted_front_end.h"
 #include "tests/support/solid_hatch.h"
@@ -30,6 +32,50 @@ void appendToModelSpace(AcDbDatabase& db, std::initializer_list<AcDbEntity*> ent
         entity->close();
     }
     ms->close();
+}
+
+// Numbers are the correctly rounded four decimals, trimmed, whichever way the writer takes:
+// ties and near-ties at the fourth decimal, the sign, tiny and huge values, and a sweep of
+// values in drawing ranges against the general formatter.
+TEST(Svg, NumbersAreFourDecimalsCorrectlyRoundedAndTrimmed) {
+    const std::pair<double, const char*> cases[] = {
+        {0, "0"},
+        {-0.0, "0"},
+        {12, "12"},
+        {-0.5, "-0.5"},
+        {3.14159265, "3.1416"},
+        {0.00004, "0"},
+        {-0.00004, "0"},
+        {0.00005, "0.0001"},
+        {-0.00006, "-0.0001"},
+        {1.00005, "1.0001"},
+        {2.00015, "2.0002"},
+        {0.12345, "0.1235"},
+        {1e12, "1000000000000"},
+        {-123456789.12345678, "-123456789.1235"},
+        {NAN, "0"},
+        {INFINITY, "0"},
+    };
+    for (const auto& [value, text] : cases)
+        EXPECT_EQ(mvk::svgNumber(value), text) << value;
+    // The reference: the exact formatter, trimmed the same way.
+    const auto reference = [](double v) {
+        std::string t = mvk::fixedText(std::fabs(v) < 5e-5 ? 0.0 : v, 4);
+        while (t.back() == '0')
+            t.pop_back();
+        if (t.back() == '.')
+            t.pop_back();
+        return t;
+    };
+    std::uint64_t state = 88172645463325252ull;  // xorshift: the same values every run
+    for (int i = 0; i < 200000; ++i) {
+        state ^= state << 13, state ^= state >> 7, state ^= state << 17;
+        const double magnitude = std::pow(10.0, static_cast<double>(state % 10) - 3);  // 0.001 to 1e6
+        double v = (static_cast<double>(state >> 11) / 9007199254740992.0 - 0.5) * magnitude;
+        if (i % 4 == 0)
+            v = std::round(v * 1e4) / 1e4 + 0.00005 * ((i / 4) % 2 ? 1 : -1);  // near a tie
+        ASSERT_EQ(mvk::svgNumber(v), reference(v)) << std::hexfloat << v;
+    }
 }
 
 TEST(Svg, DrawsVisibleEntitiesInLayerColoursWithDashes) {
