@@ -275,7 +275,7 @@ private:
         id.slot()->handle = kept_->records[record].handle;
         id.slot()->keptRecord = static_cast<std::int64_t>(record);
         id.slot()->changedSinceRead = false;
-        fromFile_.insert({id.slot()->handle, id});
+        noteFromFile(id.slot()->handle, id);
     }
 
     std::shared_ptr<const std::string> source_;  // the file's bytes; the kept records' text
@@ -287,7 +287,30 @@ private:
     std::unique_ptr<KeptDrawing> kept_;
     std::uint64_t handseed_ = 0;
     std::uint64_t modelSpaceHandle_ = 0;
-    std::unordered_map<std::uint64_t, AcDbObjectId> fromFile_;
+    // The objects tied to records of the file, by the records' handles: the first object of a
+    // handle counts, as the audit leaves a handle to the first record that has it. Noted in the
+    // order of tying and sorted before they are looked up: a list sized once, half the memory of
+    // a hash table of a million objects.
+    std::vector<std::pair<std::uint64_t, AcDbObjectId>> fromFile_;
+    std::size_t fromFileSorted_ = 0;  // [0, this) is sorted and has each handle once
+    void noteFromFile(std::uint64_t handle, AcDbObjectId id) { fromFile_.emplace_back(handle, id); }
+    void sortFromFile() {
+        auto byHandle = [](const auto& a, const auto& b) { return a.first < b.first; };
+        const auto sorted = fromFile_.begin() + static_cast<std::ptrdiff_t>(fromFileSorted_);
+        std::stable_sort(sorted, fromFile_.end(), byHandle);
+        std::inplace_merge(fromFile_.begin(), sorted, fromFile_.end(), byHandle);
+        fromFile_.erase(std::unique(fromFile_.begin(), fromFile_.end(),
+                                    [](const auto& a, const auto& b) { return a.first == b.first; }),
+                        fromFile_.end());
+        fromFileSorted_ = fromFile_.size();
+    }
+    // The object of a handle among those sorted; null when none.
+    const AcDbObjectId* fromFile(std::uint64_t handle) const {
+        const auto end = fromFile_.begin() + static_cast<std::ptrdiff_t>(fromFileSorted_);
+        const auto at = std::lower_bound(fromFile_.begin(), end, handle,
+                                         [](const auto& entry, std::uint64_t h) { return entry.first < h; });
+        return at != end && at->first == handle ? &at->second : nullptr;
+    }
     // The line of the file each record starts at, for the messages about its values.
     std::vector<std::size_t> recordLine_;
     Tags tags_;                // tagsOf's list, or the tags of the record being cut
@@ -332,7 +355,6 @@ bool DxfLoader::cut() {
     // shorter than 100 bytes) spares the lists most of their growing.
     kept_->records.reserve(std::min<std::size_t>(text_.size() / 128, budget_ / kRecordCost) + 16);
     recordLine_.reserve(kept_->records.capacity());
-    prepared_.reserve(kept_->records.capacity());
     // A record is the run of tags from its first to the next record's: section boundaries
     // (SECTION and its name, ENDSEC, EOF) always start a new record after them, so the run is
     // one span of the text.
@@ -562,7 +584,7 @@ bool DxfLoader::loadTables() {
                 if (!tableId.isNull() && r.handle) {
                     tableId.slot()->handle = r.handle;
                     tableId.slot()->keptRecord = ObjectSlot::kInternal;
-                    fromFile_.insert({r.handle, tableId});
+                    noteFromFile(r.handle, tableId);
                 }
                 continue;
             }
@@ -661,7 +683,7 @@ bool DxfLoader::loadTables() {
                     // model space to hold the entities.
                     id.slot()->handle = r.handle;
                     id.slot()->keptRecord = ObjectSlot::kInternal;
-                    fromFile_.insert({r.handle, id});
+                    noteFromFile(r.handle, id);
                     if (id == db.modelSpace_)
                         modelSpaceHandle_ = r.handle;
                 }
@@ -682,7 +704,7 @@ bool DxfLoader::loadObjects() {
         kept_->rootDictionary = root.handle;
         db_->namedObjects_.slot()->handle = root.handle;
         db_->namedObjects_.slot()->keptRecord = ObjectSlot::kInternal;
-        fromFile_.insert({root.handle, db_->namedObjects_});
+        noteFromFile(root.handle, db_->namedObjects_);
         auto tags = keptTags(root.text);
         for (std::size_t t = 0; t + 1 < tags.size(); ++t) {
             unsigned long long h = 0;
@@ -694,7 +716,7 @@ bool DxfLoader::loadObjects() {
         if (kept_->groupDictionary) {
             db_->groupDictionary_.slot()->handle = kept_->groupDictionary;
             db_->groupDictionary_.slot()->keptRecord = ObjectSlot::kInternal;
-            fromFile_.insert({kept_->groupDictionary, db_->groupDictionary_});
+            noteFromFile(kept_->groupDictionary, db_->groupDictionary_);
         }
     }
     return true;
@@ -1090,6 +1112,7 @@ bool DxfLoader::loadGroups() {
     }
     if (!dictionary)
         return true;
+    sortFromFile();  // the members are looked up by handle
     auto entries = keptTags(kept_->records[*dictionary].text);
     AcDbDictionary* dict = nullptr;
     if (acdbOpenObject(dict, db_->groupDictionary_, AcDb::kForWrite) != Acad::eOk)
@@ -1121,9 +1144,9 @@ bool DxfLoader::loadGroups() {
             unsigned long long member = 0;
             if (t.code != 340 || !dxf::parseHandle(t.value, member))
                 continue;
-            auto m = fromFile_.find(member);
-            if (m != fromFile_.end() && AcDbEntity::cast(m->second.slot()->object))
-                group->append(m->second);
+            const AcDbObjectId* m = fromFile(member);
+            if (m && AcDbEntity::cast(m->slot()->object))
+                group->append(*m);
         }
         group->close();
         tie(id, found->second);
@@ -1136,10 +1159,10 @@ void DxfLoader::finishHandles() {
     // The audit chose where new handles start: above every handle of the file.
     db_->nextHandle_ = kept_->firstFreeHandle;
     db_->handlesExhausted_ = false;
+    sortFromFile();
     for (ObjectSlot& slot : db_->slots_) {
         // Tied to its record by the file's handle: the handle's entry names this very slot.
-        if (auto found = fromFile_.find(slot.handle);
-            found != fromFile_.end() && found->second.slot() == &slot)
+        if (const AcDbObjectId* found = fromFile(slot.handle); found && found->slot() == &slot)
             continue;
         // The drawing's own objects that the file did not have, and records that came without a
         // handle: fresh handles above every handle of the file (none when none is left).
