@@ -291,9 +291,9 @@ private:
     // handle counts, as the audit leaves a handle to the first record that has it. Noted in the
     // order of tying and sorted before they are looked up: a list sized once, half the memory of
     // a hash table of a million objects.
-    std::vector<std::pair<std::uint64_t, AcDbObjectId>> fromFile_;
+    std::vector<std::pair<std::uint64_t, ObjectSlot*>> fromFile_;
     std::size_t fromFileSorted_ = 0;  // [0, this) is sorted and has each handle once
-    void noteFromFile(std::uint64_t handle, AcDbObjectId id) { fromFile_.emplace_back(handle, id); }
+    void noteFromFile(std::uint64_t handle, AcDbObjectId id) { fromFile_.emplace_back(handle, id.slot()); }
     void sortFromFile() {
         auto byHandle = [](const auto& a, const auto& b) { return a.first < b.first; };
         const auto sorted = fromFile_.begin() + static_cast<std::ptrdiff_t>(fromFileSorted_);
@@ -305,11 +305,11 @@ private:
         fromFileSorted_ = fromFile_.size();
     }
     // The object of a handle among those sorted; null when none.
-    const AcDbObjectId* fromFile(std::uint64_t handle) const {
+    ObjectSlot* fromFile(std::uint64_t handle) const {
         const auto end = fromFile_.begin() + static_cast<std::ptrdiff_t>(fromFileSorted_);
         const auto at = std::lower_bound(fromFile_.begin(), end, handle,
                                          [](const auto& entry, std::uint64_t h) { return entry.first < h; });
-        return at != end && at->first == handle ? &at->second : nullptr;
+        return at != end && at->first == handle ? at->second : nullptr;
     }
     // The line of the file each record starts at, for the messages about its values.
     std::vector<std::size_t> recordLine_;
@@ -361,6 +361,7 @@ bool DxfLoader::cut() {
     std::size_t recordBegin = 0;
     // Whether the record being cut is a model-space entity's candidate, its tags kept in tags_.
     bool collecting = false;
+    bool inGroup = false;  // among the tags of an application's group (102 "{..." to the next 102)
     const bool lineFits = text_.size() <= std::numeric_limits<std::uint32_t>::max();
     auto endRecord = [&] {
         if (collecting)
@@ -376,6 +377,8 @@ bool DxfLoader::cut() {
         }
         KeptRecord r;
         r.type = type;
+        r.ownerAt = KeptRecord::kNoOwner;
+        inGroup = false;
         kept_->records.push_back(r);
         recordLine_.push_back(line);
         recordBegin = begin;
@@ -439,6 +442,12 @@ bool DxfLoader::cut() {
         KeptRecord& r = kept_->records.back();
         r.text = text_.substr(recordBegin, tag.end - recordBegin);
         r.plain = r.plain && tag.plain;
+        if (tag.code == 102) {
+            inGroup = tag.value.substr(0, 1) == "{";
+        } else if (tag.code == 330 && !inGroup && r.ownerAt == KeptRecord::kNoOwner) {
+            const auto at = static_cast<std::size_t>(tag.value.data() - text_.data()) - recordBegin;
+            r.ownerAt = at < KeptRecord::kNoOwner ? static_cast<std::uint32_t>(at) : 0;
+        }
         held += tag.value.size() + 5;
         if (collecting) {
             firstOfCode_.note(tag.code, tags_.size());
@@ -1144,9 +1153,9 @@ bool DxfLoader::loadGroups() {
             unsigned long long member = 0;
             if (t.code != 340 || !dxf::parseHandle(t.value, member))
                 continue;
-            const AcDbObjectId* m = fromFile(member);
-            if (m && AcDbEntity::cast(m->slot()->object))
-                group->append(*m);
+            ObjectSlot* m = fromFile(member);
+            if (m && AcDbEntity::cast(m->object))
+                group->append(AcDbObjectId(m));
         }
         group->close();
         tie(id, found->second);
@@ -1162,7 +1171,7 @@ void DxfLoader::finishHandles() {
     sortFromFile();
     for (ObjectSlot& slot : db_->slots_) {
         // Tied to its record by the file's handle: the handle's entry names this very slot.
-        if (const AcDbObjectId* found = fromFile(slot.handle); found && found->slot() == &slot)
+        if (fromFile(slot.handle) == &slot)
             continue;
         // The drawing's own objects that the file did not have, and records that came without a
         // handle: fresh handles above every handle of the file (none when none is left).
