@@ -22,6 +22,7 @@ namespace mvk::db {
 struct KeptDrawing;
 struct DxfReport;
 class DxfLoader;
+class KeptDrawingWriter;
 }  // namespace mvk::db
 
 namespace mvk::db {
@@ -194,6 +195,7 @@ public:
 
 private:
     friend class mvk::db::DxfLoader;
+    friend class mvk::db::KeptDrawingWriter;
     struct UndoRecord {
         mvk::db::ObjectSlot* slot = nullptr;
         std::unique_ptr<AcDbObject> state;  // the other state of the object; none when only its

@@ -307,6 +307,16 @@ private:
                 const KeptRecord& r = kept_.records[i];
                 if (r.type.empty() || r.type == "BLOCK")
                     return;  // a block's own record is checked against the block records
+                if (r.ownerAt == KeptRecord::kNoOwner)
+                    return;
+                if (r.ownerAt != 0) {
+                    // Where the cutting found it; its tags are read only for a finding's line.
+                    const std::string_view rest = r.text.substr(r.ownerAt);
+                    unsigned long long owner = 0;
+                    if (dxf::parseHandle(rest.substr(0, rest.find('\n')), owner) &&
+                        (owner == 0 || exists(owner)))
+                        return;
+                }
                 dxf::TagReader reader(r.text);
                 dxf::Tag tag;
                 bool inGroup = false;

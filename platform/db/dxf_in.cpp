@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <optional>
 #include <unordered_map>
@@ -205,6 +206,30 @@ bool planar(const Fields& f) {
     return z && x && y && std::fabs(*x) < 1e-12 && std::fabs(*y) < 1e-12 && std::fabs(*z - 1.0) < 1e-12;
 }
 
+// The kinds of model-space entity the database models.
+bool modelledEntity(std::string_view type) {
+    static constexpr std::string_view kModelled[] = {"LINE",    "LWPOLYLINE", "CIRCLE", "ARC",
+                                                     "ELLIPSE", "TEXT",       "HATCH"};
+    return std::find(std::begin(kModelled), std::end(kModelled), type) != std::end(kModelled);
+}
+
+// An entity record made into its object, before the drawing takes it: what placing it still
+// needs to know (whether it is in model space) and the object, if the record makes one.
+struct Prepared {
+    enum class State : std::uint8_t {
+        Skip,         // not for the drawing (paper space, or a record it cannot represent)
+        Built,        // entity made; placed when its owner is model space
+        Failed,       // the record is damaged before its owner is known (the error says how)
+        ValueFailed,  // its values are damaged: an error only when it belongs to model space
+        Redo,         // made while the file was cut, and not usable: made again from its text
+    };
+    std::unique_ptr<AcDbEntity> entity;
+    std::uint64_t owner = 0;
+    std::uint32_t line = 0;  // the record's first line (which record it is)
+    State state = State::Skip;
+    bool hasOwner = false;
+};
+
 }  // namespace
 
 class DxfLoader {
@@ -226,6 +251,11 @@ private:
     bool loadEntities();
     bool loadGroups();
     void finishHandles();
+    // Makes an entity record's object from its tags; errors go to `error`.
+    Prepared prepare(std::string_view type, const Tags& tags, std::string& error);
+    // Called as the cutting ends a record: an entity of model space is made at once from the
+    // tags just read, so that its text is never read a second time.
+    void prepareCut(const KeptRecord& r, std::size_t line);
     AcDbEntity* makeEntity(std::string_view type, const Fields& f);
     AcDbEntity* makeHatch(const Fields& f);
     bool setCommon(AcDbEntity& ent, const Fields& f);
@@ -245,7 +275,7 @@ private:
         id.slot()->handle = kept_->records[record].handle;
         id.slot()->keptRecord = static_cast<std::int64_t>(record);
         id.slot()->changedSinceRead = false;
-        fromFile_.insert({id.slot()->handle, id});
+        noteFromFile(id.slot()->handle, id);
     }
 
     std::shared_ptr<const std::string> source_;  // the file's bytes; the kept records' text
@@ -257,11 +287,39 @@ private:
     std::unique_ptr<KeptDrawing> kept_;
     std::uint64_t handseed_ = 0;
     std::uint64_t modelSpaceHandle_ = 0;
-    std::unordered_map<std::uint64_t, AcDbObjectId> fromFile_;
+    // The objects tied to records of the file, by the records' handles: the first object of a
+    // handle counts, as the audit leaves a handle to the first record that has it. Noted in the
+    // order of tying and sorted before they are looked up: a list sized once, half the memory of
+    // a hash table of a million objects.
+    std::vector<std::pair<std::uint64_t, ObjectSlot*>> fromFile_;
+    std::size_t fromFileSorted_ = 0;  // [0, this) is sorted and has each handle once
+    void noteFromFile(std::uint64_t handle, AcDbObjectId id) { fromFile_.emplace_back(handle, id.slot()); }
+    void sortFromFile() {
+        auto byHandle = [](const auto& a, const auto& b) { return a.first < b.first; };
+        const auto sorted = fromFile_.begin() + static_cast<std::ptrdiff_t>(fromFileSorted_);
+        std::stable_sort(sorted, fromFile_.end(), byHandle);
+        std::inplace_merge(fromFile_.begin(), sorted, fromFile_.end(), byHandle);
+        fromFile_.erase(std::unique(fromFile_.begin(), fromFile_.end(),
+                                    [](const auto& a, const auto& b) { return a.first == b.first; }),
+                        fromFile_.end());
+        fromFileSorted_ = fromFile_.size();
+    }
+    // The object of a handle among those sorted; null when none.
+    ObjectSlot* fromFile(std::uint64_t handle) const {
+        const auto end = fromFile_.begin() + static_cast<std::ptrdiff_t>(fromFileSorted_);
+        const auto at = std::lower_bound(fromFile_.begin(), end, handle,
+                                         [](const auto& entry, std::uint64_t h) { return entry.first < h; });
+        return at != end && at->first == handle ? at->second : nullptr;
+    }
     // The line of the file each record starts at, for the messages about its values.
     std::vector<std::size_t> recordLine_;
-    Tags tags_;                // tagsOf's list
+    Tags tags_;                // tagsOf's list, or the tags of the record being cut
     FirstOfCode firstOfCode_;  // of tags_
+    // The entities made while cutting, in file order; their code page is the one the header
+    // gave by then (a header after the entities, however unlikely, makes them again).
+    std::vector<Prepared> prepared_;
+    int preparedCodePage_ = 0;  // 0: none prepared yet
+    bool preparedStale_ = false;
 };
 
 bool DxfLoader::cut() {
@@ -284,6 +342,8 @@ bool DxfLoader::cut() {
     dxf::Tag tag;
     kept_->sections.push_back({"", 0, 0});
     bool inSection = false, awaitingName = false, ended = false;
+    // Which section the tags are in, known once at its name rather than asked at every tag.
+    bool header = false, entities = false;
     bool lowerDigits = false, upperDigits = false;
     std::size_t sectionLine = 0;
     // What the drawing will hold, counted as it is cut: the text kept and, for each record, what
@@ -299,9 +359,26 @@ bool DxfLoader::cut() {
     // (SECTION and its name, ENDSEC, EOF) always start a new record after them, so the run is
     // one span of the text.
     std::size_t recordBegin = 0;
+    // Whether the record being cut is a model-space entity's candidate, its tags kept in tags_.
+    bool collecting = false;
+    bool inGroup = false;  // among the tags of an application's group (102 "{..." to the next 102)
+    const bool lineFits = text_.size() <= std::numeric_limits<std::uint32_t>::max();
+    auto endRecord = [&] {
+        if (collecting)
+            prepareCut(kept_->records.back(), recordLine_.back());
+        collecting = false;
+    };
     auto startRecord = [&](std::string_view type, std::size_t line, std::size_t begin) {
+        endRecord();
+        if (lineFits && entities && modelledEntity(type)) {
+            collecting = true;
+            tags_.clear();
+            firstOfCode_.clear();
+        }
         KeptRecord r;
         r.type = type;
+        r.ownerAt = KeptRecord::kNoOwner;
+        inGroup = false;
         kept_->records.push_back(r);
         recordLine_.push_back(line);
         recordBegin = begin;
@@ -315,9 +392,13 @@ bool DxfLoader::cut() {
                        false;
             kept_->sections.back().end = kept_->records.size();
             kept_->sections.push_back({std::string(tag.value), kept_->records.size(), 0});
+            header = tag.value == "HEADER";
+            entities = tag.value == "ENTITIES";
             awaitingName = false;
             continue;
         }
+        if (tag.code == 0 && (tag.value == "SECTION" || tag.value == "ENDSEC" || tag.value == "EOF"))
+            endRecord();
         if (tag.code == 0 && tag.value == "SECTION") {
             if (inSection)
                 return (error_ = Fields::where(tag.line) + "a SECTION inside the section " +
@@ -331,8 +412,11 @@ bool DxfLoader::cut() {
             if (!inSection)
                 return (error_ = Fields::where(tag.line) + "an ENDSEC outside any section"), false;
             kept_->sections.back().end = kept_->records.size();
+            // The entities that follow decode their texts by the header's code page.
+            if (kept_->sections.back().name == "HEADER")
+                readHeader();
             kept_->sections.push_back({"", kept_->records.size(), 0});
-            inSection = false;
+            inSection = header = entities = false;
             continue;
         }
         if (tag.code == 0 && tag.value == "EOF") {
@@ -347,7 +431,6 @@ bool DxfLoader::cut() {
                                 (rest.size() == 1 ? " byte" : " bytes") + ") is left out");
             continue;
         }
-        const bool header = inSection && kept_->sections.back().name == "HEADER";
         if ((tag.code == 0 || (header && tag.code == 9) ||
              kept_->records.size() == kept_->sections.back().begin) &&
             !startRecord(tag.code == 0 || (header && tag.code == 9) ? tag.value : std::string_view(),
@@ -359,7 +442,17 @@ bool DxfLoader::cut() {
         KeptRecord& r = kept_->records.back();
         r.text = text_.substr(recordBegin, tag.end - recordBegin);
         r.plain = r.plain && tag.plain;
+        if (tag.code == 102) {
+            inGroup = tag.value.substr(0, 1) == "{";
+        } else if (tag.code == 330 && !inGroup && r.ownerAt == KeptRecord::kNoOwner) {
+            const auto at = static_cast<std::size_t>(tag.value.data() - text_.data()) - recordBegin;
+            r.ownerAt = at < KeptRecord::kNoOwner ? static_cast<std::uint32_t>(at) : 0;
+        }
         held += tag.value.size() + 5;
+        if (collecting) {
+            firstOfCode_.note(tag.code, tags_.size());
+            tags_.push_back(tag);
+        }
         // A header variable's code 5 is the seed's value, not a handle of a record.
         if ((tag.code == 5 || (tag.code == 105 && r.type == "DIMSTYLE")) && r.handle == 0 && !header) {
             unsigned long long h = 0;
@@ -374,6 +467,7 @@ bool DxfLoader::cut() {
             }
         }
     }
+    endRecord();
     if (reader.failed()) {
         error_ = reader.error();
         return false;
@@ -499,7 +593,7 @@ bool DxfLoader::loadTables() {
                 if (!tableId.isNull() && r.handle) {
                     tableId.slot()->handle = r.handle;
                     tableId.slot()->keptRecord = ObjectSlot::kInternal;
-                    fromFile_.insert({r.handle, tableId});
+                    noteFromFile(r.handle, tableId);
                 }
                 continue;
             }
@@ -598,7 +692,7 @@ bool DxfLoader::loadTables() {
                     // model space to hold the entities.
                     id.slot()->handle = r.handle;
                     id.slot()->keptRecord = ObjectSlot::kInternal;
-                    fromFile_.insert({r.handle, id});
+                    noteFromFile(r.handle, id);
                     if (id == db.modelSpace_)
                         modelSpaceHandle_ = r.handle;
                 }
@@ -619,7 +713,7 @@ bool DxfLoader::loadObjects() {
         kept_->rootDictionary = root.handle;
         db_->namedObjects_.slot()->handle = root.handle;
         db_->namedObjects_.slot()->keptRecord = ObjectSlot::kInternal;
-        fromFile_.insert({root.handle, db_->namedObjects_});
+        noteFromFile(root.handle, db_->namedObjects_);
         auto tags = keptTags(root.text);
         for (std::size_t t = 0; t + 1 < tags.size(); ++t) {
             unsigned long long h = 0;
@@ -631,7 +725,7 @@ bool DxfLoader::loadObjects() {
         if (kept_->groupDictionary) {
             db_->groupDictionary_.slot()->handle = kept_->groupDictionary;
             db_->groupDictionary_.slot()->keptRecord = ObjectSlot::kInternal;
-            fromFile_.insert({kept_->groupDictionary, db_->groupDictionary_});
+            noteFromFile(kept_->groupDictionary, db_->groupDictionary_);
         }
     }
     return true;
@@ -888,59 +982,107 @@ AcDbEntity* DxfLoader::makeHatch(const Fields& f) {
     return hatch;
 }
 
+Prepared DxfLoader::prepare(std::string_view type, const Tags& tags, std::string& error) {
+    Prepared p;
+    Fields f(tags, firstOfCode_, type, error);
+    // Paper-space entities, and those of another owner, stay in the file as they are.
+    auto paper = f.integer(67, 0);
+    if (!paper) {
+        p.state = Prepared::State::Failed;
+        return p;
+    }
+    if (*paper != 0)
+        return p;
+    std::size_t ownerAt = 0;
+    for (std::size_t k = 0; k < tags.size(); ++k) {
+        if (tags[k].code == 102 && tags[k].value.substr(0, 1) == "{") {
+            while (k < tags.size() && !(tags[k].code == 102 && tags[k].value == "}"))
+                ++k;
+        } else if (tags[k].code == 330 && !ownerAt) {
+            ownerAt = k;
+        }
+    }
+    if (ownerAt) {
+        unsigned long long owner = 0;
+        if (!dxf::parseHandle(tags[ownerAt].value, owner)) {
+            f.bad(tags[ownerAt], "a handle");
+            p.state = Prepared::State::Failed;
+            return p;
+        }
+        p.owner = owner;
+        p.hasOwner = true;
+    }
+    std::unique_ptr<AcDbEntity> ent(makeEntity(type, f));
+    if (!f.ok()) {
+        p.state = Prepared::State::ValueFailed;
+        return p;
+    }
+    if (!ent)
+        return p;
+    if (!setCommon(*ent, f)) {
+        p.state = f.ok() ? Prepared::State::Skip : Prepared::State::ValueFailed;
+        return p;
+    }
+    p.entity = std::move(ent);
+    p.state = Prepared::State::Built;
+    return p;
+}
+
+void DxfLoader::prepareCut(const KeptRecord& r, std::size_t line) {
+    std::string why;
+    Prepared p = prepare(r.type, tags_, why);
+    // A damaged record is made again where the drawing places its entities, which reports it
+    // only when it would have been placed.
+    if (p.state == Prepared::State::Failed || p.state == Prepared::State::ValueFailed) {
+        p.entity.reset();
+        p.state = Prepared::State::Redo;
+    }
+    if (preparedCodePage_ == 0)
+        preparedCodePage_ = kept_->codePage;
+    else if (preparedCodePage_ != kept_->codePage)
+        preparedStale_ = true;
+    p.line = static_cast<std::uint32_t>(line);
+    prepared_.push_back(std::move(p));
+}
+
 bool DxfLoader::loadEntities() {
-    static const char* const kModelled[] = {"LINE",    "LWPOLYLINE", "CIRCLE", "ARC",
-                                            "ELLIPSE", "TEXT",       "HATCH"};
     AcDbBlockTableRecord* ms = nullptr;
     if (acdbOpenObject(ms, db_->modelSpace_, AcDb::kForWrite) != Acad::eOk)
         return false;
+    // The entities made while cutting are found by their first line: the audit may have put
+    // records in before them, never between them.
+    std::size_t next = 0;
+    std::string why;
     for (const KeptSection& s : kept_->sections) {
         if (s.name != "ENTITIES")
             continue;
         for (std::size_t i = s.begin; i < s.end; ++i) {
             const KeptRecord& r = kept_->records[i];
-            if (std::none_of(std::begin(kModelled), std::end(kModelled),
-                             [&](const char* k) { return r.type == k; }))
+            if (!modelledEntity(r.type))
                 continue;
-            const Tags& tags = tagsOf(i);
-            Fields f(tags, firstOfCode_, r.type, error_);
-            // Paper-space entities, and those of another owner, stay in the file as they are.
-            auto paper = f.integer(67, 0);
-            if (!paper)
-                break;
-            if (*paper != 0)
-                continue;
-            std::size_t ownerAt = 0;
-            for (std::size_t k = 0; k < tags.size(); ++k) {
-                if (tags[k].code == 102 && tags[k].value.substr(0, 1) == "{") {
-                    while (k < tags.size() && !(tags[k].code == 102 && tags[k].value == "}"))
-                        ++k;
-                } else if (tags[k].code == 330 && !ownerAt) {
-                    ownerAt = k;
-                }
+            while (next < prepared_.size() && prepared_[next].line < recordLine_[i])
+                ++next;
+            Prepared p;
+            if (next < prepared_.size() && prepared_[next].line == recordLine_[i] &&
+                prepared_[next].state != Prepared::State::Redo) {
+                p = std::move(prepared_[next++]);
+            } else {
+                why.clear();
+                p = prepare(r.type, tagsOf(i), why);
             }
-            if (ownerAt) {
-                unsigned long long owner = 0;
-                if (!dxf::parseHandle(tags[ownerAt].value, owner)) {
-                    f.bad(tags[ownerAt], "a handle");
-                    break;
-                }
-                if (modelSpaceHandle_ && owner != modelSpaceHandle_)
-                    continue;
-            }
-            AcDbEntity* ent = makeEntity(r.type, f);
-            if (!error_.empty()) {
-                delete ent;
+            if (p.state == Prepared::State::Failed) {
+                error_ = why;
                 break;
             }
-            if (!ent)
+            if (p.state == Prepared::State::Skip)
                 continue;
-            if (!setCommon(*ent, f)) {
-                delete ent;
-                if (!error_.empty())
-                    break;
+            if (p.hasOwner && modelSpaceHandle_ && p.owner != modelSpaceHandle_)
                 continue;
+            if (p.state == Prepared::State::ValueFailed) {
+                error_ = why;
+                break;
             }
+            AcDbEntity* ent = p.entity.release();
             AcDbObjectId id;
             if (ms->appendAcDbEntity(id, ent) != Acad::eOk) {
                 delete ent;  // on a layer or with a linetype the tables do not have: kept as it is
@@ -956,6 +1098,8 @@ bool DxfLoader::loadEntities() {
         }
     }
     ms->close();
+    prepared_.clear();
+    prepared_.shrink_to_fit();
     return error_.empty();
 }
 
@@ -977,6 +1121,7 @@ bool DxfLoader::loadGroups() {
     }
     if (!dictionary)
         return true;
+    sortFromFile();  // the members are looked up by handle
     auto entries = keptTags(kept_->records[*dictionary].text);
     AcDbDictionary* dict = nullptr;
     if (acdbOpenObject(dict, db_->groupDictionary_, AcDb::kForWrite) != Acad::eOk)
@@ -1008,9 +1153,9 @@ bool DxfLoader::loadGroups() {
             unsigned long long member = 0;
             if (t.code != 340 || !dxf::parseHandle(t.value, member))
                 continue;
-            auto m = fromFile_.find(member);
-            if (m != fromFile_.end() && AcDbEntity::cast(m->second.slot()->object))
-                group->append(m->second);
+            ObjectSlot* m = fromFile(member);
+            if (m && AcDbEntity::cast(m->object))
+                group->append(AcDbObjectId(m));
         }
         group->close();
         tie(id, found->second);
@@ -1023,10 +1168,10 @@ void DxfLoader::finishHandles() {
     // The audit chose where new handles start: above every handle of the file.
     db_->nextHandle_ = kept_->firstFreeHandle;
     db_->handlesExhausted_ = false;
+    sortFromFile();
     for (ObjectSlot& slot : db_->slots_) {
         // Tied to its record by the file's handle: the handle's entry names this very slot.
-        if (auto found = fromFile_.find(slot.handle);
-            found != fromFile_.end() && found->second.slot() == &slot)
+        if (fromFile(slot.handle) == &slot)
             continue;
         // The drawing's own objects that the file did not have, and records that came without a
         // handle: fresh handles above every handle of the file (none when none is left).
@@ -1045,6 +1190,8 @@ std::unique_ptr<AcDbDatabase> DxfLoader::load() {
     // Every handle the file's records have, at most: the table of handles is sized once.
     fromFile_.reserve(kept_->records.size());
     readHeader();
+    if (preparedStale_ || (preparedCodePage_ != 0 && preparedCodePage_ != kept_->codePage))
+        prepared_.clear();  // their texts were decoded by another code page than the file's
     auditRecords(*kept_, recordLine_, report_);
     if (report_.refused()) {
         error_ = report_.refusal();

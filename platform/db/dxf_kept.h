@@ -28,6 +28,11 @@ struct KeptRecord {
     // lines ending in '\n'), so that a save copies it as it is; otherwise (line ends of another
     // platform, codes padded otherwise) the save writes its tags anew, with the same values.
     bool plain = true;
+    // Where the value of its owner (its first group code 330 outside an application's group)
+    // begins in text, noted as the file is cut, so that the owner is not looked for again:
+    // kNoOwner when it has none, 0 when not known (a text the reading made).
+    static constexpr std::uint32_t kNoOwner = ~std::uint32_t{0};
+    std::uint32_t ownerAt = 0;
 };
 
 // A section of the file: its name and its records [begin, end). Tags outside any section (the
@@ -51,6 +56,7 @@ struct KeptDrawing {
     void setText(KeptRecord& record, std::string text) {
         record.text = made.emplace_back(std::move(text));
         record.plain = true;
+        record.ownerAt = 0;
     }
 
     std::string version;       // $ACADVER: "AC1009" (R12) ... "AC1032"

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -864,83 +865,95 @@ bool AcDbDatabase::dxfOutTo(mvk::dxf::Sink& sink, std::string& error) {
     return true;
 }
 
-bool AcDbDatabase::writeKept(mvk::dxf::Sink& sink, std::string& error) {
-    using mvk::db::KeptRecord;
-    using mvk::db::ObjectSlot;
-    const mvk::db::KeptDrawing& kept = *kept_;
-    auto objectOf = [](AcDbObjectId id) { return id.slot() ? id.slot()->object : nullptr; };
-    auto isNew = [](AcDbObjectId id) {
-        return id.slot() && id.slot()->keptRecord == ObjectSlot::kNew && mvk::db::writtenToFile(id);
-    };
+namespace mvk::db {
 
-    // The records the database models, by their place in the file.
-    std::vector<ObjectSlot*> modelledAt(kept.records.size(), nullptr);
-    for (ObjectSlot& slot : slots_)
-        if (slot.keptRecord >= 0)
-            modelledAt[static_cast<std::size_t>(slot.keptRecord)] = &slot;
-    // The objects of the file's records, of the handles asked for (the first object of a
-    // handle): a few handles are found in one pass, without a table of every handle.
-    auto fromFileOf = [&](std::vector<std::uint64_t> handles) {
-        std::sort(handles.begin(), handles.end());
-        std::unordered_map<std::uint64_t, ObjectSlot*> found;
-        for (ObjectSlot& slot : slots_)
-            if (slot.keptRecord >= 0 && std::binary_search(handles.begin(), handles.end(), slot.handle))
-                found.emplace(slot.handle, &slot);
-        return found;
-    };
-    // The handles of the file's objects that are still in the drawing; only a changed record
-    // (its group members) needs them, so they are gathered on the first.
-    std::optional<std::unordered_map<std::uint64_t, ObjectSlot*>> modelled;
-    auto modelledByHandle = [&]() -> const std::unordered_map<std::uint64_t, ObjectSlot*>& {
-        if (!modelled) {
-            modelled.emplace();
-            for (ObjectSlot& slot : slots_)
-                if (slot.keptRecord >= 0 && slot.object && !slot.erased)
-                    modelled->emplace(slot.handle, &slot);
+// A drawing read from a file, saved back: the file's records in their order, each as it was
+// unless the database changed it, with what was added since put where the file keeps its kind.
+class KeptDrawingWriter {
+public:
+    KeptDrawingWriter(AcDbDatabase& db, mvk::dxf::Sink& sink)
+        : db_(db), kept_(*db.kept_), doc_{db, Writer(sink)}, out_(doc_.out) {}
+
+    bool write(std::string& error) {
+        findNew();
+        if (!versionHoldsNew(error) || !handlesGiven(error))
+            return false;
+        chooseSeed();
+        out_.setCodePage(kept_.codePage);
+        out_.setLowerCaseHandles(kept_.lowerCaseHandles);
+        noteModelled();
+        for (const KeptSection& section : kept_.sections)
+            if (!writeSection(section, error))
+                return false;
+        if (!entitiesWritten_ && !newEntities_.empty())
+            newEntitySection();
+        if (!objectsWritten_ && !newGroups_.empty())
+            newObjectSection();
+        out_.setContext(nullptr, 0);
+        out_.str(0, "EOF");
+        if (!out_.finish()) {
+            error = out_.error();
+            return false;
         }
-        return *modelled;
-    };
+        return true;
+    }
+
+private:
+    using Ids = std::vector<AcDbObjectId>;
+
+    static AcDbObject* objectOf(AcDbObjectId id) { return id.slot() ? id.slot()->object : nullptr; }
+    static bool isNew(AcDbObjectId id) {
+        return id.slot() && id.slot()->keptRecord == ObjectSlot::kNew && writtenToFile(id);
+    }
+    // Every list of objects new since the drawing was read.
+    std::array<const Ids*, 4> newLists() const {
+        return {&newLayers_, &newLinetypes_, &newEntities_, &newGroups_};
+    }
 
     // What is new since the drawing was read.
-    auto newRecords = [&](AcDbObjectId tableId) {
-        std::vector<AcDbObjectId> ids;
-        for (const AcDbObjectId& id : static_cast<const AcDbSymbolTable*>(objectOf(tableId))->recordIds())
+    void findNew() {
+        auto newRecords = [&](AcDbObjectId tableId) {
+            Ids ids;
+            for (const AcDbObjectId& id : static_cast<const AcDbSymbolTable*>(objectOf(tableId))->recordIds())
+                if (isNew(id))
+                    ids.push_back(id);
+            return ids;
+        };
+        newLayers_ = newRecords(db_.layerTable_);
+        newLinetypes_ = newRecords(db_.linetypeTable_);
+        for (const AcDbObjectId& id :
+             static_cast<const AcDbBlockTableRecord*>(objectOf(db_.modelSpace_))->entityIds())
             if (isNew(id))
-                ids.push_back(id);
-        return ids;
-    };
-    const std::vector<AcDbObjectId> newLayers = newRecords(layerTable_),
-                                    newLinetypes = newRecords(linetypeTable_);
-    std::vector<AcDbObjectId> newEntities, newGroups;
-    for (const AcDbObjectId& id :
-         static_cast<const AcDbBlockTableRecord*>(objectOf(modelSpace_))->entityIds())
-        if (isNew(id))
-            newEntities.push_back(id);
-    for (const auto& [key, id] : static_cast<const AcDbDictionary*>(objectOf(groupDictionary_))->entries())
-        if (isNew(id))
-            newGroups.push_back(id);
+                newEntities_.push_back(id);
+        for (const auto& [key, id] :
+             static_cast<const AcDbDictionary*>(objectOf(db_.groupDictionary_))->entries())
+            if (isNew(id))
+                newGroups_.push_back(id);
+        groupDictionaryNeeded_ = !kept_.groupDictionary && !newGroups_.empty();
+    }
 
     // An old format has no place for what the database writes: nothing new goes into it unseen.
     // The message names only the kinds the version itself lacks (lines, arcs, circles, texts,
     // layers and linetypes it has); the records are written in the newer form either way.
-    if (!kept.holdsNewObjects() &&
-        (!newLayers.empty() || !newLinetypes.empty() || !newEntities.empty() || !newGroups.empty())) {
+    bool versionHoldsNew(std::string& error) const {
+        if (kept_.holdsNewObjects() ||
+            (newLayers_.empty() && newLinetypes_.empty() && newEntities_.empty() && newGroups_.empty()))
+            return true;
         // The first version of each kind that is not in every version.
         static const std::map<std::string, std::string> kSince = {
             {"ELLIPSE", "AC1012"}, {"GROUP", "AC1012"}, {"LWPOLYLINE", "AC1014"}, {"HATCH", "AC1014"}};
         std::set<std::string> kinds;
-        for (const auto& id : newEntities)
+        for (const auto& id : newEntities_)
             kinds.insert(objectOf(id)->dxfName());
-        if (!newGroups.empty())
+        if (!newGroups_.empty())
             kinds.insert("GROUP");
         std::string list;
         for (const auto& k : kinds) {
             auto since = kSince.find(k);
-            if (since != kSince.end() && kept.version < since->second)
+            if (since != kSince.end() && kept_.version < since->second)
                 list += (list.empty() ? "" : ", ") + k;
         }
-        error = "the drawing is DXF " + mvk::db::releaseOfVersion(kept.version) + " (" + kept.version +
-                "), " +
+        error = "the drawing is DXF " + releaseOfVersion(kept_.version) + " (" + kept_.version + "), " +
                 (list.empty() ? std::string("to which this program adds nothing")
                               : "which can't hold what was added to it (" + list + ")") +
                 "; nothing was written. Draw into a drawing saved as DXF R14 or later.";
@@ -949,13 +962,13 @@ bool AcDbDatabase::writeKept(mvk::dxf::Sink& sink, std::string& error) {
 
     // Every new object needs a handle of its own; a drawing whose handles reached the top has
     // none to give, and a file with handles of 0 or repeated ones is not written.
-    const bool groupDictionaryNeeded = !kept.groupDictionary && !newGroups.empty();
-    bool handleMissing = groupDictionaryNeeded && groupDictionary_.handle() == 0;
-    for (const std::vector<AcDbObjectId>* list : std::initializer_list<const std::vector<AcDbObjectId>*>{
-             &newLayers, &newLinetypes, &newEntities, &newGroups})
-        for (const AcDbObjectId& id : *list)
-            handleMissing = handleMissing || id.handle() == 0;
-    if (handleMissing) {
+    bool handlesGiven(std::string& error) const {
+        bool handleMissing = groupDictionaryNeeded_ && db_.groupDictionary_.handle() == 0;
+        for (const Ids* list : newLists())
+            for (const AcDbObjectId& id : *list)
+                handleMissing = handleMissing || id.handle() == 0;
+        if (!handleMissing)
+            return true;
         error =
             "no handle is left for what was added: the drawing's handles reach the top of their "
             "range; nothing was written";
@@ -964,39 +977,194 @@ bool AcDbDatabase::writeKept(mvk::dxf::Sink& sink, std::string& error) {
 
     // $HANDSEED stays as the file had it unless what is written now needs more, or the file's
     // seed could not be used (at or below a handle of the drawing, or at the top of the range).
-    std::uint64_t nextFreeHandle = kept.handseedRewritten ? kept.firstFreeHandle : kept.handseed;
-    for (const std::vector<AcDbObjectId>* list : std::initializer_list<const std::vector<AcDbObjectId>*>{
-             &newLayers, &newLinetypes, &newEntities, &newGroups})
-        for (const AcDbObjectId& id : *list)
-            nextFreeHandle = std::max(nextFreeHandle, id.handle() + 1);
-    if (!newGroups.empty())
-        nextFreeHandle = std::max(nextFreeHandle, groupDictionary_.handle() + 1);
-    const bool handseedChanged = nextFreeHandle != kept.handseed;
+    void chooseSeed() {
+        nextFreeHandle_ = kept_.handseedRewritten ? kept_.firstFreeHandle : kept_.handseed;
+        for (const Ids* list : newLists())
+            for (const AcDbObjectId& id : *list)
+                nextFreeHandle_ = std::max(nextFreeHandle_, id.handle() + 1);
+        if (!newGroups_.empty())
+            nextFreeHandle_ = std::max(nextFreeHandle_, db_.groupDictionary_.handle() + 1);
+        handseedChanged_ = nextFreeHandle_ != kept_.handseed;
+    }
 
-    DocumentWriter doc{*this, Writer(sink)};
-    Writer& out = doc.out;
-    out.setCodePage(kept.codePage);
-    out.setLowerCaseHandles(kept.lowerCaseHandles);
+    // The records the database models, by their place in the file.
+    void noteModelled() {
+        modelledAt_.assign(kept_.records.size(), nullptr);
+        for (ObjectSlot& slot : db_.slots_)
+            if (slot.keptRecord >= 0)
+                modelledAt_[static_cast<std::size_t>(slot.keptRecord)] = &slot;
+        // New entities name model space as their owner only when the file has its block record:
+        // a drawing of entities alone (no tables, no blocks) gets entities without an owner, as
+        // its own are, rather than references to a record that is not in the file.
+        fileOwner_ = db_.modelSpace_.slot()->keptRecord >= 0 ? db_.modelSpace_ : AcDbObjectId::kNull;
+    }
+
+    // The objects of the file's records, of the handles asked for (the first object of a
+    // handle): a few handles are found in one pass, without a table of every handle.
+    std::unordered_map<std::uint64_t, ObjectSlot*> fromFileOf(std::vector<std::uint64_t> handles) const {
+        std::sort(handles.begin(), handles.end());
+        std::unordered_map<std::uint64_t, ObjectSlot*> found;
+        for (ObjectSlot& slot : db_.slots_)
+            if (slot.keptRecord >= 0 && std::binary_search(handles.begin(), handles.end(), slot.handle))
+                found.emplace(slot.handle, &slot);
+        return found;
+    }
+    // The handles of the file's objects that are still in the drawing; only a changed record
+    // (its group members) needs them, so they are gathered on the first.
+    const std::unordered_map<std::uint64_t, ObjectSlot*>& modelledByHandle() {
+        if (!modelled_) {
+            modelled_.emplace();
+            for (ObjectSlot& slot : db_.slots_)
+                if (slot.keptRecord >= 0 && slot.object && !slot.erased)
+                    modelled_->emplace(slot.handle, &slot);
+        }
+        return *modelled_;
+    }
+
+    bool writeSection(const KeptSection& section, std::string& error) {
+        if (section.name == "OBJECTS" && !entitiesWritten_ && !newEntities_.empty())
+            newEntitySection();  // a drawing that had no entities at all
+        if (!section.name.empty()) {
+            out_.str(0, "SECTION");
+            out_.rawTag(2, section.name);
+        }
+        table_.clear();
+        handseedWritten_ = false;
+        for (std::size_t i = section.begin; i < section.end; ++i)
+            if (!writeRecord(section, i, error))
+                return false;
+        endSection(section);
+        if (!section.name.empty())
+            out_.str(0, "ENDSEC");
+        return true;
+    }
+
+    bool writeRecord(const KeptSection& section, std::size_t i, std::string& error) {
+        const KeptRecord& r = kept_.records[i];
+        if (section.name == "HEADER" && r.type == "$HANDSEED") {
+            handseed(r);
+            return true;
+        }
+        if (section.name == "TABLES" && r.type == "TABLE") {
+            tableStart(r);
+            return true;
+        }
+        if (section.name == "TABLES" && r.type == "ENDTAB") {
+            tableEnd(r);
+            return true;
+        }
+        if (section.name == "OBJECTS" && r.type == "DICTIONARY" && r.handle &&
+            (r.handle == kept_.rootDictionary || r.handle == kept_.groupDictionary)) {
+            fileDictionary(r);
+            return true;
+        }
+        ObjectSlot* slot = modelledAt_[i];
+        if (!slot) {
+            keptOut(r);
+            return true;
+        }
+        if (slot->erased || !slot->object)
+            return true;  // erased since the drawing was read
+        if (!slot->changedSinceRead) {
+            keptOut(r);
+            return true;
+        }
+        return regenerate(r, *slot, error);
+    }
+
+    // What a section gets after the file's records: the seed, tables the file lacked, new entities.
+    void endSection(const KeptSection& section) {
+        if (section.name == "HEADER" && !handseedWritten_ && handseedChanged_)
+            writeSeed();
+        if (section.name == "TABLES") {
+            // A file without a layer or linetype table gets one for the new records.
+            for (const char* name : {"LTYPE", "LAYER"}) {
+                const bool layers = std::strcmp(name, "LAYER") == 0;
+                const Ids& added = layers ? newLayers_ : newLinetypes_;
+                if (tablesSeen_.count(name) || added.empty())
+                    continue;
+                AcDbObjectId tableId = layers ? db_.layerTable_ : db_.linetypeTable_;
+                doc_.table(name, tableId.handle(), static_cast<int>(added.size()),
+                           [&] { newTableRecords(added, tableId); });
+            }
+        }
+        if (section.name == "ENTITIES") {
+            for (const AcDbObjectId& id : newEntities_)
+                doc_.entity(*AcDbEntity::cast(objectOf(id)), fileOwner_);
+            entitiesWritten_ = true;
+        }
+    }
+
     // A record as the file had it: its text when that is already the writer's form, else its
     // tags written anew (the file's line ends or code padding are not carried into the save).
-    auto keptOut = [&](const KeptRecord& r) {
+    void keptOut(const KeptRecord& r) {
         if (r.plain) {
-            out.raw(r.text);
+            out_.raw(r.text);
             return;
         }
         mvk::dxf::TagReader reader(r.text);
         mvk::dxf::Tag tag;
         while (reader.next(tag))
-            out.rawTag(tag.code, tag.value);
-    };
+            out_.rawTag(tag.code, tag.value);
+    }
+
+    void writeSeed() {
+        out_.str(9, "$HANDSEED");
+        out_.handle(5, nextFreeHandle_);
+    }
+    void handseed(const KeptRecord& r) {
+        if (handseedChanged_)
+            writeSeed();
+        else
+            keptOut(r);
+        handseedWritten_ = true;
+    }
+
+    // A table's head, its count of records raised by the new ones.
+    void tableStart(const KeptRecord& r) {
+        auto tags = keptTags(r.text);
+        table_.clear();
+        for (const auto& [code, value] : tags)
+            if (code == 2 && table_.empty())
+                table_ = std::string(value);
+        tablesSeen_.insert(table_);
+        const std::size_t added = table_ == "LAYER"   ? newLayers_.size()
+                                  : table_ == "LTYPE" ? newLinetypes_.size()
+                                                      : 0;
+        bool counted = false;
+        for (const auto& [code, value] : tags) {
+            long long count = 0;
+            if (code == 70 && !counted && added && mvk::dxf::parseInteger(value, count)) {
+                out_.integer(70, count + static_cast<long long>(added));
+                counted = true;
+            } else {
+                out_.rawTag(code, value);
+            }
+        }
+    }
+    // A table's end, after the new records of the layer and linetype tables.
+    void tableEnd(const KeptRecord& r) {
+        if (table_ == "LAYER")
+            newTableRecords(newLayers_, db_.layerTable_);
+        else if (table_ == "LTYPE")
+            newTableRecords(newLinetypes_, db_.linetypeTable_);
+        keptOut(r);
+        table_.clear();
+    }
+    void newTableRecords(const Ids& added, AcDbObjectId tableId) {
+        for (const AcDbObjectId& id : added) {
+            doc_.recordHeader(objectOf(id)->dxfName(), id, tableId);
+            objectOf(id)->dxfOutFields(out_);
+        }
+    }
 
     // A changed record: generated from its object and merged with what the file had.
-    auto regenerate = [&](const KeptRecord& record, ObjectSlot& slot) {
+    bool regenerate(const KeptRecord& record, ObjectSlot& slot, std::string& error) {
         std::string generated;
         mvk::dxf::StringSink generatedSink(generated);
-        DocumentWriter gen{*this, Writer(generatedSink)};
-        gen.out.setCodePage(kept.codePage);
-        gen.out.setLowerCaseHandles(kept.lowerCaseHandles);
+        DocumentWriter gen{db_, Writer(generatedSink)};
+        gen.out.setCodePage(kept_.codePage);
+        gen.out.setLowerCaseHandles(kept_.lowerCaseHandles);
         AcDbObject* obj = slot.object;
         if (auto* ent = AcDbEntity::cast(obj)) {
             gen.entity(*ent, ent->ownerId());
@@ -1005,16 +1173,44 @@ bool AcDbDatabase::writeKept(mvk::dxf::Sink& sink, std::string& error) {
             obj->dxfOutFields(gen.out);
         }
         if (!gen.out.finish()) {
-            out.setContext(nullptr, 0);
+            out_.setContext(nullptr, 0);
             error = gen.out.error();
             return false;
         }
-        out.raw(mergedRecord(record.text, generated, modelledByHandle()));
+        out_.raw(mergedRecord(record.text, generated, modelledByHandle()));
         return true;
-    };
+    }
+
+    // The root or the group dictionary of the file, then the groups made since (and, in a file
+    // that had none, the group dictionary itself).
+    void fileDictionary(const KeptRecord& r) {
+        const bool root = r.handle == kept_.rootDictionary;
+        dictionary(
+            r, static_cast<const AcDbDictionary*>(objectOf(root ? db_.namedObjects_ : db_.groupDictionary_)),
+            root && groupDictionaryNeeded_);
+        if (!root || groupDictionaryNeeded_)
+            for (const AcDbObjectId& id : newGroups_)
+                doc_.writeObjectTree(id, db_.groupDictionary_);
+        if (root && groupDictionaryNeeded_) {
+            // The group dictionary itself, then its groups.
+            doc_.recordHeader("DICTIONARY", db_.groupDictionary_, db_.namedObjects_);
+            out_.str(100, "AcDbDictionary");
+            out_.integer(281, 1);
+            for (const auto& [key, id] :
+                 static_cast<const AcDbDictionary*>(objectOf(db_.groupDictionary_))->entries())
+                if (writtenToFile(id)) {
+                    out_.text(3, key);
+                    out_.handle(350, id.handle());
+                }
+            for (const AcDbObjectId& id : newGroups_)
+                doc_.writeObjectTree(id, db_.groupDictionary_);
+        }
+        objectsWritten_ = objectsWritten_ || root;
+    }
+
     // A dictionary of the file with the entries of objects made since, without those gone.
-    auto dictionary = [&](const KeptRecord& record, const AcDbDictionary* dict, bool addGroupDictionary) {
-        auto tags = mvk::db::keptTags(record.text);
+    void dictionary(const KeptRecord& record, const AcDbDictionary* dict, bool addGroupDictionary) {
+        auto tags = keptTags(record.text);
         auto isEntry = [&](std::size_t t) {
             return tags[t].first == 3 && t + 1 < tags.size() &&
                    (tags[t + 1].first == 350 || tags[t + 1].first == 360);
@@ -1038,177 +1234,57 @@ bool AcDbDatabase::writeKept(mvk::dxf::Sink& sink, std::string& error) {
                     continue;
                 }
             }
-            out.rawTag(tags[t].first, tags[t].second);
+            out_.rawTag(tags[t].first, tags[t].second);
         }
         if (dict)
             for (const auto& [key, id] : dict->entries())
                 if (isNew(id)) {
-                    out.text(3, key);
-                    out.handle(350, id.handle());
+                    out_.text(3, key);
+                    out_.handle(350, id.handle());
                 }
         if (addGroupDictionary) {
-            out.str(3, "ACAD_GROUP");
-            out.handle(350, groupDictionary_.handle());
+            out_.str(3, "ACAD_GROUP");
+            out_.handle(350, db_.groupDictionary_.handle());
         }
-    };
-    bool objectsWritten = false, entitiesWritten = false;
-    std::set<std::string> tablesSeen;
-    // New entities name model space as their owner only when the file has its block record: a
-    // drawing of entities alone (no tables, no blocks) gets entities without an owner, as its own
-    // are, rather than references to a record that is not in the file.
-    const AcDbObjectId fileOwner = modelSpace_.slot()->keptRecord >= 0 ? modelSpace_ : AcDbObjectId::kNull;
-    auto newEntitySection = [&] {
-        doc.beginSection("ENTITIES");
-        for (const AcDbObjectId& id : newEntities)
-            doc.entity(*AcDbEntity::cast(objectOf(id)), fileOwner);
-        doc.endSection();
-        entitiesWritten = true;
-    };
+    }
 
-    for (const mvk::db::KeptSection& section : kept.sections) {
-        if (section.name == "OBJECTS" && !entitiesWritten && !newEntities.empty())
-            newEntitySection();  // a drawing that had no entities at all
-        if (!section.name.empty()) {
-            out.str(0, "SECTION");
-            out.rawTag(2, section.name);
-        }
-        std::string table;
-        bool handseedWritten = false;
-        for (std::size_t i = section.begin; i < section.end; ++i) {
-            const KeptRecord& r = kept.records[i];
-            if (section.name == "HEADER" && r.type == "$HANDSEED") {
-                if (!handseedChanged) {
-                    keptOut(r);
-                    handseedWritten = true;
-                    continue;
-                }
-                out.str(9, "$HANDSEED");
-                out.handle(5, nextFreeHandle);
-                handseedWritten = true;
-                continue;
-            }
-            if (section.name == "TABLES" && r.type == "TABLE") {
-                auto tags = mvk::db::keptTags(r.text);
-                table.clear();
-                for (const auto& [code, value] : tags)
-                    if (code == 2 && table.empty())
-                        table = std::string(value);
-                tablesSeen.insert(table);
-                const std::size_t added = table == "LAYER"   ? newLayers.size()
-                                          : table == "LTYPE" ? newLinetypes.size()
-                                                             : 0;
-                bool counted = false;
-                for (const auto& [code, value] : tags) {
-                    long long count = 0;
-                    if (code == 70 && !counted && added && mvk::dxf::parseInteger(value, count)) {
-                        out.integer(70, count + static_cast<long long>(added));
-                        counted = true;
-                    } else {
-                        out.rawTag(code, value);
-                    }
-                }
-                continue;
-            }
-            if (section.name == "TABLES" && r.type == "ENDTAB") {
-                const auto& added = table == "LAYER"   ? newLayers
-                                    : table == "LTYPE" ? newLinetypes
-                                                       : newEntities;
-                if (table == "LAYER" || table == "LTYPE") {
-                    AcDbObjectId tableId = table == "LAYER" ? layerTable_ : linetypeTable_;
-                    for (const AcDbObjectId& id : added) {
-                        doc.recordHeader(objectOf(id)->dxfName(), id, tableId);
-                        objectOf(id)->dxfOutFields(out);
-                    }
-                }
-                keptOut(r);
-                table.clear();
-                continue;
-            }
-            if (section.name == "OBJECTS" && r.type == "DICTIONARY" && r.handle &&
-                (r.handle == kept.rootDictionary || r.handle == kept.groupDictionary)) {
-                const bool root = r.handle == kept.rootDictionary;
-                dictionary(
-                    r, static_cast<const AcDbDictionary*>(objectOf(root ? namedObjects_ : groupDictionary_)),
-                    root && groupDictionaryNeeded);
-                if (!root || groupDictionaryNeeded)
-                    for (const AcDbObjectId& id : newGroups)
-                        doc.writeObjectTree(id, groupDictionary_);
-                if (root && groupDictionaryNeeded) {
-                    // The group dictionary itself, then its groups.
-                    doc.recordHeader("DICTIONARY", groupDictionary_, namedObjects_);
-                    out.str(100, "AcDbDictionary");
-                    out.integer(281, 1);
-                    for (const auto& [key, id] :
-                         static_cast<const AcDbDictionary*>(objectOf(groupDictionary_))->entries())
-                        if (mvk::db::writtenToFile(id)) {
-                            out.text(3, key);
-                            out.handle(350, id.handle());
-                        }
-                    for (const AcDbObjectId& id : newGroups)
-                        doc.writeObjectTree(id, groupDictionary_);
-                }
-                objectsWritten = objectsWritten || root;
-                continue;
-            }
-            ObjectSlot* slot = modelledAt[i];
-            if (!slot) {
-                keptOut(r);
-                continue;
-            }
-            if (slot->erased || !slot->object)
-                continue;  // erased since the drawing was read
-            if (!slot->changedSinceRead) {
-                keptOut(r);
-            } else if (!regenerate(r, *slot)) {
-                return false;
-            }
-        }
-        if (section.name == "HEADER" && !handseedWritten && handseedChanged) {
-            out.str(9, "$HANDSEED");
-            out.handle(5, nextFreeHandle);
-        }
-        if (section.name == "TABLES") {
-            // A file without a layer or linetype table gets one for the new records.
-            for (const char* name : {"LTYPE", "LAYER"}) {
-                const bool layers = std::strcmp(name, "LAYER") == 0;
-                const auto& added = layers ? newLayers : newLinetypes;
-                if (tablesSeen.count(name) || added.empty())
-                    continue;
-                AcDbObjectId tableId = layers ? layerTable_ : linetypeTable_;
-                doc.table(name, tableId.handle(), static_cast<int>(added.size()), [&] {
-                    for (const AcDbObjectId& id : added) {
-                        doc.recordHeader(objectOf(id)->dxfName(), id, tableId);
-                        objectOf(id)->dxfOutFields(out);
-                    }
-                });
-            }
-        }
-        if (section.name == "ENTITIES") {
-            for (const AcDbObjectId& id : newEntities)
-                doc.entity(*AcDbEntity::cast(objectOf(id)), fileOwner);
-            entitiesWritten = true;
-        }
-        if (!section.name.empty())
-            out.str(0, "ENDSEC");
+    void newEntitySection() {
+        doc_.beginSection("ENTITIES");
+        for (const AcDbObjectId& id : newEntities_)
+            doc_.entity(*AcDbEntity::cast(objectOf(id)), fileOwner_);
+        doc_.endSection();
+        entitiesWritten_ = true;
     }
-    if (!entitiesWritten && !newEntities.empty())
-        newEntitySection();
-    if (!objectsWritten && !newGroups.empty()) {
-        // A file without an object section gets one for the groups.
-        doc.beginSection("OBJECTS");
-        doc.dictionaryHeader(namedObjects_.handle(), 0);
-        out.str(3, "ACAD_GROUP");
-        out.handle(350, groupDictionary_.handle());
-        doc.writeObjectTree(groupDictionary_, namedObjects_);
-        doc.endSection();
+    // A file without an object section gets one for the groups.
+    void newObjectSection() {
+        doc_.beginSection("OBJECTS");
+        doc_.dictionaryHeader(db_.namedObjects_.handle(), 0);
+        out_.str(3, "ACAD_GROUP");
+        out_.handle(350, db_.groupDictionary_.handle());
+        doc_.writeObjectTree(db_.groupDictionary_, db_.namedObjects_);
+        doc_.endSection();
     }
-    out.setContext(nullptr, 0);
-    out.str(0, "EOF");
-    if (!out.finish()) {
-        error = out.error();
-        return false;
-    }
-    return true;
+
+    AcDbDatabase& db_;
+    const KeptDrawing& kept_;
+    DocumentWriter doc_;
+    Writer& out_;
+    Ids newLayers_, newLinetypes_, newEntities_, newGroups_;
+    bool groupDictionaryNeeded_ = false;
+    std::uint64_t nextFreeHandle_ = 0;
+    bool handseedChanged_ = false;
+    std::vector<ObjectSlot*> modelledAt_;
+    std::optional<std::unordered_map<std::uint64_t, ObjectSlot*>> modelled_;
+    AcDbObjectId fileOwner_;
+    bool objectsWritten_ = false, entitiesWritten_ = false, handseedWritten_ = false;
+    std::set<std::string> tablesSeen_;
+    std::string table_;  // the table whose records are being written
+};
+
+}  // namespace mvk::db
+
+bool AcDbDatabase::writeKept(mvk::dxf::Sink& sink, std::string& error) {
+    return mvk::db::KeptDrawingWriter(*this, sink).write(error);
 }
 
 namespace {

@@ -69,15 +69,34 @@ bool TagReader::next(Tag& tag) {
     if (!nextLine(codeLine, codePlain))
         return false;
     std::size_t codeLineNo = line_;
+    // Nearly every code line is what a writer puts there: blanks, then at most four digits. Read
+    // in place, that one is also known to be in the writer's own form or not without a second
+    // look; anything else goes through the general reading.
+    std::size_t at = 0;
+    while (at < codeLine.size() && codeLine[at] == ' ')
+        ++at;
+    const std::size_t firstDigit = at;
     long long code = 0;
-    std::string_view c = trimmed(codeLine);
-    if (c.empty() && pos_ >= text_.size())
-        return false;
-    if (!parseInteger(c, code) || code < 0 || code > 1071) {
-        std::string shown;
-        for (unsigned char ch : c.substr(0, 40))
-            shown += std::isprint(ch) ? static_cast<char>(ch) : '?';
-        return fail(codeLineNo, "\"" + shown + "\" is not a group code");
+    while (at < codeLine.size() && at - firstDigit < 5 && codeLine[at] >= '0' && codeLine[at] <= '9')
+        code = code * 10 + (codeLine[at++] - '0');
+    const std::size_t digits = at - firstDigit;
+    bool plainCode = false;
+    if (at == codeLine.size() && digits > 0 && digits < 5 && code <= 1071) {
+        // The writer's form: right-aligned in three places (or as wide as the code), no zeros
+        // in front.
+        plainCode = codeLine.size() == std::max<std::size_t>(digits, 3) &&
+                    (codeLine[firstDigit] != '0' || digits == 1);
+    } else {
+        std::string_view c = trimmed(codeLine);
+        if (c.empty() && pos_ >= text_.size())
+            return false;
+        if (!parseInteger(c, code) || code < 0 || code > 1071) {
+            std::string shown;
+            for (unsigned char ch : c.substr(0, 40))
+                shown += std::isprint(ch) ? static_cast<char>(ch) : '?';
+            return fail(codeLineNo, "\"" + shown + "\" is not a group code");
+        }
+        plainCode = plainCodeLine(codeLine, static_cast<int>(code));
     }
     std::string_view value;
     if (!nextLine(value, valuePlain))
@@ -87,7 +106,7 @@ bool TagReader::next(Tag& tag) {
     tag.line = codeLineNo;
     tag.begin = begin;
     tag.end = std::min(pos_, text_.size());
-    tag.plain = codePlain && valuePlain && plainCodeLine(codeLine, tag.code);
+    tag.plain = codePlain && valuePlain && plainCode;
     return true;
 }
 

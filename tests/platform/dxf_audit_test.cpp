@@ -173,6 +173,12 @@ TEST(DxfAudit, EachKindOfDamageIsRepairedOrRefusedWithItsLine) {
          replaced(own.dxf, lineRecord, "  0\nLINE\n  5\n" + own.line + "\n330\nABCDE\n"),
          DxfFinding::Kind::Refused, "330\nABCDE\n",
          "LINE " + own.line + " belongs to ABCDE, which is not in the drawing"},
+        {"an entity of a block that is not there, behind its reactors",
+         replaced(own.dxf, lineRecord,
+                  "  0\nLINE\n  5\n" + own.line + "\n102\n{ACAD_REACTORS\n330\n" + own.modelSpace +
+                      "\n102\n}\n330\nABCDE\n"),
+         DxfFinding::Kind::Refused, "330\nABCDE\n",
+         "LINE " + own.line + " belongs to ABCDE, which is not in the drawing"},
         {"a block without its block record", replaced(own.dxf, "  2\nBLOCKS\n", "  2\nBLOCKS\n" + looseBlock),
          DxfFinding::Kind::Refused, "  0\nBLOCK\n  8\n0\n  2\nLOOSE\n",
          "the block \"LOOSE\" has no block record in the BLOCK_RECORD table"},

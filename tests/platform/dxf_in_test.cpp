@@ -591,6 +591,47 @@ TEST(DxfIn, DeclaredEntitiesReadAndWriteEveryDeclaredField) {
     }
 }
 
+// Entities are made as the file is cut: what is known only later still decides. A header after
+// the entities gives their texts' code page; a damaged entity of another block is kept, not
+// refused, while the same damage in model space is; a record the audit puts in before the
+// entities (a table's missing ENDTAB) leaves each entity tied to its own record.
+TEST(DxfIn, EntitiesMadeWhileCuttingFollowWhatTheRestOfTheFileSays) {
+    auto drawing = [](const char* badLineOwner) {
+        return std::string(
+                   "  0\nSECTION\n  2\nTABLES\n"
+                   "  0\nTABLE\n  2\nBLOCK_RECORD\n  5\n1\n 70\n2\n"
+                   "  0\nBLOCK_RECORD\n  5\n1F\n  2\n*Model_Space\n"
+                   "  0\nBLOCK_RECORD\n  5\n1E\n  2\n*Paper_Space\n  0\nENDTAB\n"
+                   "  0\nTABLE\n  2\nLAYER\n  5\n2\n 70\n1\n"
+                   "  0\nLAYER\n  5\n10\n  2\n0\n 62\n7\n  6\nContinuous\n"
+                   "  0\nENDSEC\n  0\nSECTION\n  2\nENTITIES\n"
+                   "  0\nLINE\n  5\n2A\n330\n") +
+               badLineOwner +
+               "\n  8\n0\n 10\nabc\n 20\n0\n 11\n1\n 21\n1\n"
+               "  0\nLINE\n  5\n2B\n330\n1F\n  8\n0\n 10\n1\n 20\n2\n 11\n3\n 21\n4\n"
+               "  0\nTEXT\n  5\n2C\n330\n1F\n  8\n0\n 10\n0\n 20\n0\n 40\n2.5\n  1\n\xC2\xE0\xEB\n"
+               "  0\nENDSEC\n  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1018\n"
+               "  9\n$DWGCODEPAGE\n  3\nANSI_1251\n  0\nENDSEC\n  0\nEOF\n";
+    };
+    std::string error;
+    mvk::db::DxfReport report;
+    auto db = AcDbDatabase::readDxfText(drawing("1E"), error, &report);
+    ASSERT_TRUE(db) << error;
+    EXPECT_TRUE(std::any_of(report.findings.begin(), report.findings.end(), [](const mvk::db::DxfFinding& f) {
+        return f.text.find("has no ENDTAB") != std::string::npos;
+    }));
+    mvk::db::Opened<AcDbBlockTableRecord> ms;
+    ASSERT_EQ(acdbOpenObject(ms.receive(), db->modelSpaceId(), AcDb::kForRead), Acad::eOk);
+    std::map<std::string, std::uint64_t> handles;
+    for (const AcDbObjectId& id : ms->entityIds())
+        handles[id.slot()->object->dxfName()] = id.handle();
+    EXPECT_EQ(handles, (std::map<std::string, std::uint64_t>{{"LINE", 0x2B}, {"TEXT", 0x2C}}));
+    EXPECT_EQ(AcDbText::cast(ms->entityIds().back().slot()->object)->textString(), "Вал");
+
+    EXPECT_FALSE(AcDbDatabase::readDxfText(drawing("1F"), error));
+    EXPECT_NE(error.find("LINE: group code 10 needs a number, not \"abc\""), std::string::npos) << error;
+}
+
 TEST(DxfIn, DamagedFilesAreRefusedWithTheLineAndTheReason) {
     const std::string line =
         "  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n  5\n2A\n  8\n0\n 10\n1.0\n 20\n2.0\n 11\n3.0\n 21\n4.0\n";
