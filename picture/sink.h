@@ -70,4 +70,21 @@ private:
 // The picture of the visible entities of the drawing's model space on the background.
 Picture drawingPicture(AcDbDatabase& db, unsigned background);
 
+// The picture of a drawing's model space, kept up to date: each read draws anew only the
+// entities whose change stamp differs from the last read's, and takes the others' primitives as
+// they were. A change of drawing, background, layers or linetypes draws everything anew.
+class LivePicture {
+public:
+    // Reads the drawing (null: none, an empty picture). When model space cannot be read (a
+    // command holds it open for write) and `keepWhenIncomplete` is set, the picture stays as it
+    // was and the answer is false.
+    bool read(AcDbDatabase* db, unsigned background, bool keepWhenIncomplete);
+    const Picture& picture() const { return picture_; }
+
+private:
+    Picture picture_;
+    Styles styles_;
+    const AcDbDatabase* db_ = nullptr;
+};
+
 }  // namespace mvk::picture

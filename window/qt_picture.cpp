@@ -16,6 +16,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <map>
+#include <unordered_map>
 
 #include "picture/strokes.h"
 #include "platform/gi/color_palette.h"
@@ -236,92 +237,146 @@ double textReach(const picture::Text& t) {
 
 }  // namespace
 
-StrokedPicture::StrokedPicture(const picture::Picture& pic, double tolerance)
-    : picture_(pic), tolerance_(tolerance) {
+StrokedPicture::StrokedPicture(const picture::Picture& pic, double tolerance, const StrokedPicture* earlier)
+    : picture_(pic), tolerance_(tolerance), entities_(pic.entities), lineage_(pic.lineage) {
     std::vector<std::vector<AcGePoint2d>> lines;
     entries_.reserve(pic.items.size());
-    for (std::size_t index = 0; index < pic.items.size(); ++index) {
-        const picture::Primitive& item = pic.items[index];
-        Entry entry{index, runs_.size(), 0, -1};
-        if (item.kind == picture::Primitive::Kind::Fill) {
-            Area area;
-            area.path.setFillRule(Qt::OddEvenFill);
-            bool first = true;
-            for (const auto& loop : item.loops) {
-                bool finite = loop.size() >= 3;
-                for (const AcGePoint2d& p : loop)
-                    finite = finite && std::isfinite(p.x) && std::isfinite(p.y);
-                // A drawing with a value that is not a number is shown without it.
-                if (!finite)
-                    continue;
-                area.path.moveTo(loop[0].x, loop[0].y);
-                for (std::size_t i = 1; i < loop.size(); ++i)
-                    area.path.lineTo(loop[i].x, loop[i].y);
-                area.path.closeSubpath();
-                for (const AcGePoint2d& p : loop) {
-                    area.minX = first ? p.x : std::min(area.minX, p.x);
-                    area.maxX = first ? p.x : std::max(area.maxX, p.x);
-                    area.minY = first ? p.y : std::min(area.minY, p.y);
-                    area.maxY = first ? p.y : std::max(area.maxY, p.y);
-                    first = false;
+    std::size_t next = 0;  // the next item to stroke
+    if (earlier && lineage_ != 0 && earlier->lineage_ == lineage_ && earlier->tolerance_ == tolerance) {
+        // Entities come mostly in the order they came before: each is looked for where the last
+        // one found was followed, and by a table only when it is not there.
+        std::size_t after = 0;
+        std::unordered_map<std::uint64_t, std::size_t> byHandle;
+        for (const picture::EntityItems& entity : entities_) {
+            while (next < entity.first)
+                strokeItem(next++, lines);
+            const picture::EntityItems* kept = nullptr;
+            const auto& before = earlier->entities_;
+            if (after < before.size() && before[after].handle == entity.handle) {
+                kept = &before[after++];
+            } else {
+                if (byHandle.empty())
+                    for (std::size_t i = 0; i < before.size(); ++i)
+                        byHandle.emplace(before[i].handle, i);
+                if (const auto at = byHandle.find(entity.handle); at != byHandle.end()) {
+                    kept = &before[at->second];
+                    after = at->second + 1;
                 }
             }
-            if (!first) {
-                entry.area = static_cast<int>(areas_.size());
-                entry.minX = area.minX, entry.minY = area.minY, entry.maxX = area.maxX,
-                entry.maxY = area.maxY;
-                areas_.push_back(std::move(area));
+            if (kept && kept->stamp == entity.stamp && kept->count == entity.count && entity.handle != 0) {
+                copyEntries(*earlier, kept->first, entity.count);
+                next += entity.count;
+            } else {
+                for (std::size_t i = 0; i < entity.count; ++i)
+                    strokeItem(next++, lines);
             }
-        } else if (item.kind == picture::Primitive::Kind::Text) {
-            const double reach = textReach(item.text);
-            entry.minX = item.text.position.x - reach, entry.maxX = item.text.position.x + reach;
-            entry.minY = item.text.position.y - reach, entry.maxY = item.text.position.y + reach;
-        } else {
-            lines.clear();
-            picture::strokes(item, pic.pens[static_cast<std::size_t>(item.pen)], tolerance, lines);
-            for (const auto& line : lines) {
-                if (line.empty())
-                    continue;
-                Run run;
-                run.pen = item.pen;
-                run.first = points_.size();
-                run.count = line.size();
-                run.minX = run.maxX = line[0].x;
-                run.minY = run.maxY = line[0].y;
-                for (const AcGePoint2d& p : line) {
-                    run.minX = std::min(run.minX, p.x);
-                    run.maxX = std::max(run.maxX, p.x);
-                    run.minY = std::min(run.minY, p.y);
-                    run.maxY = std::max(run.maxY, p.y);
-                }
-                // Level of detail: a run no longer than a pixel at the largest scale the strokes
-                // serve (twice the tolerance) is a dot there; drawn as one it costs a point
-                // instead of a line.
-                const bool dot = run.maxX - run.minX <= 2 * tolerance && run.maxY - run.minY <= 2 * tolerance;
-                run.count = dot ? 1 : line.size();
-                points_.insert(points_.end(), line.begin(),
-                               line.begin() + static_cast<std::ptrdiff_t>(run.count));
-                const bool firstRun = runs_.size() == entry.firstRun;
-                entry.minX = firstRun ? run.minX : std::min(entry.minX, run.minX);
-                entry.minY = firstRun ? run.minY : std::min(entry.minY, run.minY);
-                entry.maxX = firstRun ? run.maxX : std::max(entry.maxX, run.maxX);
-                entry.maxY = firstRun ? run.maxY : std::max(entry.maxY, run.maxY);
-                runs_.push_back(run);
-            }
-            entry.runCount = runs_.size() - entry.firstRun;
-            // A whole entity within a pixel (a small circle, far out) is one dot as well.
-            if (entry.runCount > 1 && entry.maxX - entry.minX <= 2 * tolerance &&
-                entry.maxY - entry.minY <= 2 * tolerance) {
-                Run& head = runs_[entry.firstRun];
-                points_.resize(head.first + 1);
-                head.count = 1;
-                runs_.resize(entry.firstRun + 1);
-                entry.runCount = 1;
-            }
+        }
+    }
+    while (next < pic.items.size())
+        strokeItem(next++, lines);
+    buildGrid();
+}
+
+void StrokedPicture::copyEntries(const StrokedPicture& earlier, std::size_t from, std::size_t count) {
+    for (std::size_t k = from; k < from + count; ++k) {
+        Entry entry = earlier.entries_[k];
+        entry.item = entries_.size();
+        const std::size_t firstRun = runs_.size();
+        for (std::size_t r = entry.firstRun; r < entry.firstRun + entry.runCount; ++r) {
+            Run run = earlier.runs_[r];
+            const auto begin = earlier.points_.begin() + static_cast<std::ptrdiff_t>(run.first);
+            run.first = points_.size();
+            points_.insert(points_.end(), begin, begin + static_cast<std::ptrdiff_t>(run.count));
+            runs_.push_back(run);
+        }
+        entry.firstRun = firstRun;
+        if (entry.area >= 0) {
+            areas_.push_back(earlier.areas_[static_cast<std::size_t>(entry.area)]);
+            entry.area = static_cast<int>(areas_.size() - 1);
         }
         entries_.push_back(entry);
     }
-    buildGrid();
+}
+
+void StrokedPicture::strokeItem(std::size_t index, std::vector<std::vector<AcGePoint2d>>& lines) {
+    const picture::Primitive& item = picture_.items[index];
+    Entry entry{index, runs_.size(), 0, -1};
+    if (item.kind == picture::Primitive::Kind::Fill) {
+        Area area;
+        area.path.setFillRule(Qt::OddEvenFill);
+        bool first = true;
+        for (const auto& loop : item.loops) {
+            bool finite = loop.size() >= 3;
+            for (const AcGePoint2d& p : loop)
+                finite = finite && std::isfinite(p.x) && std::isfinite(p.y);
+            // A drawing with a value that is not a number is shown without it.
+            if (!finite)
+                continue;
+            area.path.moveTo(loop[0].x, loop[0].y);
+            for (std::size_t i = 1; i < loop.size(); ++i)
+                area.path.lineTo(loop[i].x, loop[i].y);
+            area.path.closeSubpath();
+            for (const AcGePoint2d& p : loop) {
+                area.minX = first ? p.x : std::min(area.minX, p.x);
+                area.maxX = first ? p.x : std::max(area.maxX, p.x);
+                area.minY = first ? p.y : std::min(area.minY, p.y);
+                area.maxY = first ? p.y : std::max(area.maxY, p.y);
+                first = false;
+            }
+        }
+        if (!first) {
+            entry.area = static_cast<int>(areas_.size());
+            entry.minX = area.minX, entry.minY = area.minY, entry.maxX = area.maxX, entry.maxY = area.maxY;
+            areas_.push_back(std::move(area));
+        }
+    } else if (item.kind == picture::Primitive::Kind::Text) {
+        const double reach = textReach(item.text);
+        entry.minX = item.text.position.x - reach, entry.maxX = item.text.position.x + reach;
+        entry.minY = item.text.position.y - reach, entry.maxY = item.text.position.y + reach;
+    } else {
+        lines.clear();
+        picture::strokes(item, picture_.pens[static_cast<std::size_t>(item.pen)], tolerance_, lines);
+        for (const auto& line : lines) {
+            if (line.empty())
+                continue;
+            Run run;
+            run.pen = item.pen;
+            run.first = points_.size();
+            run.count = line.size();
+            run.minX = run.maxX = line[0].x;
+            run.minY = run.maxY = line[0].y;
+            for (const AcGePoint2d& p : line) {
+                run.minX = std::min(run.minX, p.x);
+                run.maxX = std::max(run.maxX, p.x);
+                run.minY = std::min(run.minY, p.y);
+                run.maxY = std::max(run.maxY, p.y);
+            }
+            // Level of detail: a run no longer than a pixel at the largest scale the strokes
+            // serve (twice the tolerance) is a dot there; drawn as one it costs a point
+            // instead of a line.
+            const bool dot = run.maxX - run.minX <= 2 * tolerance_ && run.maxY - run.minY <= 2 * tolerance_;
+            run.count = dot ? 1 : line.size();
+            points_.insert(points_.end(), line.begin(),
+                           line.begin() + static_cast<std::ptrdiff_t>(run.count));
+            const bool firstRun = runs_.size() == entry.firstRun;
+            entry.minX = firstRun ? run.minX : std::min(entry.minX, run.minX);
+            entry.minY = firstRun ? run.minY : std::min(entry.minY, run.minY);
+            entry.maxX = firstRun ? run.maxX : std::max(entry.maxX, run.maxX);
+            entry.maxY = firstRun ? run.maxY : std::max(entry.maxY, run.maxY);
+            runs_.push_back(run);
+        }
+        entry.runCount = runs_.size() - entry.firstRun;
+        // A whole entity within a pixel (a small circle, far out) is one dot as well.
+        if (entry.runCount > 1 && entry.maxX - entry.minX <= 2 * tolerance_ &&
+            entry.maxY - entry.minY <= 2 * tolerance_) {
+            Run& head = runs_[entry.firstRun];
+            points_.resize(head.first + 1);
+            head.count = 1;
+            runs_.resize(entry.firstRun + 1);
+            entry.runCount = 1;
+        }
+    }
+    entries_.push_back(entry);
 }
 
 void StrokedPicture::buildGrid() {
@@ -685,7 +740,8 @@ void FrameRenderer::invalidate() {
 void FrameRenderer::paintDrawing(const picture::Picture& drawing, const ViewTransform& view) {
     const double tolerance = gridTolerance(view.scale);
     if (!strokes_ || strokesVersion_ != version_ || strokes_->tolerance() != tolerance) {
-        strokes_ = std::make_unique<StrokedPicture>(drawing, tolerance);
+        // A changed drawing read from the last one keeps the strokes of what did not change.
+        strokes_ = std::make_unique<StrokedPicture>(drawing, tolerance, strokes_.get());
         strokesVersion_ = version_;
     }
     cache_.fill(toColor(drawing.background));

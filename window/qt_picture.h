@@ -49,8 +49,11 @@ void paintPicture(QPainter& painter, const picture::Picture& picture, const View
 // this while it pans, and while it zooms within a factor of two.
 class StrokedPicture {
 public:
-    // The chords within `tolerance` drawing units.
-    StrokedPicture(const picture::Picture& picture, double tolerance);
+    // The chords within `tolerance` drawing units. With `earlier`, strokes of an earlier picture
+    // of the same lineage at the same tolerance: an entity unchanged since (its handle and
+    // stamp) takes its strokes from there instead of being cut again.
+    StrokedPicture(const picture::Picture& picture, double tolerance,
+                   const StrokedPicture* earlier = nullptr);
     double tolerance() const { return tolerance_; }
     // Paints the lines and texts that may show within `area` (pixels of the view; a null area
     // for all of them); the painter's clip, if any, is the caller's. Lines are lineWidth pixels
@@ -97,6 +100,9 @@ private:
         std::vector<std::uint32_t> entries;
         std::vector<std::uint32_t> everywhere;
     };
+    void strokeItem(std::size_t index, std::vector<std::vector<AcGePoint2d>>& lines);
+    // Copies the entries of `count` items from `earlier`, from its item `from` on.
+    void copyEntries(const StrokedPicture& earlier, std::size_t from, std::size_t count);
     void buildGrid();
     void paintEntry(QPainter& painter, const Entry& entry, const ViewTransform& view, double lineWidth,
                     int& current, QPolygonF& polygon) const;
@@ -112,6 +118,9 @@ private:
     std::vector<Area> areas_;
     std::vector<Entry> entries_;
     Grid grid_;
+    // The picture's entities (handle, stamp, items) and lineage, for the strokes made after these.
+    std::vector<picture::EntityItems> entities_;
+    std::uint64_t lineage_ = 0;
     mutable std::vector<std::uint32_t> seen_;  // per entry: the last lookup that found it
     mutable std::uint32_t lookup_ = 0;
     double minX_ = 0, minY_ = 0, maxX_ = 0, maxY_ = 0;  // of every finite entry

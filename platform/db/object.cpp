@@ -4,6 +4,12 @@
 
 const AcDbObjectId AcDbObjectId::kNull;
 
+std::uint64_t mvk::db::nextChangeStamp() {
+    // The database is used from one thread (a worker of --all is a process of its own).
+    static std::uint64_t last = 0;
+    return ++last;
+}
+
 bool AcRxClass::isDerivedFrom(const AcRxClass* other) const {
     for (const AcRxClass* c = this; c; c = c->parent_)
         if (c == other)
@@ -42,6 +48,7 @@ Acad::ErrorStatus AcDbObject::close() {
         writer_ = false;
         if (AcDbDatabase* db = database()) {
             db->noteChange();
+            id_.slot()->changeStamp = mvk::db::nextChangeStamp();
             if (id_.slot()->keptRecord >= 0)
                 id_.slot()->changedSinceRead = true;
             if (id_.isErased())

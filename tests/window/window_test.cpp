@@ -42,6 +42,7 @@
 #include "picture/svg_export.h"
 #include "platform/ap/documents.h"
 #include "platform/db/database.h"
+#include "platform/db/opened.h"
 #include "platform/ed/editor.h"
 #include "platform/gi/color_palette.h"
 #include "platform/rx/application.h"
@@ -1134,6 +1135,82 @@ TEST_F(WindowTest, SolidHatchesAreFilledInTheViewAndInPictures) {
         at = end;
     }
     EXPECT_TRUE(pages.contains(QRegularExpression("1 0 0 scn\n[^Q]*\nf\\*\n"))) << pages.toStdString();
+}
+
+// The view keeps what it made of each entity and makes again only what changed: the next frame
+// after a change, an erase and an undo shows the drawing as a frame painted anew shows it.
+TEST_F(WindowTest, TheNextFrameShowsAChangedAnErasedAndAnUndoneEntity) {
+    run("MORVEK 0,0", {[&] { window->answer({mvk::EditorFrontEnd::InputStatus::Line, ""}); }});
+    AcDbDatabase& db = *acDocManager->curDocument()->database();
+    AcDbObjectId red, green;
+    {
+        mvk::db::Opened<AcDbBlockTableRecord> ms(db.modelSpaceId(), AcDb::kForWrite);
+        ASSERT_TRUE(ms);
+        auto* a = new AcDbLine({-60, -40, 0}, {-20, -40, 0});
+        a->setColorIndex(1);
+        ASSERT_EQ(ms->appendAcDbEntity(red, a), Acad::eOk);
+        a->close();
+        auto* b = new AcDbLine({-60, -50, 0}, {-20, -50, 0});
+        b->setColorIndex(3);
+        ASSERT_EQ(ms->appendAcDbEntity(green, b), Acad::eOk);
+        b->close();
+    }
+    shell->execute("ZOOM E");
+    // Which line's colour shows about a point: 'r' red, 'g' green, '-' neither (its pixels
+    // and their neighbours, as an antialiased line may lie between two rows).
+    const auto inkAt = [&](const QImage& frame, AcGePoint2d p) {
+        const QPointF at = view().transform().toPixel(p);
+        int reds = 0, greens = 0;
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+                const QRgb c = frame.pixel(int(at.x()) + dx, int(at.y()) + dy);
+                reds = std::max(reds, qRed(c) - qGreen(c));
+                greens = std::max(greens, qGreen(c) - qRed(c));
+            }
+        return reds > 100 ? 'r' : greens > 100 ? 'g' : '-';
+    };
+    // The view's frame, and the same view painted anew from a picture read whole.
+    const auto frames = [&] {
+        const QImage shown = view().grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const mvk::picture::Picture pic = mvk::picture::drawingPicture(db, mvk::gi::kBlackBackground);
+        QImage fresh(shown.size(), QImage::Format_RGB32);
+        mvk::qt::FrameRenderer renderer;
+        QPainter painter(&fresh);
+        renderer.render(painter, fresh.size(), pic, 1, view().transform(), nullptr);
+        painter.end();
+        return std::make_pair(shown, fresh);
+    };
+    auto [before, _] = frames();
+    ASSERT_EQ(inkAt(before, {-40, -40}), 'r');
+    ASSERT_EQ(inkAt(before, {-40, -50}), 'g');
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        char atRed, atRedMoved, atGreen;  // the colours where the lines are (or were)
+    } steps[] = {
+        {"the red line moved",
+         [&] {
+             mvk::db::Opened<AcDbEntity> e(red, AcDb::kForWrite);
+             e->transformBy(AcGeMatrix3d::translation(AcGeVector3d(0, 5, 0)));
+         },
+         '-', 'r', 'g'},
+        {"the green line erased",
+         [&] {
+             db.beginUndoStep("ERASE");
+             mvk::db::Opened<AcDbEntity>(green, AcDb::kForWrite)->erase();
+             db.endUndoStep();
+         },
+         '-', 'r', '-'},
+        {"undone", [&] { shell->execute("U"); }, '-', 'r', 'g'},
+    };
+    for (const Step& step : steps) {
+        step.act();
+        const auto [shown, fresh] = frames();
+        EXPECT_EQ(inkAt(shown, {-40, -40}), step.atRed) << step.what;
+        EXPECT_EQ(inkAt(shown, {-40, -35}), step.atRedMoved) << step.what;
+        EXPECT_EQ(inkAt(shown, {-40, -50}), step.atGreen) << step.what;
+        EXPECT_TRUE(shown == fresh) << step.what << ": the frame differs from one painted anew";
+    }
 }
 
 TEST_F(WindowTest, ZoomAndPanKeepThePointUnderTheCursorAndZoomExtentsFrames) {
