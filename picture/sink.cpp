@@ -319,7 +319,8 @@ namespace {
 // the order of model space first, and only out of order by a table made when first needed.
 class LastEntities {
 public:
-    explicit LastEntities(const std::vector<EntityItems>* entities) : entities_(entities ? *entities : none_) {}
+    explicit LastEntities(const std::vector<EntityItems>* entities)
+        : entities_(entities ? *entities : none_) {}
     const EntityItems* find(std::uint64_t handle) {
         if (handle == 0)
             return nullptr;

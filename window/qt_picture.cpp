@@ -247,34 +247,63 @@ StrokedPicture::StrokedPicture(const picture::Picture& pic, double tolerance, co
         // one found was followed, and by a table only when it is not there.
         std::size_t after = 0;
         std::unordered_map<std::uint64_t, std::size_t> byHandle;
+        const auto& before = earlier->entities_;
+        std::vector<bool> taken(before.size(), false);
+        change_.known = true;
         for (const picture::EntityItems& entity : entities_) {
             while (next < entity.first)
                 strokeItem(next++, lines);
-            const picture::EntityItems* kept = nullptr;
-            const auto& before = earlier->entities_;
+            std::size_t kept = before.size();
             if (after < before.size() && before[after].handle == entity.handle) {
-                kept = &before[after++];
+                kept = after++;
             } else {
                 if (byHandle.empty())
                     for (std::size_t i = 0; i < before.size(); ++i)
                         byHandle.emplace(before[i].handle, i);
                 if (const auto at = byHandle.find(entity.handle); at != byHandle.end()) {
-                    kept = &before[at->second];
+                    kept = at->second;
                     after = at->second + 1;
                 }
             }
-            if (kept && kept->stamp == entity.stamp && kept->count == entity.count && entity.handle != 0) {
-                copyEntries(*earlier, kept->first, entity.count);
+            if (kept < before.size() && before[kept].stamp == entity.stamp &&
+                before[kept].count == entity.count && entity.handle != 0 && !taken[kept]) {
+                taken[kept] = true;
+                copyEntries(*earlier, before[kept].first, entity.count);
                 next += entity.count;
             } else {
+                const std::size_t first = entries_.size();
                 for (std::size_t i = 0; i < entity.count; ++i)
                     strokeItem(next++, lines);
+                for (std::size_t e = first; e < entries_.size(); ++e)
+                    noteChange(entries_[e]);
             }
         }
+        // What the earlier picture showed and this one does not: erased, hidden or changed.
+        for (std::size_t k = 0; k < before.size(); ++k)
+            if (!taken[k])
+                for (std::size_t e = before[k].first; e < before[k].first + before[k].count; ++e)
+                    earlier->noteChangeOf(earlier->entries_[e], change_);
+        if (next < pic.items.size())
+            change_.known = false;  // items of no entity
     }
     while (next < pic.items.size())
         strokeItem(next++, lines);
     buildGrid();
+}
+
+void StrokedPicture::noteChangeOf(const Entry& entry, Change& change) const {
+    if (entry.empty())
+        return;
+    if (!(std::isfinite(entry.minX) && std::isfinite(entry.minY) && std::isfinite(entry.maxX) &&
+          std::isfinite(entry.maxY))) {
+        change.known = false;
+        return;
+    }
+    change.minX = change.none ? entry.minX : std::min(change.minX, entry.minX);
+    change.minY = change.none ? entry.minY : std::min(change.minY, entry.minY);
+    change.maxX = change.none ? entry.maxX : std::max(change.maxX, entry.maxX);
+    change.maxY = change.none ? entry.maxY : std::max(change.maxY, entry.maxY);
+    change.none = false;
 }
 
 void StrokedPicture::copyEntries(const StrokedPicture& earlier, std::size_t from, std::size_t count) {
@@ -301,6 +330,7 @@ void StrokedPicture::copyEntries(const StrokedPicture& earlier, std::size_t from
 void StrokedPicture::strokeItem(std::size_t index, std::vector<std::vector<AcGePoint2d>>& lines) {
     const picture::Primitive& item = picture_.items[index];
     Entry entry{index, runs_.size(), 0, -1};
+    entry.text = item.kind == picture::Primitive::Kind::Text;
     if (item.kind == picture::Primitive::Kind::Fill) {
         Area area;
         area.path.setFillRule(Qt::OddEvenFill);
@@ -384,8 +414,7 @@ void StrokedPicture::buildGrid() {
     std::vector<bool> finite(entries_.size());
     for (std::size_t i = 0; i < entries_.size(); ++i) {
         const Entry& e = entries_[i];
-        const bool empty =
-            e.area < 0 && e.runCount == 0 && picture_.items[e.item].kind != picture::Primitive::Kind::Text;
+        const bool empty = e.empty();
         finite[i] = !empty && std::isfinite(e.minX) && std::isfinite(e.minY) && std::isfinite(e.maxX) &&
                     std::isfinite(e.maxY);
         if (!finite[i])
@@ -737,12 +766,36 @@ void FrameRenderer::invalidate() {
     strokes_.reset();
 }
 
-void FrameRenderer::paintDrawing(const picture::Picture& drawing, const ViewTransform& view) {
+void FrameRenderer::paintDrawing(const picture::Picture& drawing, const ViewTransform& view, bool sameView) {
     const double tolerance = gridTolerance(view.scale);
+    bool remade = false;
     if (!strokes_ || strokesVersion_ != version_ || strokes_->tolerance() != tolerance) {
         // A changed drawing read from the last one keeps the strokes of what did not change.
         strokes_ = std::make_unique<StrokedPicture>(drawing, tolerance, strokes_.get());
         strokesVersion_ = version_;
+        remade = true;
+    }
+    // A change of a few entities, the view standing: only where they were and are is painted
+    // again, as a pan paints its strips.
+    const StrokedPicture::Change& change = strokes_->change();
+    if (sameView && remade && change.known) {
+        if (change.none)
+            return;
+        const double margin = 3.0;  // the pen's reach and antialiasing, in pixels
+        const QPointF a = view.toPixel(AcGePoint2d(change.minX, change.maxY));
+        const QPointF b = view.toPixel(AcGePoint2d(change.maxX, change.minY));
+        const QRectF box = QRectF(a, b).normalized().adjusted(-margin, -margin, margin, margin);
+        const QRectF image(QPointF(0, 0), QSizeF(cache_.size()));
+        const QRect area = box.intersected(image).toAlignedRect().intersected(cache_.rect());
+        if (area.isEmpty())
+            return;
+        if (static_cast<double>(area.width()) * area.height() < 0.25 * image.width() * image.height()) {
+            QPainter p(&cache_);
+            p.fillRect(area, toColor(drawing.background));
+            p.setClipRect(area);
+            strokes_->paint(p, view, QRectF(area), 0);
+            return;
+        }
     }
     cache_.fill(toColor(drawing.background));
     QPainter p(&cache_);
@@ -787,10 +840,12 @@ void FrameRenderer::render(QPainter& painter, QSize size, const picture::Picture
         std::swap(cache_, spare_);
         view_ = view;
     } else {
+        const bool sameView = valid_ && cache_.size() == size && view.scale == view_.scale &&
+                              view.left == view_.left && view.top == view_.top;
         if (cache_.size() != size)
             cache_ = QImage(size, QImage::Format_RGB32);
         version_ = version;
-        paintDrawing(drawing, view);
+        paintDrawing(drawing, view, sameView);
         valid_ = true;
         view_ = view;
     }

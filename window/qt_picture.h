@@ -68,6 +68,15 @@ public:
     void entriesWithin(double minX, double minY, double maxX, double maxY,
                        std::vector<std::uint32_t>& out) const;
     std::size_t entryCount() const { return entries_.size(); }
+    // Where these strokes differ from the earlier ones they were made from, in drawing units:
+    // the old and new places of what changed. Not known when they were not made from earlier
+    // ones (or something changed that has no bounds).
+    struct Change {
+        bool known = false;
+        bool none = true;  // nothing changed
+        double minX = 0, minY = 0, maxX = 0, maxY = 0;
+    };
+    const Change& change() const { return change_; }
 
 private:
     struct Run {
@@ -88,6 +97,9 @@ private:
         int area = -1;
         // What it covers, in drawing units (a text: as far as it may reach).
         double minX = 0, minY = 0, maxX = 0, maxY = 0;
+        bool text = false;
+        // Whether it draws anything: a fill, a text, or lines.
+        bool empty() const { return area < 0 && runCount == 0 && !text; }
     };
     // Entries by where they lie: a grid of cells over the drawing's extents, each listing the
     // entries that overlap it, so that a view of a part of a large drawing (and a pan's strips)
@@ -101,6 +113,9 @@ private:
         std::vector<std::uint32_t> everywhere;
     };
     void strokeItem(std::size_t index, std::vector<std::vector<AcGePoint2d>>& lines);
+    // Widens `change` by what the entry covers (its own picture's entry).
+    void noteChangeOf(const Entry& entry, Change& change) const;
+    void noteChange(const Entry& entry) { noteChangeOf(entry, change_); }
     // Copies the entries of `count` items from `earlier`, from its item `from` on.
     void copyEntries(const StrokedPicture& earlier, std::size_t from, std::size_t count);
     void buildGrid();
@@ -121,6 +136,7 @@ private:
     // The picture's entities (handle, stamp, items) and lineage, for the strokes made after these.
     std::vector<picture::EntityItems> entities_;
     std::uint64_t lineage_ = 0;
+    Change change_;
     mutable std::vector<std::uint32_t> seen_;  // per entry: the last lookup that found it
     mutable std::uint32_t lookup_ = 0;
     double minX_ = 0, minY_ = 0, maxX_ = 0, maxY_ = 0;  // of every finite entry
@@ -143,7 +159,9 @@ private:
 // only what moves).
 //
 // A pan moves the image by whole pixels and paints only the strips it uncovers; a zoom paints
-// the drawing anew from its strokes, kept while the scale stays within a factor of two.
+// the drawing anew from its strokes, kept while the scale stays within a factor of two. A change
+// of the drawing keeps the strokes of what did not change, and when the view stands and the
+// change is small, paints again only where the changed entities were and are.
 class FrameRenderer {
 public:
     FrameRenderer();
@@ -159,7 +177,8 @@ public:
     void invalidate();
 
 private:
-    void paintDrawing(const picture::Picture& drawing, const ViewTransform& view);
+    // sameView: the image holds the last frame of the drawing at this view.
+    void paintDrawing(const picture::Picture& drawing, const ViewTransform& view, bool sameView);
 
     QImage cache_, spare_;
     bool valid_ = false;
