@@ -168,18 +168,37 @@ const QString& textFamily() {
 // Texts smaller than this many pixels cannot be read.
 constexpr double kSmallestText = 3.0;
 
+}  // namespace
+
+// The line a text too small to read is drawn as, in drawing units: it runs from a little above
+// the start of the baseline along it, about as long as the text is. Made once a text, as it
+// does not depend on the view.
+StrokedPicture::TextLine StrokedPicture::textLineOf(const picture::Text& t) {
+    TextLine line;
+    line.size = t.height * 1.4;
+    const double a = t.angle + (t.mirroredX ? M_PI : 0.0);
+    const double length = 0.6 * line.size * static_cast<double>(t.text.size()) * std::fabs(t.widthFactor);
+    line.from = AcGePoint2d(t.position.x, t.position.y + line.size * 0.25);
+    line.to = AcGePoint2d(line.from.x + std::cos(a) * length, line.from.y + std::sin(a) * length);
+    return line;
+}
+
+namespace {
+
+bool smallTextLine(const StrokedPicture::TextLine& t, const ViewTransform& view, QLineF& line) {
+    const double px = t.size * view.scale;
+    if (!(px >= 0.5 && px < kSmallestText))
+        return false;
+    line = QLineF(view.toPixel(t.from), view.toPixel(t.to));
+    return std::isfinite(line.x1()) && std::isfinite(line.y1()) && std::isfinite(line.x2()) &&
+           std::isfinite(line.y2());
+}
+
 // A text too small to read, but not too small to see: a line where it runs, about as long as it
 // is, shows that a text is there at a fraction of what laying out its letters costs (far out, a
 // large drawing shows thousands of them). False for a text to draw as text, or not at all.
 bool smallTextLine(const picture::Text& t, const ViewTransform& view, QLineF& line) {
-    const double px = t.height * 1.4 * view.scale;
-    if (!(px >= 0.5 && px < kSmallestText))
-        return false;
-    const double a = -(t.angle + (t.mirroredX ? M_PI : 0.0));
-    const double length = 0.6 * px * static_cast<double>(t.text.size()) * std::fabs(t.widthFactor);
-    const QPointF from = view.toPixel(t.position) + QPointF(0, -px * 0.25);
-    line = QLineF(from, from + QPointF(std::cos(a) * length, std::sin(a) * length));
-    return std::isfinite(length) && std::isfinite(from.x()) && std::isfinite(from.y());
+    return smallTextLine(StrokedPicture::textLineOf(t), view, line);
 }
 
 void paintText(QPainter& painter, const picture::Text& t, const QColor& color, const ViewTransform& view) {
@@ -323,6 +342,10 @@ void StrokedPicture::copyEntries(const StrokedPicture& earlier, std::size_t from
             areas_.push_back(earlier.areas_[static_cast<std::size_t>(entry.area)]);
             entry.area = static_cast<int>(areas_.size() - 1);
         }
+        if (entry.text) {
+            texts_.push_back(static_cast<std::uint32_t>(entries_.size()));
+            textLines_.push_back(textLineOf(picture_.items[entry.item].text));
+        }
         entries_.push_back(entry);
     }
 }
@@ -331,6 +354,10 @@ void StrokedPicture::strokeItem(std::size_t index, std::vector<std::vector<AcGeP
     const picture::Primitive& item = picture_.items[index];
     Entry entry{index, runs_.size(), 0, -1};
     entry.text = item.kind == picture::Primitive::Kind::Text;
+    if (entry.text) {
+        texts_.push_back(static_cast<std::uint32_t>(entries_.size()));
+        textLines_.push_back(textLineOf(item.text));
+    }
     if (item.kind == picture::Primitive::Kind::Fill) {
         Area area;
         area.path.setFillRule(Qt::OddEvenFill);
@@ -614,6 +641,101 @@ void StrokedPicture::paint(QPainter& painter, const ViewTransform& view, const Q
     painter.restore();
 }
 
+namespace {
+
+// One-pixel lines without antialiasing set straight into an image of 32-bit pixels, each line
+// from the pixel of its start to the pixel of its end (a line's pixel coordinates are those of
+// the painter: pixel (i, j) covers [i, i + 1) x [j, j + 1)); `alpha` mixes the colour with what
+// is there.
+class PlainLines {
+public:
+    PlainLines(QImage& image, unsigned rgb, double alpha)
+        : bits_(reinterpret_cast<std::uint32_t*>(image.bits())),
+          stride_(static_cast<std::size_t>(image.bytesPerLine()) / 4),
+          w_(image.width()),
+          h_(image.height()),
+          rgb_(rgb & 0xFFFFFF),
+          weight_(static_cast<unsigned>(std::lround(std::clamp(alpha, 0.0, 1.0) * 256))) {}
+
+    void draw(AcGePoint2d a, AcGePoint2d b) {
+        if (!clip(a, b))
+            return;
+        int x0 = static_cast<int>(a.x), y0 = static_cast<int>(a.y);
+        const int x1 = static_cast<int>(b.x), y1 = static_cast<int>(b.y);
+        const int dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0);
+        const int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
+        int err = dx + dy;
+        for (;;) {
+            plot(x0, y0);
+            if (x0 == x1 && y0 == y1)
+                break;
+            const int e2 = 2 * err;
+            if (e2 >= dy) {
+                err += dy;
+                x0 += sx;
+            }
+            if (e2 <= dx) {
+                err += dx;
+                y0 += sy;
+            }
+        }
+    }
+
+private:
+    // Cuts the line to the image (Liang and Barsky); false when none of it is there.
+    bool clip(AcGePoint2d& a, AcGePoint2d& b) const {
+        if (!(std::isfinite(a.x) && std::isfinite(a.y) && std::isfinite(b.x) && std::isfinite(b.y)))
+            return false;
+        const double maxX = w_ - 1e-6, maxY = h_ - 1e-6;
+        if (a.x >= 0 && a.y >= 0 && a.x <= maxX && a.y <= maxY && b.x >= 0 && b.y >= 0 && b.x <= maxX &&
+            b.y <= maxY)
+            return true;
+        const double dx = b.x - a.x, dy = b.y - a.y;
+        double t0 = 0, t1 = 1;
+        const auto edge = [&](double p, double q) {
+            if (p == 0)
+                return q >= 0;
+            const double t = q / p;
+            if (p < 0) {
+                if (t > t1)
+                    return false;
+                t0 = std::max(t0, t);
+            } else {
+                if (t < t0)
+                    return false;
+                t1 = std::min(t1, t);
+            }
+            return true;
+        };
+        if (!edge(-dx, a.x) || !edge(dx, maxX - a.x) || !edge(-dy, a.y) || !edge(dy, maxY - a.y))
+            return false;
+        const AcGePoint2d from(a.x + t0 * dx, a.y + t0 * dy), to(a.x + t1 * dx, a.y + t1 * dy);
+        a = AcGePoint2d(std::clamp(from.x, 0.0, maxX), std::clamp(from.y, 0.0, maxY));
+        b = AcGePoint2d(std::clamp(to.x, 0.0, maxX), std::clamp(to.y, 0.0, maxY));
+        return true;
+    }
+    void plot(int x, int y) {
+        std::uint32_t& pixel = bits_[static_cast<std::size_t>(y) * stride_ + static_cast<std::size_t>(x)];
+        if (weight_ >= 256) {
+            pixel = 0xFF000000u | rgb_;
+            return;
+        }
+        const auto mix = [&](int shift) {
+            const unsigned src = (rgb_ >> shift) & 0xFF, dst = (pixel >> shift) & 0xFF;
+            return ((src * weight_ + dst * (256 - weight_)) >> 8) << shift;
+        };
+        pixel = 0xFF000000u | mix(16) | mix(8) | mix(0);
+    }
+
+    std::uint32_t* bits_;
+    std::size_t stride_;
+    int w_, h_;
+    unsigned rgb_;
+    unsigned weight_;
+};
+
+}  // namespace
+
 void StrokedPicture::paintAll(QPainter& painter, const ViewTransform& view, QSizeF size) const {
     // A view of a part of the drawing paints what lies in that part, entity by entity: closer
     // in, that is far less than the whole drawing's paths.
@@ -644,27 +766,49 @@ void StrokedPicture::paintAll(QPainter& painter, const ViewTransform& view, QSiz
             const picture::Pen& pen = picture_.pens[static_cast<std::size_t>(run.pen)];
             auto [at, added] = slot.try_emplace(std::make_pair(pen.rgb, pen.thin), paths_.size());
             if (added)
-                paths_.push_back(Stroke{run.pen, QPainterPath(), {}});
+                paths_.push_back(Stroke{run.pen, QPainterPath(), {}, {}});
             Stroke& stroke = paths_[at->second];
             if (run.count == 1 || (run.count == 2 && line[0].isEqualTo(line[1]))) {
                 stroke.dots.push_back(line[0]);
                 continue;
             }
+            stroke.runs.push_back(static_cast<std::uint32_t>(&run - runs_.data()));
             QPainterPath& path = stroke.path;
             path.moveTo(line[0].x, line[0].y);
             for (std::size_t i = 1; i < run.count; ++i)
                 path.lineTo(line[i].x, line[i].y);
         }
+        // How far the lines reach on average (the larger side of each one's box).
+        double spans = 0;
+        std::size_t lines = 0;
+        for (const Run& run : runs_)
+            if (run.count > 1) {
+                spans += std::max(run.maxX - run.minX, run.maxY - run.minY);
+                ++lines;
+            }
+        meanRunSpan_ = lines ? spans / static_cast<double>(lines) : 0;
         pathsBuilt_ = true;
     }
     painter.save();
     // Where the lines are as many as a quarter of the pixels (a large drawing seen whole), the
     // blended edges of antialiasing cannot show between them and cost several times the lines:
     // they are drawn plain.
+    // So too where the lines are on average a few pixels across: far out, a drawing of countless
+    // small parts is a stipple of specks, on which blending cannot show either.
     const double pixels = size.width() * size.height();
-    const bool blended = !(static_cast<double>(points_.size() - runs_.size()) > 0.25 * pixels);
+    const bool blended = !(static_cast<double>(points_.size() - runs_.size()) > 0.25 * pixels) &&
+                         !(meanRunSpan_ * view.scale < kSmallestBlendedSpan);
     painter.setRenderHint(QPainter::Antialiasing, blended);
     const QTransform toPixels = pixelsOf(view);
+    // Plain lines a pixel wide are set in the image itself when the painter paints an image of
+    // 32-bit pixels as it is (no clip, no transform).
+    QImage* plain = nullptr;
+    if (!blended && painter.device() && painter.device()->devType() == QInternal::Image &&
+        !painter.hasClipping() && painter.transform().isIdentity()) {
+        auto* image = static_cast<QImage*>(painter.device());
+        if (image->format() == QImage::Format_RGB32)
+            plain = image;
+    }
     // The filled areas under every line, so that the outlines drawn around them show.
     for (const Entry& entry : entries_)
         if (entry.area >= 0)
@@ -673,9 +817,24 @@ void StrokedPicture::paintAll(QPainter& painter, const ViewTransform& view, QSiz
     std::vector<QPointF> dots;
     for (const Stroke& stroke : paths_) {
         const picture::Pen& pen = picture_.pens[static_cast<std::size_t>(stroke.pen)];
-        painter.setPen(linePen(pen, 0));
-        painter.setTransform(toPixels);
-        painter.drawPath(stroke.path);
+        if (plain) {
+            // Straight into the image's pixels: the painter would cost several times as much.
+            PlainLines lines(*plain, pen.rgb, pen.thin ? 0.6 : 1.0);
+            for (std::uint32_t r : stroke.runs) {
+                const Run& run = runs_[r];
+                const AcGePoint2d* line = points_.data() + run.first;
+                AcGePoint2d from = view.picture::ViewTransform::toPixel(line[0]);
+                for (std::size_t i = 1; i < run.count; ++i) {
+                    const AcGePoint2d to = view.picture::ViewTransform::toPixel(line[i]);
+                    lines.draw(from, to);
+                    from = to;
+                }
+            }
+        } else {
+            painter.setPen(linePen(pen, 0));
+            painter.setTransform(toPixels);
+            painter.drawPath(stroke.path);
+        }
         if (!stroke.dots.empty()) {
             // Dots of a dash pattern, and whatever is smaller than a pixel: a pixel each, each
             // pixel once (far out, a large drawing puts thousands of entities on one), unblended
@@ -715,12 +874,10 @@ void StrokedPicture::paintAll(QPainter& painter, const ViewTransform& view, QSiz
     // Texts too small to read as lines, a painter call a colour.
     std::map<unsigned, std::vector<QLineF>> smallTexts;
     QLineF line;
-    for (const Entry& entry : entries_) {
-        const picture::Primitive& item = picture_.items[entry.item];
-        if (item.kind != picture::Primitive::Kind::Text)
-            continue;
+    for (std::size_t k = 0; k < texts_.size(); ++k) {
+        const picture::Primitive& item = picture_.items[entries_[texts_[k]].item];
         const unsigned rgb = picture_.pens[static_cast<std::size_t>(item.pen)].rgb;
-        if (smallTextLine(item.text, view, line))
+        if (smallTextLine(textLines_[k], view, line))
             smallTexts[rgb].push_back(line);
         else
             paintText(painter, item.text, toColor(rgb), view);

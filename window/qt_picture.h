@@ -77,6 +77,13 @@ public:
         double minX = 0, minY = 0, maxX = 0, maxY = 0;
     };
     const Change& change() const { return change_; }
+    // What a text too small to read is drawn as: a line in drawing units, for texts of `size`
+    // (the height of a line of it) times the scale in pixels.
+    struct TextLine {
+        AcGePoint2d from, to;
+        double size = 0;
+    };
+    static TextLine textLineOf(const picture::Text& text);
 
 private:
     struct Run {
@@ -137,6 +144,9 @@ private:
     std::vector<picture::EntityItems> entities_;
     std::uint64_t lineage_ = 0;
     Change change_;
+    // The entries of texts, and the line each is drawn as when too small to read.
+    std::vector<std::uint32_t> texts_;
+    std::vector<TextLine> textLines_;
     mutable std::vector<std::uint32_t> seen_;  // per entry: the last lookup that found it
     mutable std::uint32_t lookup_ = 0;
     double minX_ = 0, minY_ = 0, maxX_ = 0, maxY_ = 0;  // of every finite entry
@@ -146,9 +156,13 @@ private:
     struct Stroke {
         int pen = 0;  // one of the pens of its colour and weight
         QPainterPath path;
+        std::vector<std::uint32_t> runs;  // the runs in the path
         std::vector<AcGePoint2d> dots;
     };
     mutable std::vector<Stroke> paths_;
+    // The lines' mean reach in drawing units, and the fewest pixels of it drawn antialiased.
+    mutable double meanRunSpan_ = 0;
+    static constexpr double kSmallestBlendedSpan = 3.0;
     // Per pixel of the view: the last frame's pen that put a dot there.
     mutable std::vector<std::uint32_t> dotPixels_;
     mutable std::uint32_t dotStamp_ = 0;
