@@ -1299,6 +1299,8 @@ TEST(WindowLibrary, IsLoadedOnlyForWindowsAndRasterPictures) {
         std::string loaded = mvk::test::runCommand("cat " + log + ".* 2>/dev/null").output;
         EXPECT_EQ(loaded.find("libQt6") != std::string::npos, c.loadsQt) << c.args;
         EXPECT_EQ(loaded.find("libmorvek_window") != std::string::npos, c.loadsQt) << c.args;
+        EXPECT_EQ(loaded.find("libcpp-httplib"), std::string::npos)
+            << c.args << ": the web server's libraries are for morvek serve alone";
     }
 }
 
