@@ -2,6 +2,7 @@
 
 #include <strings.h>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <unordered_map>
@@ -433,7 +434,7 @@ Picture drawingPicture(AcDbDatabase& db, unsigned background) {
 }
 
 bool LivePicture::read(AcDbDatabase* db, unsigned background, bool keepWhenIncomplete) {
-    static std::uint64_t lineages = 0;
+    static std::atomic<std::uint64_t> lineages{0};
     Picture next;
     next.background = background;
     if (!db) {
@@ -450,7 +451,7 @@ bool LivePicture::read(AcDbDatabase* db, unsigned background, bool keepWhenIncom
     readModelSpace(*db, styles, next, keep ? &picture_ : nullptr);
     if (!next.complete && keepWhenIncomplete)
         return false;
-    next.lineage = keep ? picture_.lineage : ++lineages;
+    next.lineage = keep ? picture_.lineage : lineages.fetch_add(1) + 1;
     picture_ = std::move(next);
     db_ = db;
     styles_ = std::move(styles);

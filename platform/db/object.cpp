@@ -1,13 +1,15 @@
 #include "platform/db/object.h"
 
+#include <atomic>
+
 #include "platform/db/database.h"
 
 const AcDbObjectId AcDbObjectId::kNull;
 
 std::uint64_t mvk::db::nextChangeStamp() {
-    // The database is used from one thread (a worker of --all is a process of its own).
-    static std::uint64_t last = 0;
-    return ++last;
+    // Drawings of different threads (the configurator's) take their stamps from the same counter.
+    static std::atomic<std::uint64_t> last{0};
+    return last.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
 bool AcRxClass::isDerivedFrom(const AcRxClass* other) const {
