@@ -1634,6 +1634,89 @@ int main(int argc, char** argv) {
     return result;
 }
 
+// Far out, where the lines reach a few pixels on average, the frame sets them straight into its
+// pixels: they must land where the painter draws such lines, thin ones mixed with what is under
+// them, and long ones cut at every edge of the frame.
+TEST(FrameRenderer, LinesSetStraightIntoTheFrameLandWhereThePainterDrawsThem) {
+    mvk::picture::Picture pic;
+    pic.background = 0x000000;
+    pic.pens = {{0xFFFFFF, {}, false}, {0xFF4040, {}, true}};
+    auto line = [&](int pen, AcGePoint2d a, AcGePoint2d b) {
+        mvk::picture::Primitive p;
+        p.pen = pen;
+        p.points = {a, b};
+        pic.items.push_back(p);
+    };
+    for (int i = 0; i < 4000; ++i) {
+        const double x = (i % 80) * 5.0, y = (i / 80) * 5.0;
+        line(i % 2, {x, y}, {x + 1.5, y + (i % 3) - 1.0});
+    }
+    // Across the drawing, so across the frame and out at its sides, its top and its bottom.
+    line(0, {0, -1}, {396.5, 246});
+    line(0, {200, -1}, {190, 246});
+    pic.hasExtents = true;
+    pic.min = {0, -1};
+    pic.max = {396.5, 246};
+    const QSize size(400, 260);
+    auto view = mvk::qt::ViewTransform::fit(pic, size.width(), size.height());
+    view.zoomAbout(size.width() / 2.0, size.height() / 2.0, 1.2);  // the long lines run off the frame
+    QImage set(size, QImage::Format_RGB32);
+    {
+        QPainter painter(&set);
+        mvk::qt::FrameRenderer frames;
+        frames.render(painter, size, pic, 1, view, nullptr);
+    }
+    QImage drawn(size, QImage::Format_RGB32);
+    drawn.fill(Qt::black);
+    {
+        QPainter painter(&drawn);
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        for (const mvk::picture::Primitive& p : pic.items) {
+            QColor colour = QColor::fromRgb(pic.pens[static_cast<std::size_t>(p.pen)].rgb);
+            if (pic.pens[static_cast<std::size_t>(p.pen)].thin)
+                colour.setAlphaF(0.6f);
+            QPen pen(colour, 0);
+            pen.setCosmetic(true);
+            painter.setPen(pen);
+            painter.drawLine(view.toPixel(p.points[0]), view.toPixel(p.points[1]));
+        }
+    }
+    // Compared a quarter the size, so that a pixel's choice between two neighbours does not count.
+    const QSize quarter = size / 4;
+    const QImage a = set.scaled(quarter, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QImage b = drawn.scaled(quarter, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    int differ = 0, inked = 0;
+    for (int y = 0; y < quarter.height(); ++y)
+        for (int x = 0; x < quarter.width(); ++x) {
+            inked += qGray(b.pixel(x, y)) > 24;
+            differ += std::abs(qRed(a.pixel(x, y)) - qRed(b.pixel(x, y))) > 24 ||
+                      std::abs(qGreen(a.pixel(x, y)) - qGreen(b.pixel(x, y))) > 24;
+        }
+    EXPECT_GT(inked, quarter.width() * quarter.height() / 5);
+    // Set, not painted: every pixel of a line its pen's colour exactly, the thin pen's mixed.
+    int white = 0, mixedRed = 0, other = 0;
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x) {
+            const QRgb c = set.pixel(x, y) & 0xFFFFFF;
+            white += c == 0xFFFFFF;
+            mixedRed += c == qRgb(153, 38, 38) - 0xFF000000u;
+            other += c != 0 && c != 0xFFFFFF && c != qRgb(153, 38, 38) - 0xFF000000u;
+        }
+    EXPECT_GT(white, 2000);
+    EXPECT_GT(mixedRed, 2000);
+    EXPECT_LT(other, white / 50) << "where a thin line crosses another";
+    int inkSet = 0, inkDrawn = 0;
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x) {
+            inkSet += (set.pixel(x, y) & 0xFFFFFF) != 0;
+            inkDrawn += (drawn.pixel(x, y) & 0xFFFFFF) != 0;
+        }
+    EXPECT_NEAR(inkSet, inkDrawn, inkDrawn / 50) << "as many pixels set as the painter draws";
+    // Two rasterizers may choose neighbouring pixels for a line's end: a line misplaced or
+    // missing makes far more blocks differ.
+    EXPECT_LE(differ, inked / 20) << differ << " of " << inked << " blocks differ";
+}
+
 // A pan moves the last frame's image and paints only the strips it uncovers; a zoom within a
 // factor of two reuses the strokes. Either frame must look as one painted whole at that view.
 TEST(FrameRenderer, PannedAndZoomedFramesMatchFramesPaintedWhole) {
