@@ -40,7 +40,20 @@ int PictureSink::pen(bool thin) {
     auto layer = styles_.layers.find(layer_);
     LayerLook look = layer == styles_.layers.end() ? LayerLook{} : layer->second;
     unsigned short color = color_ == 256 || color_ == 0 ? look.color : color_;
-    p.rgb = overrideRgb_ ? overrideRgb_ : gi::colorIndexToRgb(color, picture_.background);
+    if (overrideRgb_) {
+        p.rgb = overrideRgb_;
+    } else if (color < rgbOfIndex_.size()) {
+        // The colour of an index on the background costs a search for its contrast: made once.
+        if (rgbBackground_ != picture_.background) {
+            rgbOfIndex_.fill(-1);
+            rgbBackground_ = picture_.background;
+        }
+        if (rgbOfIndex_[color] < 0)
+            rgbOfIndex_[color] = static_cast<std::int64_t>(gi::colorIndexToRgb(color, picture_.background));
+        p.rgb = static_cast<unsigned>(rgbOfIndex_[color]);
+    } else {
+        p.rgb = gi::colorIndexToRgb(color, picture_.background);
+    }
     if (!thin) {
         const std::vector<double>* dashes = &look.dashes;
         if (!linetype_.empty() && strcasecmp(linetype_.c_str(), "ByLayer") != 0 &&

@@ -2,6 +2,8 @@
 // their pattern lines, texts placed; and the picture of a drawing's model space.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -65,6 +67,9 @@ private:
     std::vector<std::vector<AcGePoint2d>> loops_;
     int lastPen_ = -1;
     Pen lastPenValue_;
+    // The colour of each index on the background it was made for, once asked for (-1: not yet).
+    std::array<std::int64_t, 257> rgbOfIndex_{};
+    std::int64_t rgbBackground_ = -1;
 };
 
 // The picture of the visible entities of the drawing's model space on the background.
