@@ -25,6 +25,7 @@
 #include "platform/ed/input.h"
 #include "platform/rx/application.h"
 #include "platform/win/command_line.h"
+#include "platform/win/late_library.h"
 #include "platform/win/module.h"
 #include "platform/win/text.h"
 #include "platform/win/whole_file.h"
@@ -179,7 +180,14 @@ int main(int argc, char** argv) {
     }
     if (argc > 1 && std::strcmp(argv[1], "serve") == 0) {
         acdbHostApplicationServices()->setSupportPath({moduleFolder(), moduleFolder() + "support/"});
-        return mvk::runServeCommand(argc - 1, argv + 1, moduleFolder());
+        const std::string library = mvk::platformLibraryFolder() + mvk::kServeLibrary;
+        mvk::LateLibrary serve(library.c_str());
+        auto serveMain = serve.function<mvk::ServeMainFunction>(mvk::kServeMain);
+        if (!serveMain) {
+            std::fprintf(stderr, "morvek: error: %s\n", mvk::visibleText(serve.error()).c_str());
+            return 1;
+        }
+        return serveMain(argc - 1, argv + 1, moduleFolder().c_str());
     }
     if (argc > 1 && std::strcmp(argv[1], "audit") == 0)
         return mvk::runAuditCommand(argc - 1, argv + 1);

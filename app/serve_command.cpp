@@ -11,6 +11,7 @@
 #include "app/window_loader.h"
 #include "platform/ed/input.h"
 #include "platform/win/command_line.h"
+#include "platform/win/export.h"
 #include "platform/win/number_chars.h"
 #include "platform/win/text.h"
 #include "platform/win/whole_file.h"
@@ -179,3 +180,7 @@ int runServeCommand(int argc, char** argv, const std::string& moduleFolder) {
 }
 
 }  // namespace mvk
+
+MVK_EXPORT_C int morvekServeMain(int argc, char** argv, const char* moduleFolder) {
+    return mvk::runServeCommand(argc, argv, moduleFolder ? moduleFolder : "");
+}

@@ -8,11 +8,7 @@
 
 namespace mvk {
 
-namespace {
-
-// The folder of the platform library, which the window library is installed beside (the build
-// tree's bin/ and the installed lib/morvek/ alike).
-std::string libraryFolder() {
+std::string platformLibraryFolder() {
     Dl_info info{};
     if (::dladdr(reinterpret_cast<void*>(&editorFrontEnd), &info) == 0 || !info.dli_fname)
         return {};
@@ -20,8 +16,6 @@ std::string libraryFolder() {
     std::size_t slash = file.find_last_of('/');
     return slash == std::string::npos ? std::string() : file.substr(0, slash + 1);
 }
-
-}  // namespace
 
 const WindowApi* loadWindowLibrary(std::string& error) {
     static const WindowApi* api = nullptr;
@@ -32,7 +26,7 @@ const WindowApi* loadWindowLibrary(std::string& error) {
         error = failure;
         return nullptr;
     }
-    const std::string path = libraryFolder() + "libmorvek_window.so";
+    const std::string path = platformLibraryFolder() + "libmorvek_window.so";
     // Kept loaded for the rest of the process: Qt does not unload cleanly.
     void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
     if (!handle) {

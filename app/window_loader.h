@@ -8,6 +8,10 @@
 
 namespace mvk {
 
+// The folder of the platform library (ending in a separator), which the libraries `morvek` loads
+// when first needed are installed beside: the build tree's bin/ and the installed lib/morvek/.
+std::string platformLibraryFolder();
+
 // The library's interface, or nullptr and why it could not be loaded.
 const WindowApi* loadWindowLibrary(std::string& error);
 

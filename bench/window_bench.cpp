@@ -137,7 +137,7 @@ void BM_Frame(benchmark::State& state) {
 }
 BENCHMARK(BM_Frame)->Unit(benchmark::kMillisecond);
 
-// A frame after the drawing changed (or a zoom beyond a factor of two): the drawing's
+// A frame after a regeneration (or a zoom beyond a factor of two): all of the drawing's
 // primitives are cut into strokes again and painted anew.
 void BM_FrameAfterRedraw(benchmark::State& state) {
     Frames frames;
@@ -148,6 +148,51 @@ void BM_FrameAfterRedraw(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_FrameAfterRedraw)->Unit(benchmark::kMillisecond);
+
+// A frame after one entity of the drawing changed (a line moved, back and forth), as the window
+// makes it: the drawing read again, where only the changed entity draws itself anew, and the
+// frame painted from the strokes, where only its strokes are cut again.
+void BM_FrameAfterOneChange(benchmark::State& state) {
+    Fixture& f = fixture();
+    AcDbDatabase& db = *f.drawing->database();
+    AcDbObjectId moved;
+    for (AcDbObjectId id : modelSpaceIds(db)) {
+        AcDbEntity* e = nullptr;
+        if (acdbOpenAcDbEntity(e, id, AcDb::kForRead) != Acad::eOk)
+            continue;
+        const bool line = AcDbLine::cast(e) != nullptr;
+        e->close();
+        if (line) {
+            moved = id;
+            break;
+        }
+    }
+    mvk::picture::LivePicture live;
+    live.read(&db, mvk::gi::kBlackBackground, false);
+    const auto view = mvk::qt::ViewTransform::fit(live.picture(), f.image.width(), f.image.height());
+    const mvk::picture::Picture preview = f.preview({900.0, 900.0});
+    mvk::qt::FrameRenderer renderer;
+    long version = 1;
+    {
+        QPainter painter(&f.image);
+        renderer.render(painter, f.image.size(), live.picture(), version, view, &preview);
+    }
+    int i = 0;
+    for (auto _ : state) {
+        AcDbEntity* e = nullptr;
+        if (acdbOpenAcDbEntity(e, moved, AcDb::kForWrite) == Acad::eOk) {
+            e->transformBy(AcGeMatrix3d::translation(AcGeVector3d(i++ % 2 ? -5.0 : 5.0, 0, 0)));
+            e->close();
+        }
+        live.read(&db, mvk::gi::kBlackBackground, false);
+        QPainter painter(&f.image);
+        renderer.render(painter, f.image.size(), live.picture(), ++version, view, &preview);
+        painter.end();
+        benchmark::DoNotOptimize(f.image.constBits());
+    }
+    state.counters["primitives"] = static_cast<double>(live.picture().items.size());
+}
+BENCHMARK(BM_FrameAfterOneChange)->Unit(benchmark::kMillisecond);
 
 // A frame of a zoom by one wheel step (1.25), in and out again: the strokes stand, the drawing
 // is painted anew.

@@ -7,6 +7,7 @@
 // dashed polylines (strokes).
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -43,10 +44,26 @@ struct Primitive {
     std::vector<std::vector<AcGePoint2d>> loops;
 };
 
+// The primitives one entity of a drawing drew: items[first, first + count).
+struct EntityItems {
+    std::uint64_t handle = 0;
+    std::uint64_t stamp = 0;  // the entity's change stamp when it drew them
+    std::size_t first = 0, count = 0;
+    bool hasExtents = false;
+    AcGePoint2d min, max;
+    bool faulty = false;  // it drew a value that is not a finite number
+};
+
 struct Picture {
     unsigned background = 0xFFFFFF;
     std::vector<Pen> pens;
     std::vector<Primitive> items;
+    // For the picture of a drawing: the entities in model space's order, each with its items.
+    std::vector<EntityItems> entities;
+    // The same non-zero number for pictures of a drawing read one from the other (LivePicture):
+    // an entity's items with the same handle and stamp are the same, and every pen keeps its
+    // index. 0 for any other picture.
+    std::uint64_t lineage = 0;
     // The extents of the visible entities; empty drawings have none.
     bool hasExtents = false;
     AcGePoint2d min, max;

@@ -2,8 +2,10 @@
 
 #include <strings.h>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
+#include <unordered_map>
 
 #include "platform/db/database.h"
 #include "platform/db/opened.h"
@@ -41,10 +43,14 @@ int PictureSink::pen(bool thin) {
     if (overrideRgb_) {
         p.rgb = overrideRgb_;
     } else if (color < rgbOfIndex_.size()) {
-        unsigned& known = rgbOfIndex_[color];
-        if (!known)
-            known = gi::colorIndexToRgb(color, picture_.background) | 0x1000000u;
-        p.rgb = known & 0xFFFFFFu;
+        // The colour of an index on the background costs a search for its contrast: made once.
+        if (rgbBackground_ != picture_.background) {
+            rgbOfIndex_.fill(-1);
+            rgbBackground_ = picture_.background;
+        }
+        if (rgbOfIndex_[color] < 0)
+            rgbOfIndex_[color] = static_cast<std::int64_t>(gi::colorIndexToRgb(color, picture_.background));
+        p.rgb = static_cast<unsigned>(rgbOfIndex_[color]);
     } else {
         p.rgb = gi::colorIndexToRgb(color, picture_.background);
     }
@@ -321,10 +327,40 @@ void PictureSink::emitHatch() {
     loops_.clear();
 }
 
-Picture drawingPicture(AcDbDatabase& db, unsigned background) {
-    Picture picture;
-    picture.background = background;
-    Styles styles = Styles::of(db);
+namespace {
+
+// Where an entity of the last read is: mostly the next one in order, so each is looked up in
+// the order of model space first, and only out of order by a table made when first needed.
+class LastEntities {
+public:
+    explicit LastEntities(const std::vector<EntityItems>* entities)
+        : entities_(entities ? *entities : none_) {}
+    const EntityItems* find(std::uint64_t handle) {
+        if (handle == 0)
+            return nullptr;
+        if (next_ < entities_.size() && entities_[next_].handle == handle)
+            return &entities_[next_++];
+        if (byHandle_.empty())
+            for (std::size_t i = 0; i < entities_.size(); ++i)
+                byHandle_.emplace(entities_[i].handle, i);
+        const auto at = byHandle_.find(handle);
+        if (at == byHandle_.end())
+            return nullptr;
+        next_ = at->second + 1;
+        return &entities_[at->second];
+    }
+
+private:
+    static inline const std::vector<EntityItems> none_;
+    const std::vector<EntityItems>& entities_;
+    std::size_t next_ = 0;
+    std::unordered_map<std::uint64_t, std::size_t> byHandle_;
+};
+
+// Reads model space into `picture`. With `last`, an earlier picture of the same drawing on the
+// same background and styles, whose lineage `picture` takes: an entity that has not changed
+// since (its handle and change stamp) takes its primitives from there instead of drawing itself.
+void readModelSpace(AcDbDatabase& db, const Styles& styles, Picture& picture, Picture* last) {
     std::vector<AcDbObjectId> ids;
     picture.complete = false;
     db::Opened<AcDbBlockTable> blocks;
@@ -336,9 +372,29 @@ Picture drawingPicture(AcDbDatabase& db, unsigned background) {
             picture.complete = true;
         }
     }
+    if (!picture.complete)
+        return;
+    if (last)
+        picture.pens = std::move(last->pens);  // the kept primitives' pens keep their indices
+    LastEntities lastEntities(last ? &last->entities : nullptr);
     PictureSink sink(picture, styles);
-    AcDbExtents ext;
+    picture.entities.reserve(ids.size());
     for (AcDbObjectId id : ids) {
+        const db::ObjectSlot* slot = id.slot();
+        EntityItems drawn;
+        drawn.handle = id.handle();
+        drawn.stamp = slot ? slot->changeStamp : 0;
+        drawn.first = picture.items.size();
+        if (const EntityItems* kept = last ? lastEntities.find(drawn.handle) : nullptr;
+            kept && kept->stamp == drawn.stamp && !kept->faulty) {
+            for (std::size_t i = kept->first; i < kept->first + kept->count; ++i)
+                picture.items.push_back(std::move(last->items[i]));
+            drawn.count = kept->count;
+            drawn.hasExtents = kept->hasExtents;
+            drawn.min = kept->min, drawn.max = kept->max;
+            picture.entities.push_back(drawn);
+            continue;
+        }
         db::Opened<AcDbEntity> e(id, AcDb::kForRead);
         if (!e)
             continue;
@@ -346,17 +402,32 @@ Picture drawingPicture(AcDbDatabase& db, unsigned background) {
         if (e->visibility() != AcDb::kVisible || (layer != styles.layers.end() && layer->second.off))
             continue;
         AcDbExtents one;
-        if (e->getGeomExtents(one) == Acad::eOk)
-            ext.addExt(one);
-        const bool hadError = !picture.error.empty();
+        if (e->getGeomExtents(one) == Acad::eOk) {
+            drawn.hasExtents = true;
+            drawn.min = AcGePoint2d(one.minPoint().x, one.minPoint().y);
+            drawn.max = AcGePoint2d(one.maxPoint().x, one.maxPoint().y);
+        }
+        const std::string before = picture.error;
+        picture.error.clear();
         sink.drawEntity(*e);
-        if (!hadError && !picture.error.empty()) {
+        drawn.faulty = !picture.error.empty();
+        if (!before.empty())
+            picture.error = before;
+        else if (drawn.faulty) {
             char handle[24];
             std::snprintf(handle, sizeof handle, "%llX", static_cast<unsigned long long>(id.handle()));
             picture.error =
                 std::string(e->dxfName()) + " " + handle + " has a value that is not a finite number";
         }
+        drawn.count = picture.items.size() - drawn.first;
+        picture.entities.push_back(drawn);
     }
+    AcDbExtents ext;
+    for (const EntityItems& entity : picture.entities)
+        if (entity.hasExtents) {
+            ext.addPoint(AcGePoint3d(entity.min.x, entity.min.y, 0));
+            ext.addPoint(AcGePoint3d(entity.max.x, entity.max.y, 0));
+        }
     if (!ext.isEmpty()) {
         picture.hasExtents = true;
         picture.min = AcGePoint2d(ext.minPoint().x, ext.minPoint().y);
@@ -364,7 +435,40 @@ Picture drawingPicture(AcDbDatabase& db, unsigned background) {
         if ((!finite(picture.min) || !finite(picture.max)) && picture.error.empty())
             picture.error = "the drawing's extents are not finite numbers";
     }
+}
+
+}  // namespace
+
+Picture drawingPicture(AcDbDatabase& db, unsigned background) {
+    Picture picture;
+    picture.background = background;
+    readModelSpace(db, Styles::of(db), picture, nullptr);
     return picture;
+}
+
+bool LivePicture::read(AcDbDatabase* db, unsigned background, bool keepWhenIncomplete) {
+    static std::atomic<std::uint64_t> lineages{0};
+    Picture next;
+    next.background = background;
+    if (!db) {
+        picture_ = std::move(next);
+        db_ = nullptr;
+        return true;
+    }
+    Styles styles = Styles::of(*db);
+    // Pens are added, never taken out, while entities keep theirs: once they far outnumber the
+    // primitives, everything is drawn anew with the pens it uses.
+    const bool keep = picture_.lineage != 0 && db_ == db && picture_.background == background &&
+                      styles == styles_ && picture_.pens.size() <= 2 * picture_.items.size() + 256;
+    // Nothing of the last picture is taken before model space is known to be readable.
+    readModelSpace(*db, styles, next, keep ? &picture_ : nullptr);
+    if (!next.complete && keepWhenIncomplete)
+        return false;
+    next.lineage = keep ? picture_.lineage : lineages.fetch_add(1) + 1;
+    picture_ = std::move(next);
+    db_ = db;
+    styles_ = std::move(styles);
+    return true;
 }
 
 }  // namespace mvk::picture

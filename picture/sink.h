@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -66,12 +67,29 @@ private:
     std::vector<std::vector<AcGePoint2d>> loops_;
     int lastPen_ = -1;
     Pen lastPenValue_;
-    // Each colour index's colour on this picture's background, found once (0: not yet; a
-    // colour of 0 is kept as 0x1000000 so that it is told from "not yet").
-    std::array<unsigned, 257> rgbOfIndex_{};
+    // The colour of each index on the background it was made for, once asked for (-1: not yet).
+    std::array<std::int64_t, 257> rgbOfIndex_{};
+    std::int64_t rgbBackground_ = -1;
 };
 
 // The picture of the visible entities of the drawing's model space on the background.
 Picture drawingPicture(AcDbDatabase& db, unsigned background);
+
+// The picture of a drawing's model space, kept up to date: each read draws anew only the
+// entities whose change stamp differs from the last read's, and takes the others' primitives as
+// they were. A change of drawing, background, layers or linetypes draws everything anew.
+class LivePicture {
+public:
+    // Reads the drawing (null: none, an empty picture). When model space cannot be read (a
+    // command holds it open for write) and `keepWhenIncomplete` is set, the picture stays as it
+    // was and the answer is false.
+    bool read(AcDbDatabase* db, unsigned background, bool keepWhenIncomplete);
+    const Picture& picture() const { return picture_; }
+
+private:
+    Picture picture_;
+    Styles styles_;
+    const AcDbDatabase* db_ = nullptr;
+};
 
 }  // namespace mvk::picture

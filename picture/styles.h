@@ -16,6 +16,7 @@ struct LayerLook {
     unsigned short color = 7;
     std::vector<double> dashes;  // linetype units
     bool off = false;            // a layer turned off: its entities are not drawn
+    bool operator==(const LayerLook&) const = default;
 };
 
 // The layers and linetypes of a drawing, read once: what ByLayer and a named linetype mean.
@@ -23,6 +24,7 @@ struct Styles {
     std::map<std::string, LayerLook, db::NoCaseLess> layers;
     std::map<std::string, std::vector<double>, db::NoCaseLess> linetypes;
     static Styles of(AcDbDatabase& db);
+    bool operator==(const Styles&) const = default;
 };
 
 }  // namespace mvk::picture

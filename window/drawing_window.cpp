@@ -92,14 +92,12 @@ const picture::Picture& DrawingView::drawingPicture() {
     AcApDocument* doc = acDocManager->curDocument();
     long change = doc ? static_cast<long>(doc->database()->changeCount()) : -1;
     if (doc != pictureOf_ || change != pictureChange_ || pictureLight_ != light_) {
-        picture::Picture next =
-            doc ? picture::drawingPicture(*doc->database(), background()) : picture::Picture{};
         // While a command holds model space open for write (a placement under way), the view
-        // goes on showing the drawing as it was and reads it again once it can.
-        if (!next.complete && doc == pictureOf_ && pictureLight_ == light_)
-            return picture_;
-        picture_ = std::move(next);
-        picture_.background = background();
+        // goes on showing the drawing as it was and reads it again once it can. Otherwise only
+        // the entities changed since the last read are drawn anew.
+        if (!picture_.read(doc ? doc->database() : nullptr, background(),
+                           doc == pictureOf_ && pictureLight_ == light_))
+            return picture_.picture();
         ++pictureVersion_;
         if (doc != pictureOf_)
             framed_ = false;
@@ -107,7 +105,7 @@ const picture::Picture& DrawingView::drawingPicture() {
         pictureChange_ = change;
         pictureLight_ = light_;
     }
-    return picture_;
+    return picture_.picture();
 }
 
 void DrawingView::refreshStyles() {

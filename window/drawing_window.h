@@ -180,7 +180,8 @@ private:
     bool light_;
     ViewTransform view_;
     bool framed_ = false;
-    picture::Picture picture_, preview_;
+    picture::LivePicture picture_;
+    picture::Picture preview_;
     picture::Styles styles_;
     std::optional<picture::PictureSink> previewSink_;
     FrameRenderer frames_;

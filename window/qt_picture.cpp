@@ -18,6 +18,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <map>
+#include <unordered_map>
 
 #include "picture/strokes.h"
 #include "platform/gi/color_palette.h"
@@ -285,18 +286,37 @@ const QString& textFamily() {
 // Texts smaller than this many pixels cannot be read.
 constexpr double kSmallestText = 3.0;
 
+}  // namespace
+
+// The line a text too small to read is drawn as, in drawing units: it runs from a little above
+// the start of the baseline along it, about as long as the text is. Made once a text, as it
+// does not depend on the view.
+StrokedPicture::TextLine StrokedPicture::textLineOf(const picture::Text& t) {
+    TextLine line;
+    line.size = t.height * 1.4;
+    const double a = t.angle + (t.mirroredX ? M_PI : 0.0);
+    const double length = 0.6 * line.size * static_cast<double>(t.text.size()) * std::fabs(t.widthFactor);
+    line.from = AcGePoint2d(t.position.x, t.position.y + line.size * 0.25);
+    line.to = AcGePoint2d(line.from.x + std::cos(a) * length, line.from.y + std::sin(a) * length);
+    return line;
+}
+
+namespace {
+
+bool smallTextLine(const StrokedPicture::TextLine& t, const ViewTransform& view, QLineF& line) {
+    const double px = t.size * view.scale;
+    if (!(px >= 0.5 && px < kSmallestText))
+        return false;
+    line = QLineF(view.toPixel(t.from), view.toPixel(t.to));
+    return std::isfinite(line.x1()) && std::isfinite(line.y1()) && std::isfinite(line.x2()) &&
+           std::isfinite(line.y2());
+}
+
 // A text too small to read, but not too small to see: a line where it runs, about as long as it
 // is, shows that a text is there at a fraction of what laying out its letters costs (far out, a
 // large drawing shows thousands of them). False for a text to draw as text, or not at all.
 bool smallTextLine(const picture::Text& t, const ViewTransform& view, QLineF& line) {
-    const double px = t.height * 1.4 * view.scale;
-    if (!(px >= 0.5 && px < kSmallestText))
-        return false;
-    const double a = -(t.angle + (t.mirroredX ? M_PI : 0.0));
-    const double length = 0.6 * px * static_cast<double>(t.text.size()) * std::fabs(t.widthFactor);
-    const QPointF from = view.toPixel(t.position) + QPointF(0, -px * 0.25);
-    line = QLineF(from, from + QPointF(std::cos(a) * length, std::sin(a) * length));
-    return std::isfinite(length) && std::isfinite(from.x()) && std::isfinite(from.y());
+    return smallTextLine(StrokedPicture::textLineOf(t), view, line);
 }
 
 void paintText(QPainter& painter, const picture::Text& t, const QColor& color, const ViewTransform& view) {
@@ -354,92 +374,184 @@ double textReach(const picture::Text& t) {
 
 }  // namespace
 
-StrokedPicture::StrokedPicture(const picture::Picture& pic, double tolerance)
-    : picture_(pic), tolerance_(tolerance) {
+StrokedPicture::StrokedPicture(const picture::Picture& pic, double tolerance, const StrokedPicture* earlier)
+    : picture_(pic), tolerance_(tolerance), entities_(pic.entities), lineage_(pic.lineage) {
     std::vector<std::vector<AcGePoint2d>> lines;
     entries_.reserve(pic.items.size());
-    for (std::size_t index = 0; index < pic.items.size(); ++index) {
-        const picture::Primitive& item = pic.items[index];
-        Entry entry{index, runs_.size(), 0, -1};
-        if (item.kind == picture::Primitive::Kind::Fill) {
-            Area area;
-            area.path.setFillRule(Qt::OddEvenFill);
-            bool first = true;
-            for (const auto& loop : item.loops) {
-                bool finite = loop.size() >= 3;
-                for (const AcGePoint2d& p : loop)
-                    finite = finite && std::isfinite(p.x) && std::isfinite(p.y);
-                // A drawing with a value that is not a number is shown without it.
-                if (!finite)
-                    continue;
-                area.path.moveTo(loop[0].x, loop[0].y);
-                for (std::size_t i = 1; i < loop.size(); ++i)
-                    area.path.lineTo(loop[i].x, loop[i].y);
-                area.path.closeSubpath();
-                for (const AcGePoint2d& p : loop) {
-                    area.minX = first ? p.x : std::min(area.minX, p.x);
-                    area.maxX = first ? p.x : std::max(area.maxX, p.x);
-                    area.minY = first ? p.y : std::min(area.minY, p.y);
-                    area.maxY = first ? p.y : std::max(area.maxY, p.y);
-                    first = false;
+    std::size_t next = 0;  // the next item to stroke
+    if (earlier && lineage_ != 0 && earlier->lineage_ == lineage_ && earlier->tolerance_ == tolerance) {
+        // Entities come mostly in the order they came before: each is looked for where the last
+        // one found was followed, and by a table only when it is not there.
+        std::size_t after = 0;
+        std::unordered_map<std::uint64_t, std::size_t> byHandle;
+        const auto& before = earlier->entities_;
+        std::vector<bool> taken(before.size(), false);
+        change_.known = true;
+        for (const picture::EntityItems& entity : entities_) {
+            while (next < entity.first)
+                strokeItem(next++, lines);
+            std::size_t kept = before.size();
+            if (after < before.size() && before[after].handle == entity.handle) {
+                kept = after++;
+            } else {
+                if (byHandle.empty())
+                    for (std::size_t i = 0; i < before.size(); ++i)
+                        byHandle.emplace(before[i].handle, i);
+                if (const auto at = byHandle.find(entity.handle); at != byHandle.end()) {
+                    kept = at->second;
+                    after = at->second + 1;
                 }
             }
-            if (!first) {
-                entry.area = static_cast<int>(areas_.size());
-                entry.minX = area.minX, entry.minY = area.minY, entry.maxX = area.maxX,
-                entry.maxY = area.maxY;
-                areas_.push_back(std::move(area));
+            if (kept < before.size() && before[kept].stamp == entity.stamp &&
+                before[kept].count == entity.count && entity.handle != 0 && !taken[kept]) {
+                taken[kept] = true;
+                copyEntries(*earlier, before[kept].first, entity.count);
+                next += entity.count;
+            } else {
+                const std::size_t first = entries_.size();
+                for (std::size_t i = 0; i < entity.count; ++i)
+                    strokeItem(next++, lines);
+                for (std::size_t e = first; e < entries_.size(); ++e)
+                    noteChange(entries_[e]);
             }
-        } else if (item.kind == picture::Primitive::Kind::Text) {
-            const double reach = textReach(item.text);
-            entry.minX = item.text.position.x - reach, entry.maxX = item.text.position.x + reach;
-            entry.minY = item.text.position.y - reach, entry.maxY = item.text.position.y + reach;
-        } else {
-            lines.clear();
-            picture::strokes(item, pic.pens[static_cast<std::size_t>(item.pen)], tolerance, lines);
-            for (const auto& line : lines) {
-                if (line.empty())
-                    continue;
-                Run run;
-                run.pen = item.pen;
-                run.first = points_.size();
-                run.count = line.size();
-                run.minX = run.maxX = line[0].x;
-                run.minY = run.maxY = line[0].y;
-                for (const AcGePoint2d& p : line) {
-                    run.minX = std::min(run.minX, p.x);
-                    run.maxX = std::max(run.maxX, p.x);
-                    run.minY = std::min(run.minY, p.y);
-                    run.maxY = std::max(run.maxY, p.y);
-                }
-                // Level of detail: a run no longer than a pixel at the largest scale the strokes
-                // serve (twice the tolerance) is a dot there; drawn as one it costs a point
-                // instead of a line.
-                const bool dot = run.maxX - run.minX <= 2 * tolerance && run.maxY - run.minY <= 2 * tolerance;
-                run.count = dot ? 1 : line.size();
-                points_.insert(points_.end(), line.begin(),
-                               line.begin() + static_cast<std::ptrdiff_t>(run.count));
-                const bool firstRun = runs_.size() == entry.firstRun;
-                entry.minX = firstRun ? run.minX : std::min(entry.minX, run.minX);
-                entry.minY = firstRun ? run.minY : std::min(entry.minY, run.minY);
-                entry.maxX = firstRun ? run.maxX : std::max(entry.maxX, run.maxX);
-                entry.maxY = firstRun ? run.maxY : std::max(entry.maxY, run.maxY);
-                runs_.push_back(run);
-            }
-            entry.runCount = runs_.size() - entry.firstRun;
-            // A whole entity within a pixel (a small circle, far out) is one dot as well.
-            if (entry.runCount > 1 && entry.maxX - entry.minX <= 2 * tolerance &&
-                entry.maxY - entry.minY <= 2 * tolerance) {
-                Run& head = runs_[entry.firstRun];
-                points_.resize(head.first + 1);
-                head.count = 1;
-                runs_.resize(entry.firstRun + 1);
-                entry.runCount = 1;
-            }
+        }
+        // What the earlier picture showed and this one does not: erased, hidden or changed.
+        for (std::size_t k = 0; k < before.size(); ++k)
+            if (!taken[k])
+                for (std::size_t e = before[k].first; e < before[k].first + before[k].count; ++e)
+                    earlier->noteChangeOf(earlier->entries_[e], change_);
+        if (next < pic.items.size())
+            change_.known = false;  // items of no entity
+    }
+    while (next < pic.items.size())
+        strokeItem(next++, lines);
+    buildGrid();
+}
+
+void StrokedPicture::noteChangeOf(const Entry& entry, Change& change) const {
+    if (entry.empty())
+        return;
+    if (!(std::isfinite(entry.minX) && std::isfinite(entry.minY) && std::isfinite(entry.maxX) &&
+          std::isfinite(entry.maxY))) {
+        change.known = false;
+        return;
+    }
+    change.minX = change.none ? entry.minX : std::min(change.minX, entry.minX);
+    change.minY = change.none ? entry.minY : std::min(change.minY, entry.minY);
+    change.maxX = change.none ? entry.maxX : std::max(change.maxX, entry.maxX);
+    change.maxY = change.none ? entry.maxY : std::max(change.maxY, entry.maxY);
+    change.none = false;
+}
+
+void StrokedPicture::copyEntries(const StrokedPicture& earlier, std::size_t from, std::size_t count) {
+    for (std::size_t k = from; k < from + count; ++k) {
+        Entry entry = earlier.entries_[k];
+        entry.item = entries_.size();
+        const std::size_t firstRun = runs_.size();
+        for (std::size_t r = entry.firstRun; r < entry.firstRun + entry.runCount; ++r) {
+            Run run = earlier.runs_[r];
+            const auto begin = earlier.points_.begin() + static_cast<std::ptrdiff_t>(run.first);
+            run.first = points_.size();
+            points_.insert(points_.end(), begin, begin + static_cast<std::ptrdiff_t>(run.count));
+            runs_.push_back(run);
+        }
+        entry.firstRun = firstRun;
+        if (entry.area >= 0) {
+            areas_.push_back(earlier.areas_[static_cast<std::size_t>(entry.area)]);
+            entry.area = static_cast<int>(areas_.size() - 1);
+        }
+        if (entry.text) {
+            texts_.push_back(static_cast<std::uint32_t>(entries_.size()));
+            textLines_.push_back(textLineOf(picture_.items[entry.item].text));
         }
         entries_.push_back(entry);
     }
-    buildGrid();
+}
+
+void StrokedPicture::strokeItem(std::size_t index, std::vector<std::vector<AcGePoint2d>>& lines) {
+    const picture::Primitive& item = picture_.items[index];
+    Entry entry{index, runs_.size(), 0, -1};
+    entry.text = item.kind == picture::Primitive::Kind::Text;
+    if (entry.text) {
+        texts_.push_back(static_cast<std::uint32_t>(entries_.size()));
+        textLines_.push_back(textLineOf(item.text));
+    }
+    if (item.kind == picture::Primitive::Kind::Fill) {
+        Area area;
+        area.path.setFillRule(Qt::OddEvenFill);
+        bool first = true;
+        for (const auto& loop : item.loops) {
+            bool finite = loop.size() >= 3;
+            for (const AcGePoint2d& p : loop)
+                finite = finite && std::isfinite(p.x) && std::isfinite(p.y);
+            // A drawing with a value that is not a number is shown without it.
+            if (!finite)
+                continue;
+            area.path.moveTo(loop[0].x, loop[0].y);
+            for (std::size_t i = 1; i < loop.size(); ++i)
+                area.path.lineTo(loop[i].x, loop[i].y);
+            area.path.closeSubpath();
+            for (const AcGePoint2d& p : loop) {
+                area.minX = first ? p.x : std::min(area.minX, p.x);
+                area.maxX = first ? p.x : std::max(area.maxX, p.x);
+                area.minY = first ? p.y : std::min(area.minY, p.y);
+                area.maxY = first ? p.y : std::max(area.maxY, p.y);
+                first = false;
+            }
+        }
+        if (!first) {
+            entry.area = static_cast<int>(areas_.size());
+            entry.minX = area.minX, entry.minY = area.minY, entry.maxX = area.maxX, entry.maxY = area.maxY;
+            areas_.push_back(std::move(area));
+        }
+    } else if (item.kind == picture::Primitive::Kind::Text) {
+        const double reach = textReach(item.text);
+        entry.minX = item.text.position.x - reach, entry.maxX = item.text.position.x + reach;
+        entry.minY = item.text.position.y - reach, entry.maxY = item.text.position.y + reach;
+    } else {
+        lines.clear();
+        picture::strokes(item, picture_.pens[static_cast<std::size_t>(item.pen)], tolerance_, lines);
+        for (const auto& line : lines) {
+            if (line.empty())
+                continue;
+            Run run;
+            run.pen = item.pen;
+            run.first = points_.size();
+            run.count = line.size();
+            run.minX = run.maxX = line[0].x;
+            run.minY = run.maxY = line[0].y;
+            for (const AcGePoint2d& p : line) {
+                run.minX = std::min(run.minX, p.x);
+                run.maxX = std::max(run.maxX, p.x);
+                run.minY = std::min(run.minY, p.y);
+                run.maxY = std::max(run.maxY, p.y);
+            }
+            // Level of detail: a run no longer than a pixel at the largest scale the strokes
+            // serve (twice the tolerance) is a dot there; drawn as one it costs a point
+            // instead of a line.
+            const bool dot = run.maxX - run.minX <= 2 * tolerance_ && run.maxY - run.minY <= 2 * tolerance_;
+            run.count = dot ? 1 : line.size();
+            points_.insert(points_.end(), line.begin(),
+                           line.begin() + static_cast<std::ptrdiff_t>(run.count));
+            const bool firstRun = runs_.size() == entry.firstRun;
+            entry.minX = firstRun ? run.minX : std::min(entry.minX, run.minX);
+            entry.minY = firstRun ? run.minY : std::min(entry.minY, run.minY);
+            entry.maxX = firstRun ? run.maxX : std::max(entry.maxX, run.maxX);
+            entry.maxY = firstRun ? run.maxY : std::max(entry.maxY, run.maxY);
+            runs_.push_back(run);
+        }
+        entry.runCount = runs_.size() - entry.firstRun;
+        // A whole entity within a pixel (a small circle, far out) is one dot as well.
+        if (entry.runCount > 1 && entry.maxX - entry.minX <= 2 * tolerance_ &&
+            entry.maxY - entry.minY <= 2 * tolerance_) {
+            Run& head = runs_[entry.firstRun];
+            points_.resize(head.first + 1);
+            head.count = 1;
+            runs_.resize(entry.firstRun + 1);
+            entry.runCount = 1;
+        }
+    }
+    entries_.push_back(entry);
 }
 
 void StrokedPicture::buildGrid() {
@@ -447,8 +559,7 @@ void StrokedPicture::buildGrid() {
     std::vector<bool> finite(entries_.size());
     for (std::size_t i = 0; i < entries_.size(); ++i) {
         const Entry& e = entries_[i];
-        const bool empty =
-            e.area < 0 && e.runCount == 0 && picture_.items[e.item].kind != picture::Primitive::Kind::Text;
+        const bool empty = e.empty();
         finite[i] = !empty && std::isfinite(e.minX) && std::isfinite(e.minY) && std::isfinite(e.maxX) &&
                     std::isfinite(e.maxY);
         if (!finite[i])
@@ -648,6 +759,101 @@ void StrokedPicture::paint(QPainter& painter, const ViewTransform& view, const Q
     painter.restore();
 }
 
+namespace {
+
+// One-pixel lines without antialiasing set straight into an image of 32-bit pixels, each line
+// from the pixel of its start to the pixel of its end (a line's pixel coordinates are those of
+// the painter: pixel (i, j) covers [i, i + 1) x [j, j + 1)); `alpha` mixes the colour with what
+// is there.
+class PlainLines {
+public:
+    PlainLines(QImage& image, unsigned rgb, double alpha)
+        : bits_(reinterpret_cast<std::uint32_t*>(image.bits())),
+          stride_(static_cast<std::size_t>(image.bytesPerLine()) / 4),
+          w_(image.width()),
+          h_(image.height()),
+          rgb_(rgb & 0xFFFFFF),
+          weight_(static_cast<unsigned>(std::lround(std::clamp(alpha, 0.0, 1.0) * 256))) {}
+
+    void draw(AcGePoint2d a, AcGePoint2d b) {
+        if (!clip(a, b))
+            return;
+        int x0 = static_cast<int>(a.x), y0 = static_cast<int>(a.y);
+        const int x1 = static_cast<int>(b.x), y1 = static_cast<int>(b.y);
+        const int dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0);
+        const int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
+        int err = dx + dy;
+        for (;;) {
+            plot(x0, y0);
+            if (x0 == x1 && y0 == y1)
+                break;
+            const int e2 = 2 * err;
+            if (e2 >= dy) {
+                err += dy;
+                x0 += sx;
+            }
+            if (e2 <= dx) {
+                err += dx;
+                y0 += sy;
+            }
+        }
+    }
+
+private:
+    // Cuts the line to the image (Liang and Barsky); false when none of it is there.
+    bool clip(AcGePoint2d& a, AcGePoint2d& b) const {
+        if (!(std::isfinite(a.x) && std::isfinite(a.y) && std::isfinite(b.x) && std::isfinite(b.y)))
+            return false;
+        const double maxX = w_ - 1e-6, maxY = h_ - 1e-6;
+        if (a.x >= 0 && a.y >= 0 && a.x <= maxX && a.y <= maxY && b.x >= 0 && b.y >= 0 && b.x <= maxX &&
+            b.y <= maxY)
+            return true;
+        const double dx = b.x - a.x, dy = b.y - a.y;
+        double t0 = 0, t1 = 1;
+        const auto edge = [&](double p, double q) {
+            if (p == 0)
+                return q >= 0;
+            const double t = q / p;
+            if (p < 0) {
+                if (t > t1)
+                    return false;
+                t0 = std::max(t0, t);
+            } else {
+                if (t < t0)
+                    return false;
+                t1 = std::min(t1, t);
+            }
+            return true;
+        };
+        if (!edge(-dx, a.x) || !edge(dx, maxX - a.x) || !edge(-dy, a.y) || !edge(dy, maxY - a.y))
+            return false;
+        const AcGePoint2d from(a.x + t0 * dx, a.y + t0 * dy), to(a.x + t1 * dx, a.y + t1 * dy);
+        a = AcGePoint2d(std::clamp(from.x, 0.0, maxX), std::clamp(from.y, 0.0, maxY));
+        b = AcGePoint2d(std::clamp(to.x, 0.0, maxX), std::clamp(to.y, 0.0, maxY));
+        return true;
+    }
+    void plot(int x, int y) {
+        std::uint32_t& pixel = bits_[static_cast<std::size_t>(y) * stride_ + static_cast<std::size_t>(x)];
+        if (weight_ >= 256) {
+            pixel = 0xFF000000u | rgb_;
+            return;
+        }
+        const auto mix = [&](int shift) {
+            const unsigned src = (rgb_ >> shift) & 0xFF, dst = (pixel >> shift) & 0xFF;
+            return ((src * weight_ + dst * (256 - weight_)) >> 8) << shift;
+        };
+        pixel = 0xFF000000u | mix(16) | mix(8) | mix(0);
+    }
+
+    std::uint32_t* bits_;
+    std::size_t stride_;
+    int w_, h_;
+    unsigned rgb_;
+    unsigned weight_;
+};
+
+}  // namespace
+
 void StrokedPicture::paintAll(QPainter& painter, const ViewTransform& view, QSizeF size) const {
     // A view of a part of the drawing paints what lies in that part, entity by entity: closer
     // in, that is far less than the whole drawing's paths.
@@ -678,27 +884,49 @@ void StrokedPicture::paintAll(QPainter& painter, const ViewTransform& view, QSiz
             const picture::Pen& pen = picture_.pens[static_cast<std::size_t>(run.pen)];
             auto [at, added] = slot.try_emplace(std::make_pair(pen.rgb, pen.thin), paths_.size());
             if (added)
-                paths_.push_back(Stroke{run.pen, QPainterPath(), {}});
+                paths_.push_back(Stroke{run.pen, QPainterPath(), {}, {}});
             Stroke& stroke = paths_[at->second];
             if (run.count == 1 || (run.count == 2 && line[0].isEqualTo(line[1]))) {
                 stroke.dots.push_back(line[0]);
                 continue;
             }
+            stroke.runs.push_back(static_cast<std::uint32_t>(&run - runs_.data()));
             QPainterPath& path = stroke.path;
             path.moveTo(line[0].x, line[0].y);
             for (std::size_t i = 1; i < run.count; ++i)
                 path.lineTo(line[i].x, line[i].y);
         }
+        // How far the lines reach on average (the larger side of each one's box).
+        double spans = 0;
+        std::size_t lines = 0;
+        for (const Run& run : runs_)
+            if (run.count > 1) {
+                spans += std::max(run.maxX - run.minX, run.maxY - run.minY);
+                ++lines;
+            }
+        meanRunSpan_ = lines ? spans / static_cast<double>(lines) : 0;
         pathsBuilt_ = true;
     }
     painter.save();
     // Where the lines are as many as a quarter of the pixels (a large drawing seen whole), the
     // blended edges of antialiasing cannot show between them and cost several times the lines:
     // they are drawn plain.
+    // So too where the lines are on average a few pixels across: far out, a drawing of countless
+    // small parts is a stipple of specks, on which blending cannot show either.
     const double pixels = size.width() * size.height();
-    const bool blended = !(static_cast<double>(points_.size() - runs_.size()) > 0.25 * pixels);
+    const bool blended = !(static_cast<double>(points_.size() - runs_.size()) > 0.25 * pixels) &&
+                         !(meanRunSpan_ * view.scale < kSmallestBlendedSpan);
     painter.setRenderHint(QPainter::Antialiasing, blended);
     const QTransform toPixels = pixelsOf(view);
+    // Plain lines a pixel wide are set in the image itself when the painter paints an image of
+    // 32-bit pixels as it is (no clip, no transform).
+    QImage* plain = nullptr;
+    if (!blended && painter.device() && painter.device()->devType() == QInternal::Image &&
+        !painter.hasClipping() && painter.transform().isIdentity()) {
+        auto* image = static_cast<QImage*>(painter.device());
+        if (image->format() == QImage::Format_RGB32)
+            plain = image;
+    }
     // The filled areas under every line, so that the outlines drawn around them show.
     for (const Entry& entry : entries_)
         if (entry.area >= 0)
@@ -707,9 +935,24 @@ void StrokedPicture::paintAll(QPainter& painter, const ViewTransform& view, QSiz
     std::vector<QPointF> dots;
     for (const Stroke& stroke : paths_) {
         const picture::Pen& pen = picture_.pens[static_cast<std::size_t>(stroke.pen)];
-        painter.setPen(linePen(pen, 0));
-        painter.setTransform(toPixels);
-        painter.drawPath(stroke.path);
+        if (plain) {
+            // Straight into the image's pixels: the painter would cost several times as much.
+            PlainLines lines(*plain, pen.rgb, pen.thin ? 0.6 : 1.0);
+            for (std::uint32_t r : stroke.runs) {
+                const Run& run = runs_[r];
+                const AcGePoint2d* line = points_.data() + run.first;
+                AcGePoint2d from = view.picture::ViewTransform::toPixel(line[0]);
+                for (std::size_t i = 1; i < run.count; ++i) {
+                    const AcGePoint2d to = view.picture::ViewTransform::toPixel(line[i]);
+                    lines.draw(from, to);
+                    from = to;
+                }
+            }
+        } else {
+            painter.setPen(linePen(pen, 0));
+            painter.setTransform(toPixels);
+            painter.drawPath(stroke.path);
+        }
         if (!stroke.dots.empty()) {
             // Dots of a dash pattern, and whatever is smaller than a pixel: a pixel each, each
             // pixel once (far out, a large drawing puts thousands of entities on one), unblended
@@ -749,12 +992,10 @@ void StrokedPicture::paintAll(QPainter& painter, const ViewTransform& view, QSiz
     // Texts too small to read as lines, a painter call a colour.
     std::map<unsigned, std::vector<QLineF>> smallTexts;
     QLineF line;
-    for (const Entry& entry : entries_) {
-        const picture::Primitive& item = picture_.items[entry.item];
-        if (item.kind != picture::Primitive::Kind::Text)
-            continue;
+    for (std::size_t k = 0; k < texts_.size(); ++k) {
+        const picture::Primitive& item = picture_.items[entries_[texts_[k]].item];
         const unsigned rgb = picture_.pens[static_cast<std::size_t>(item.pen)].rgb;
-        if (smallTextLine(item.text, view, line))
+        if (smallTextLine(textLines_[k], view, line))
             smallTexts[rgb].push_back(line);
         else
             paintText(painter, item.text, toColor(rgb), view);
@@ -800,11 +1041,36 @@ void FrameRenderer::invalidate() {
     strokes_.reset();
 }
 
-void FrameRenderer::paintDrawing(const picture::Picture& drawing, const ViewTransform& view) {
+void FrameRenderer::paintDrawing(const picture::Picture& drawing, const ViewTransform& view, bool sameView) {
     const double tolerance = gridTolerance(view.scale);
+    bool remade = false;
     if (!strokes_ || strokesVersion_ != version_ || strokes_->tolerance() != tolerance) {
-        strokes_ = std::make_unique<StrokedPicture>(drawing, tolerance);
+        // A changed drawing read from the last one keeps the strokes of what did not change.
+        strokes_ = std::make_unique<StrokedPicture>(drawing, tolerance, strokes_.get());
         strokesVersion_ = version_;
+        remade = true;
+    }
+    // A change of a few entities, the view standing: only where they were and are is painted
+    // again, as a pan paints its strips.
+    const StrokedPicture::Change& change = strokes_->change();
+    if (sameView && remade && change.known) {
+        if (change.none)
+            return;
+        const double margin = 3.0;  // the pen's reach and antialiasing, in pixels
+        const QPointF a = view.toPixel(AcGePoint2d(change.minX, change.maxY));
+        const QPointF b = view.toPixel(AcGePoint2d(change.maxX, change.minY));
+        const QRectF box = QRectF(a, b).normalized().adjusted(-margin, -margin, margin, margin);
+        const QRectF image(QPointF(0, 0), QSizeF(cache_.size()));
+        const QRect area = box.intersected(image).toAlignedRect().intersected(cache_.rect());
+        if (area.isEmpty())
+            return;
+        if (static_cast<double>(area.width()) * area.height() < 0.25 * image.width() * image.height()) {
+            QPainter p(&cache_);
+            p.fillRect(area, toColor(drawing.background));
+            p.setClipRect(area);
+            strokes_->paint(p, view, QRectF(area), 0);
+            return;
+        }
     }
     cache_.fill(toColor(drawing.background));
     QPainter p(&cache_);
@@ -849,10 +1115,12 @@ void FrameRenderer::render(QPainter& painter, QSize size, const picture::Picture
         std::swap(cache_, spare_);
         view_ = view;
     } else {
+        const bool sameView = valid_ && cache_.size() == size && view.scale == view_.scale &&
+                              view.left == view_.left && view.top == view_.top;
         if (cache_.size() != size)
             cache_ = QImage(size, QImage::Format_RGB32);
         version_ = version;
-        paintDrawing(drawing, view);
+        paintDrawing(drawing, view, sameView);
         valid_ = true;
         view_ = view;
     }

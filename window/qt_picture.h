@@ -49,8 +49,11 @@ void paintPicture(QPainter& painter, const picture::Picture& picture, const View
 // this while it pans, and while it zooms within a factor of two.
 class StrokedPicture {
 public:
-    // The chords within `tolerance` drawing units.
-    StrokedPicture(const picture::Picture& picture, double tolerance);
+    // The chords within `tolerance` drawing units. With `earlier`, strokes of an earlier picture
+    // of the same lineage at the same tolerance: an entity unchanged since (its handle and
+    // stamp) takes its strokes from there instead of being cut again.
+    StrokedPicture(const picture::Picture& picture, double tolerance,
+                   const StrokedPicture* earlier = nullptr);
     double tolerance() const { return tolerance_; }
     // Paints the lines and texts that may show within `area` (pixels of the view; a null area
     // for all of them); the painter's clip, if any, is the caller's. Lines are lineWidth pixels
@@ -65,6 +68,22 @@ public:
     void entriesWithin(double minX, double minY, double maxX, double maxY,
                        std::vector<std::uint32_t>& out) const;
     std::size_t entryCount() const { return entries_.size(); }
+    // Where these strokes differ from the earlier ones they were made from, in drawing units:
+    // the old and new places of what changed. Not known when they were not made from earlier
+    // ones (or something changed that has no bounds).
+    struct Change {
+        bool known = false;
+        bool none = true;  // nothing changed
+        double minX = 0, minY = 0, maxX = 0, maxY = 0;
+    };
+    const Change& change() const { return change_; }
+    // What a text too small to read is drawn as: a line in drawing units, for texts of `size`
+    // (the height of a line of it) times the scale in pixels.
+    struct TextLine {
+        AcGePoint2d from, to;
+        double size = 0;
+    };
+    static TextLine textLineOf(const picture::Text& text);
 
 private:
     struct Run {
@@ -85,6 +104,9 @@ private:
         int area = -1;
         // What it covers, in drawing units (a text: as far as it may reach).
         double minX = 0, minY = 0, maxX = 0, maxY = 0;
+        bool text = false;
+        // Whether it draws anything: a fill, a text, or lines.
+        bool empty() const { return area < 0 && runCount == 0 && !text; }
     };
     // Entries by where they lie: a grid of cells over the drawing's extents, each listing the
     // entries that overlap it, so that a view of a part of a large drawing (and a pan's strips)
@@ -97,6 +119,12 @@ private:
         std::vector<std::uint32_t> entries;
         std::vector<std::uint32_t> everywhere;
     };
+    void strokeItem(std::size_t index, std::vector<std::vector<AcGePoint2d>>& lines);
+    // Widens `change` by what the entry covers (its own picture's entry).
+    void noteChangeOf(const Entry& entry, Change& change) const;
+    void noteChange(const Entry& entry) { noteChangeOf(entry, change_); }
+    // Copies the entries of `count` items from `earlier`, from its item `from` on.
+    void copyEntries(const StrokedPicture& earlier, std::size_t from, std::size_t count);
     void buildGrid();
     void paintEntry(QPainter& painter, const Entry& entry, const ViewTransform& view, double lineWidth,
                     int& current, QPolygonF& polygon) const;
@@ -112,6 +140,13 @@ private:
     std::vector<Area> areas_;
     std::vector<Entry> entries_;
     Grid grid_;
+    // The picture's entities (handle, stamp, items) and lineage, for the strokes made after these.
+    std::vector<picture::EntityItems> entities_;
+    std::uint64_t lineage_ = 0;
+    Change change_;
+    // The entries of texts, and the line each is drawn as when too small to read.
+    std::vector<std::uint32_t> texts_;
+    std::vector<TextLine> textLines_;
     mutable std::vector<std::uint32_t> seen_;  // per entry: the last lookup that found it
     mutable std::uint32_t lookup_ = 0;
     double minX_ = 0, minY_ = 0, maxX_ = 0, maxY_ = 0;  // of every finite entry
@@ -121,9 +156,13 @@ private:
     struct Stroke {
         int pen = 0;  // one of the pens of its colour and weight
         QPainterPath path;
+        std::vector<std::uint32_t> runs;  // the runs in the path
         std::vector<AcGePoint2d> dots;
     };
     mutable std::vector<Stroke> paths_;
+    // The lines' mean reach in drawing units, and the fewest pixels of it drawn antialiased.
+    mutable double meanRunSpan_ = 0;
+    static constexpr double kSmallestBlendedSpan = 3.0;
     // Per pixel of the view: the last frame's pen that put a dot there.
     mutable std::vector<std::uint32_t> dotPixels_;
     mutable std::uint32_t dotStamp_ = 0;
@@ -134,7 +173,9 @@ private:
 // only what moves).
 //
 // A pan moves the image by whole pixels and paints only the strips it uncovers; a zoom paints
-// the drawing anew from its strokes, kept while the scale stays within a factor of two.
+// the drawing anew from its strokes, kept while the scale stays within a factor of two. A change
+// of the drawing keeps the strokes of what did not change, and when the view stands and the
+// change is small, paints again only where the changed entities were and are.
 class FrameRenderer {
 public:
     FrameRenderer();
@@ -150,7 +191,8 @@ public:
     void invalidate();
 
 private:
-    void paintDrawing(const picture::Picture& drawing, const ViewTransform& view);
+    // sameView: the image holds the last frame of the drawing at this view.
+    void paintDrawing(const picture::Picture& drawing, const ViewTransform& view, bool sameView);
 
     QImage cache_, spare_;
     bool valid_ = false;

@@ -87,6 +87,8 @@ AcDbObjectId AcDbDatabase::addObject(AcDbObject* object, AcDbObjectId owner) {
         slots_.push_back(mvk::db::ObjectSlot{this, allocateHandle(), object, false, {}});
         slot = &slots_.back();
     }
+    // Stamped from birth: an object of one drawing never shares a stamp with one of another.
+    slot->changeStamp = mvk::db::nextChangeStamp();
     AcDbObjectId id(slot);
     object->id_ = id;
     object->owner_ = owner;
@@ -203,6 +205,7 @@ void AcDbDatabase::dropStep(UndoStep& step, bool undone) {
 void AcDbDatabase::swapStep(UndoStep& step, bool backwards) {
     auto swapOne = [](UndoRecord& r) {
         mvk::db::ObjectSlot* slot = r.slot;
+        slot->changeStamp = mvk::db::nextChangeStamp();
         if (r.state && slot->object) {
             AcDbObject* resident = slot->object;
             AcDbObject* other = r.state.release();

@@ -1,8 +1,16 @@
 #include "platform/db/object.h"
 
+#include <atomic>
+
 #include "platform/db/database.h"
 
 const AcDbObjectId AcDbObjectId::kNull;
+
+std::uint64_t mvk::db::nextChangeStamp() {
+    // Drawings of different threads (the configurator's) take their stamps from the same counter.
+    static std::atomic<std::uint64_t> last{0};
+    return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
 
 bool AcRxClass::isDerivedFrom(const AcRxClass* other) const {
     for (const AcRxClass* c = this; c; c = c->parent_)
@@ -42,6 +50,7 @@ Acad::ErrorStatus AcDbObject::close() {
         writer_ = false;
         if (AcDbDatabase* db = database()) {
             db->noteChange();
+            id_.slot()->changeStamp = mvk::db::nextChangeStamp();
             if (id_.slot()->keptRecord >= 0)
                 id_.slot()->changedSinceRead = true;
             if (id_.isErased())

@@ -76,7 +76,13 @@ struct ObjectSlot {
     int undoPins = 0;
     // How many objects the slot held before its present one.
     std::uint32_t generation = 0;
+    // Set when the object is added, and changed with every change of it (a close after an open
+    // for write, an undo or redo that puts another state of it in place): a view that keeps what it made of
+    // each object makes again only what changed. Stamps come from one counter of the process
+    // (nextChangeStamp), so that no two changes share one, whichever drawing they are in.
+    std::uint64_t changeStamp = 0;
 };
+std::uint64_t nextChangeStamp();
 }  // namespace mvk::db
 
 inline AcDbObjectId::AcDbObjectId(mvk::db::ObjectSlot* slot)

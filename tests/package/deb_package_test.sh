@@ -27,7 +27,7 @@ contents="$(dpkg-deb -c "$deb" | awk '{print $NF}')"
 for f in ./usr/bin/morvek ./usr/lib/morvek/ZTMorvek.so ./usr/lib/morvek/libmorvek_platform.so \
     ./usr/lib/morvek/MORVEK.DAX ./usr/lib/morvek/acadiso.lin ./usr/lib/morvek/MORVEK.INI \
     ./usr/lib/morvek/MORVEK.SLB ./usr/lib/morvek/MORVEK.chm ./usr/lib/morvek/morvek-help-reader \
-    ./usr/lib/morvek/libmorvek_window.so ./usr/share/applications/morvek.desktop \
+    ./usr/lib/morvek/libmorvek_window.so ./usr/lib/morvek/libmorvek_serve.so ./usr/share/applications/morvek.desktop \
     ./usr/share/icons/hicolor/scalable/apps/morvek.svg ./usr/lib/systemd/system/morvek-serve.service; do
     grep -qx "$f" <<<"$contents" || fail "the package lacks $f"
 done
@@ -50,9 +50,10 @@ root="$work/root"
 dpkg-deb -x "$deb" "$root"
 morvek="$root/usr/bin/morvek"
 # The programs find their libraries inside the unpacked tree, never in the build folder.
-if env -u LD_LIBRARY_PATH ldd "$morvek" "$root/usr/lib/morvek/ZTMorvek.so" "$root/usr/lib/morvek/libmorvek_window.so" |
-    grep -q "not found"; then
-    env -u LD_LIBRARY_PATH ldd "$morvek" "$root/usr/lib/morvek/ZTMorvek.so" "$root/usr/lib/morvek/libmorvek_window.so"
+libraries=("$morvek" "$root/usr/lib/morvek/ZTMorvek.so" "$root/usr/lib/morvek/libmorvek_window.so"
+    "$root/usr/lib/morvek/libmorvek_serve.so")
+if env -u LD_LIBRARY_PATH ldd "${libraries[@]}" | grep -q "not found"; then
+    env -u LD_LIBRARY_PATH ldd "${libraries[@]}"
     fail "a library is not found"
 fi
 platform="$(env -u LD_LIBRARY_PATH ldd "$morvek" | awk '$1 == "libmorvek_platform.so" {print $3}')"

@@ -7,9 +7,12 @@
 #include "picture/strokes.h"
 
 #include <cmath>
+#include <functional>
+#include <string>
 
 #include "drawkit/primitives.h"
 #include "platform/db/database.h"
+#include "platform/db/opened.h"
 #include "platform/gi/color_palette.h"
 #include "tests/support/scripted_front_end.h"
 #include "tests/support/solid_hatch.h"
@@ -258,6 +261,100 @@ TEST(PicturePreview, TraitsAndAMirroringTransformReachThePrimitives) {
     EXPECT_NEAR(std::cos(arc.start), 0, 1e-9);
     EXPECT_NEAR(std::sin(arc.start), 1, 1e-9);
     EXPECT_NEAR(arc.sweep, M_PI / 2, 1e-9);
+}
+
+// The primitives of a picture with their pens spelled out (a kept picture's pens may sit at
+// other indices than a fresh one's).
+std::string spelled(const Picture& pic) {
+    std::string out;
+    const auto number = [&](double v) { out += std::to_string(v) + " "; };
+    for (const Primitive& p : pic.items) {
+        const Pen& pen = pic.pens[static_cast<std::size_t>(p.pen)];
+        out += std::to_string(static_cast<int>(p.kind)) + " rgb " + std::to_string(pen.rgb) + " thin " +
+               std::to_string(pen.thin) + " dashes ";
+        for (double d : pen.dashes)
+            number(d);
+        for (const AcGePoint2d& q : p.points)
+            number(q.x), number(q.y);
+        number(p.center.x), number(p.center.y), number(p.radius), number(p.start), number(p.sweep);
+        out += p.text.text + " ";
+        for (const auto& loop : p.loops)
+            for (const AcGePoint2d& q : loop)
+                number(q.x), number(q.y);
+        out += "\n";
+    }
+    if (pic.hasExtents)
+        number(pic.min.x), number(pic.min.y), number(pic.max.x), number(pic.max.y);
+    return out;
+}
+
+// A kept picture read after each change shows what a picture made anew shows: the changed
+// entity drawn anew, the erased one gone, what undo and redo put back, a layer's new colour.
+TEST_F(PictureOfDrawing, AKeptPictureFollowsEveryChangeAsAFreshOneShowsIt) {
+    append(new AcDbLine({0, 0, 0}, {100, 0, 0}));
+    auto* onLayer = new AcDbCircle({50, 50, 0}, {0, 0, 1}, 10);
+    onLayer->setLayer("HID");
+    append(onLayer);
+    append(new AcDbArc({0, 0, 0}, 30, 0, 1.5));
+    append(new AcDbText({5, 5, 0}, "label", AcDbObjectId::kNull, 2.5, 0));
+    const std::vector<AcDbObjectId> ids = ms->entityIds();
+    ms->close();
+    ms = nullptr;
+    const auto change = [&](AcDbObjectId id, const std::function<void(AcDbEntity&)>& how) {
+        db.beginUndoStep("CHANGE");
+        AcDbEntity* e = nullptr;
+        ASSERT_EQ(acdbOpenAcDbEntity(e, id, AcDb::kForWrite), Acad::eOk);
+        how(*e);
+        e->close();
+        db.endUndoStep();
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+    } steps[] = {
+        {"nothing", [] {}},
+        {"a line moved",
+         [&] { change(ids[0], [](AcDbEntity& e) {
+                   e.transformBy(AcGeMatrix3d::translation({0, 7, 0}));
+               }); }},
+        {"a circle recoloured", [&] { change(ids[1], [](AcDbEntity& e) { e.setColorIndex(5); }); }},
+        {"an arc erased", [&] { change(ids[2], [](AcDbEntity& e) { e.erase(); }); }},
+        {"undone", [&] { ASSERT_TRUE(db.undo()); }},
+        {"redone", [&] { ASSERT_TRUE(db.redo()); }},
+        {"undone twice",
+         [&] {
+             ASSERT_TRUE(db.undo());
+             ASSERT_TRUE(db.undo());
+         }},
+        {"a line added",
+         [&] {
+             mvk::db::Opened<AcDbBlockTableRecord> space(db.modelSpaceId(), AcDb::kForWrite);
+             auto* line = new AcDbLine({-40, -40, 0}, {0, 0, 0});
+             ASSERT_EQ(space->appendAcDbEntity(line), Acad::eOk);
+             line->close();
+         }},
+        {"the layer recoloured",
+         [&] {
+             AcDbLayerTable* layers = nullptr;
+             ASSERT_EQ(db.getLayerTable(layers, AcDb::kForRead), Acad::eOk);
+             AcDbLayerTableRecord* rec = nullptr;
+             ASSERT_EQ(layers->getAt("HID", rec, AcDb::kForWrite), Acad::eOk);
+             layers->close();
+             AcCmColor blue;
+             blue.setColorIndex(5);
+             rec->setColor(blue);
+             rec->close();
+         }},
+    };
+    mvk::picture::LivePicture live;
+    for (const Step& step : steps) {
+        step.act();
+        ASSERT_TRUE(live.read(&db, mvk::gi::kBlackBackground, true)) << step.what;
+        EXPECT_EQ(spelled(live.picture()),
+                  spelled(mvk::picture::drawingPicture(db, mvk::gi::kBlackBackground)))
+            << step.what;
+    }
+    EXPECT_EQ(live.picture().entities.size(), 5u);
 }
 
 }  // namespace

@@ -42,6 +42,7 @@
 #include "picture/svg_export.h"
 #include "platform/ap/documents.h"
 #include "platform/db/database.h"
+#include "platform/db/opened.h"
 #include "platform/ed/editor.h"
 #include "platform/gi/color_palette.h"
 #include "platform/rx/application.h"
@@ -1136,6 +1137,82 @@ TEST_F(WindowTest, SolidHatchesAreFilledInTheViewAndInPictures) {
     EXPECT_TRUE(pages.contains(QRegularExpression("1 0 0 scn\n[^Q]*\nf\\*\n"))) << pages.toStdString();
 }
 
+// The view keeps what it made of each entity and makes again only what changed: the next frame
+// after a change, an erase and an undo shows the drawing as a frame painted anew shows it.
+TEST_F(WindowTest, TheNextFrameShowsAChangedAnErasedAndAnUndoneEntity) {
+    run("MORVEK 0,0", {[&] { window->answer({mvk::EditorFrontEnd::InputStatus::Line, ""}); }});
+    AcDbDatabase& db = *acDocManager->curDocument()->database();
+    AcDbObjectId red, green;
+    {
+        mvk::db::Opened<AcDbBlockTableRecord> ms(db.modelSpaceId(), AcDb::kForWrite);
+        ASSERT_TRUE(ms);
+        auto* a = new AcDbLine({-60, -40, 0}, {-20, -40, 0});
+        a->setColorIndex(1);
+        ASSERT_EQ(ms->appendAcDbEntity(red, a), Acad::eOk);
+        a->close();
+        auto* b = new AcDbLine({-60, -50, 0}, {-20, -50, 0});
+        b->setColorIndex(3);
+        ASSERT_EQ(ms->appendAcDbEntity(green, b), Acad::eOk);
+        b->close();
+    }
+    shell->execute("ZOOM E");
+    // Which line's colour shows about a point: 'r' red, 'g' green, '-' neither (its pixels
+    // and their neighbours, as an antialiased line may lie between two rows).
+    const auto inkAt = [&](const QImage& frame, AcGePoint2d p) {
+        const QPointF at = view().transform().toPixel(p);
+        int reds = 0, greens = 0;
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+                const QRgb c = frame.pixel(int(at.x()) + dx, int(at.y()) + dy);
+                reds = std::max(reds, qRed(c) - qGreen(c));
+                greens = std::max(greens, qGreen(c) - qRed(c));
+            }
+        return reds > 100 ? 'r' : greens > 100 ? 'g' : '-';
+    };
+    // The view's frame, and the same view painted anew from a picture read whole.
+    const auto frames = [&] {
+        const QImage shown = view().grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const mvk::picture::Picture pic = mvk::picture::drawingPicture(db, mvk::gi::kBlackBackground);
+        QImage fresh(shown.size(), QImage::Format_RGB32);
+        mvk::qt::FrameRenderer renderer;
+        QPainter painter(&fresh);
+        renderer.render(painter, fresh.size(), pic, 1, view().transform(), nullptr);
+        painter.end();
+        return std::make_pair(shown, fresh);
+    };
+    auto [before, _] = frames();
+    ASSERT_EQ(inkAt(before, {-40, -40}), 'r');
+    ASSERT_EQ(inkAt(before, {-40, -50}), 'g');
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        char atRed, atRedMoved, atGreen;  // the colours where the lines are (or were)
+    } steps[] = {
+        {"the red line moved",
+         [&] {
+             mvk::db::Opened<AcDbEntity> e(red, AcDb::kForWrite);
+             e->transformBy(AcGeMatrix3d::translation(AcGeVector3d(0, 5, 0)));
+         },
+         '-', 'r', 'g'},
+        {"the green line erased",
+         [&] {
+             db.beginUndoStep("ERASE");
+             mvk::db::Opened<AcDbEntity>(green, AcDb::kForWrite)->erase();
+             db.endUndoStep();
+         },
+         '-', 'r', '-'},
+        {"undone", [&] { shell->execute("U"); }, '-', 'r', 'g'},
+    };
+    for (const Step& step : steps) {
+        step.act();
+        const auto [shown, fresh] = frames();
+        EXPECT_EQ(inkAt(shown, {-40, -40}), step.atRed) << step.what;
+        EXPECT_EQ(inkAt(shown, {-40, -35}), step.atRedMoved) << step.what;
+        EXPECT_EQ(inkAt(shown, {-40, -50}), step.atGreen) << step.what;
+        EXPECT_TRUE(shown == fresh) << step.what << ": the frame differs from one painted anew";
+    }
+}
+
 TEST_F(WindowTest, ZoomAndPanKeepThePointUnderTheCursorAndZoomExtentsFrames) {
     const QPoint p(123, 321);
     AcGePoint2d before = at(p);
@@ -1222,6 +1299,8 @@ TEST(WindowLibrary, IsLoadedOnlyForWindowsAndRasterPictures) {
         std::string loaded = mvk::test::runCommand("cat " + log + ".* 2>/dev/null").output;
         EXPECT_EQ(loaded.find("libQt6") != std::string::npos, c.loadsQt) << c.args;
         EXPECT_EQ(loaded.find("libmorvek_window") != std::string::npos, c.loadsQt) << c.args;
+        EXPECT_EQ(loaded.find("libcpp-httplib"), std::string::npos)
+            << c.args << ": the web server's libraries are for morvek serve alone";
     }
 }
 
@@ -1553,6 +1632,89 @@ int main(int argc, char** argv) {
     // for leaks at exit.
     QThreadPool::globalInstance()->waitForDone();
     return result;
+}
+
+// Far out, where the lines reach a few pixels on average, the frame sets them straight into its
+// pixels: they must land where the painter draws such lines, thin ones mixed with what is under
+// them, and long ones cut at every edge of the frame.
+TEST(FrameRenderer, LinesSetStraightIntoTheFrameLandWhereThePainterDrawsThem) {
+    mvk::picture::Picture pic;
+    pic.background = 0x000000;
+    pic.pens = {{0xFFFFFF, {}, false}, {0xFF4040, {}, true}};
+    auto line = [&](int pen, AcGePoint2d a, AcGePoint2d b) {
+        mvk::picture::Primitive p;
+        p.pen = pen;
+        p.points = {a, b};
+        pic.items.push_back(p);
+    };
+    for (int i = 0; i < 4000; ++i) {
+        const double x = (i % 80) * 5.0, y = (i / 80) * 5.0;
+        line(i % 2, {x, y}, {x + 1.5, y + (i % 3) - 1.0});
+    }
+    // Across the drawing, so across the frame and out at its sides, its top and its bottom.
+    line(0, {0, -1}, {396.5, 246});
+    line(0, {200, -1}, {190, 246});
+    pic.hasExtents = true;
+    pic.min = {0, -1};
+    pic.max = {396.5, 246};
+    const QSize size(400, 260);
+    auto view = mvk::qt::ViewTransform::fit(pic, size.width(), size.height());
+    view.zoomAbout(size.width() / 2.0, size.height() / 2.0, 1.2);  // the long lines run off the frame
+    QImage set(size, QImage::Format_RGB32);
+    {
+        QPainter painter(&set);
+        mvk::qt::FrameRenderer frames;
+        frames.render(painter, size, pic, 1, view, nullptr);
+    }
+    QImage drawn(size, QImage::Format_RGB32);
+    drawn.fill(Qt::black);
+    {
+        QPainter painter(&drawn);
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        for (const mvk::picture::Primitive& p : pic.items) {
+            QColor colour = QColor::fromRgb(pic.pens[static_cast<std::size_t>(p.pen)].rgb);
+            if (pic.pens[static_cast<std::size_t>(p.pen)].thin)
+                colour.setAlphaF(0.6f);
+            QPen pen(colour, 0);
+            pen.setCosmetic(true);
+            painter.setPen(pen);
+            painter.drawLine(view.toPixel(p.points[0]), view.toPixel(p.points[1]));
+        }
+    }
+    // Compared a quarter the size, so that a pixel's choice between two neighbours does not count.
+    const QSize quarter = size / 4;
+    const QImage a = set.scaled(quarter, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QImage b = drawn.scaled(quarter, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    int differ = 0, inked = 0;
+    for (int y = 0; y < quarter.height(); ++y)
+        for (int x = 0; x < quarter.width(); ++x) {
+            inked += qGray(b.pixel(x, y)) > 24;
+            differ += std::abs(qRed(a.pixel(x, y)) - qRed(b.pixel(x, y))) > 24 ||
+                      std::abs(qGreen(a.pixel(x, y)) - qGreen(b.pixel(x, y))) > 24;
+        }
+    EXPECT_GT(inked, quarter.width() * quarter.height() / 5);
+    // Set, not painted: every pixel of a line its pen's colour exactly, the thin pen's mixed.
+    int white = 0, mixedRed = 0, other = 0;
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x) {
+            const QRgb c = set.pixel(x, y) & 0xFFFFFF;
+            white += c == 0xFFFFFF;
+            mixedRed += c == qRgb(153, 38, 38) - 0xFF000000u;
+            other += c != 0 && c != 0xFFFFFF && c != qRgb(153, 38, 38) - 0xFF000000u;
+        }
+    EXPECT_GT(white, 2000);
+    EXPECT_GT(mixedRed, 2000);
+    EXPECT_LT(other, white / 50) << "where a thin line crosses another";
+    int inkSet = 0, inkDrawn = 0;
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x) {
+            inkSet += (set.pixel(x, y) & 0xFFFFFF) != 0;
+            inkDrawn += (drawn.pixel(x, y) & 0xFFFFFF) != 0;
+        }
+    EXPECT_NEAR(inkSet, inkDrawn, inkDrawn / 50) << "as many pixels set as the painter draws";
+    // Two rasterizers may choose neighbouring pixels for a line's end: a line misplaced or
+    // missing makes far more blocks differ.
+    EXPECT_LE(differ, inked / 20) << differ << " of " << inked << " blocks differ";
 }
 
 // A pan moves the last frame's image and paints only the strips it uncovers; a zoom within a
