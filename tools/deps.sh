@@ -8,8 +8,8 @@ packages=(
     build-essential cmake pkg-config
     # the terminal's line editor of morvek (editing, history); the reader of its command lines
     libedit-dev libcli11-dev
-    # PNG pictures, encoded for speed
-    libpng-dev
+    # PNG pictures, compressed for speed
+    libdeflate-dev
     # the drawing window, and its PNG and PDF pictures (Qt 6: widgets, painter, PDF writer; the
     # platform plugins for X11, Wayland and offscreen)
     qt6-base-dev qt6-qpa-plugins

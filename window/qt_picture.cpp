@@ -1,7 +1,5 @@
 #include "window/qt_picture.h"
 
-#include <png.h>
-#include <zlib.h>
 #include <QBuffer>
 #include <QFont>
 #include <QFontMetricsF>
@@ -15,11 +13,14 @@
 
 #include <algorithm>
 #include <cmath>
-#include <csetjmp>
+#include <cstdint>
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <unordered_map>
+#include <vector>
 
+#include "picture/png_encoder.h"
 #include "picture/strokes.h"
 #include "platform/gi/color_palette.h"
 #include "platform/win/text.h"
@@ -1142,52 +1143,7 @@ void rasterSize(const picture::Picture& pic, int& width, int& height) {
         height = std::max(1, static_cast<int>(std::lround(width * h / w)));
 }
 
-namespace {
-
-// libpng's output: the encoded bytes appended to a string. An allocation that fails ends the
-// encoding through libpng's own error path, as C code cannot pass an exception on.
-void appendPngBytes(png_structp png, png_bytep data, png_size_t size) {
-    try {
-        static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), size);
-    } catch (...) {
-        png_error(png, "out of memory");
-    }
-}
-
-void flushNothing(png_structp) {}
-
-// An RGB image as PNG, encoded for speed: a drawing is mostly background with thin lines, so
-// each row is predicted from the one above it (the filter "up") and the residue, long runs of
-// zeros, is compressed as runs. That is about four times as fast as trying every filter at the
-// default level, for files about a quarter larger. False when libpng fails.
-bool encodePng(const QImage& image, std::string& out) {
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    if (!png)
-        return false;
-    png_infop info = png_create_info_struct(png);
-    if (!info || setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        return false;
-    }
-    png_set_write_fn(png, &out, appendPngBytes, flushNothing);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(image.width()), static_cast<png_uint_32>(image.height()),
-                 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
-    png_set_compression_level(png, 1);
-    png_set_compression_strategy(png, Z_RLE);
-    png_write_info(png, info);
-    // QImage's RGB32 pixels are 0xffRRGGBB words: in memory blue, green, red and a filler byte.
-    png_set_bgr(png);
-    png_set_filler(png, 0, PNG_FILLER_AFTER);
-    for (int y = 0; y < image.height(); ++y)
-        png_write_row(png, const_cast<png_bytep>(image.constScanLine(y)));
-    png_write_end(png, info);
-    png_destroy_write_struct(&png, &info);
-    return true;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 bool writePicture(AcDbDatabase& db, const std::string& path, int width, int height, std::string& error) {
     const bool pdf = endsWithNoCase(path, ".pdf");
@@ -1230,8 +1186,11 @@ bool writePicture(AcDbDatabase& db, const std::string& path, int width, int heig
         paintPicture(painter, pic, ViewTransform::fit(pic, width, height),
                      std::max(1.0, std::min(width, height) / 600.0));
         painter.end();
-        std::string encoded;
-        if (!encodePng(image, encoded)) {
+        const std::string encoded = picture::encodePng(
+            reinterpret_cast<const std::uint32_t*>(image.constBits()),
+            static_cast<std::size_t>(image.width()), static_cast<std::size_t>(image.height()),
+            static_cast<std::size_t>(image.bytesPerLine()));
+        if (encoded.empty()) {
             error = "cannot write " + path + ": the PNG encoder failed";
             return false;
         }
