@@ -351,6 +351,24 @@ void BM_BigDrawingFrameAfterZoom(benchmark::State& state) {
     }
 }
 
+// A zoom step past the strokes' band (2.5 times, in and out by turns): the curves are cut again,
+// lines and texts kept. The picture has a lineage, as the window's live picture has.
+void BM_BigDrawingFrameAfterZoomStep(benchmark::State& state) {
+    BigDrawing& d = bigDrawing(static_cast<int>(state.range(0)));
+    const mvk::qt::ViewTransform view = bigView(d, state.range(1) != 0);
+    d.pic.lineage = 1;
+    mvk::qt::FrameRenderer renderer;
+    d.paint(renderer, view);
+    int i = 0;
+    for (auto _ : state) {
+        auto v = view;
+        if (i++ % 2)
+            v.zoomAbout(d.image.width() / 2.0, d.image.height() / 2.0, 2.5);
+        d.paint(renderer, v);
+    }
+    d.pic.lineage = 0;
+}
+
 void BM_BigDrawingFrameAfterPan(benchmark::State& state) {
     BigDrawing& d = bigDrawing(static_cast<int>(state.range(0)));
     auto view = bigView(d, state.range(1) != 0);
@@ -373,6 +391,7 @@ void BigDrawingArgs(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_BigDrawingFrameAfterRedraw)->Apply(BigDrawingArgs);
 BENCHMARK(BM_BigDrawingFrameAfterZoom)->Apply(BigDrawingArgs);
 BENCHMARK(BM_BigDrawingFrameAfterPan)->Apply(BigDrawingArgs);
+BENCHMARK(BM_BigDrawingFrameAfterZoomStep)->Apply(BigDrawingArgs);
 
 void BM_DrawingPicture(benchmark::State& state) {
     Fixture& f = fixture();

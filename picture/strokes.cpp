@@ -14,10 +14,19 @@ std::vector<AcGePoint2d> tessellateArc(const AcGePoint2d& center, double radius,
     int n = std::clamp(static_cast<int>(std::ceil(std::fabs(sweep) / std::max(step, 1e-6))), 1, 4096);
     std::vector<AcGePoint2d> pts;
     pts.reserve(static_cast<std::size_t>(n) + 1);
-    for (int i = 0; i <= n; ++i) {
-        double a = start + sweep * i / n;
-        pts.emplace_back(center.x + radius * std::cos(a), center.y + radius * std::sin(a));
+    // Each point is the one before turned by the step: one sine and cosine for the arc instead
+    // of one a point (a view far out of a large drawing cuts a million curves at once). The
+    // turn's rounding grows by about an ulp a step, far below a pixel; the last point is
+    // placed exactly, so that closed circles close and arcs meet what they join.
+    const double turn = sweep / n, c = std::cos(turn), sn = std::sin(turn);
+    double x = radius * std::cos(start), y = radius * std::sin(start);
+    for (int i = 0; i < n; ++i) {
+        pts.emplace_back(center.x + x, center.y + y);
+        const double nx = x * c - y * sn;
+        y = x * sn + y * c;
+        x = nx;
     }
+    pts.emplace_back(center.x + radius * std::cos(start + sweep), center.y + radius * std::sin(start + sweep));
     return pts;
 }
 

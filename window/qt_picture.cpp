@@ -375,19 +375,36 @@ double textReach(const picture::Text& t) {
 
 }  // namespace
 
+namespace {
+
+// Whether an entity drew a circle or an arc, whose strokes depend on the tolerance.
+bool hasCurves(const picture::Picture& pic, const picture::EntityItems& entity) {
+    for (std::size_t i = entity.first; i < entity.first + entity.count && i < pic.items.size(); ++i)
+        if (pic.items[i].kind == picture::Primitive::Kind::Circle ||
+            pic.items[i].kind == picture::Primitive::Kind::Arc)
+            return true;
+    return false;
+}
+
+}  // namespace
+
 StrokedPicture::StrokedPicture(const picture::Picture& pic, double tolerance, const StrokedPicture* earlier)
     : picture_(pic), tolerance_(tolerance), entities_(pic.entities), lineage_(pic.lineage) {
     std::vector<std::vector<AcGePoint2d>> lines;
     entries_.reserve(pic.items.size());
     std::size_t next = 0;  // the next item to stroke
-    if (earlier && lineage_ != 0 && earlier->lineage_ == lineage_ && earlier->tolerance_ == tolerance) {
+    const bool sameLineage = earlier && lineage_ != 0 && earlier->lineage_ == lineage_;
+    const bool sameTolerance = sameLineage && earlier->tolerance_ == tolerance;
+    if (sameLineage) {
         // Entities come mostly in the order they came before: each is looked for where the last
-        // one found was followed, and by a table only when it is not there.
+        // one found was followed, and by a table only when it is not there. At another
+        // tolerance (a zoom past the strokes' band) only curves are cut again: lines, texts and
+        // fills are the same at every scale.
         std::size_t after = 0;
         std::unordered_map<std::uint64_t, std::size_t> byHandle;
         const auto& before = earlier->entities_;
         std::vector<bool> taken(before.size(), false);
-        change_.known = true;
+        change_.known = sameTolerance;
         for (const picture::EntityItems& entity : entities_) {
             while (next < entity.first)
                 strokeItem(next++, lines);
@@ -404,7 +421,9 @@ StrokedPicture::StrokedPicture(const picture::Picture& pic, double tolerance, co
                 }
             }
             if (kept < before.size() && before[kept].stamp == entity.stamp &&
-                before[kept].count == entity.count && entity.handle != 0 && !taken[kept]) {
+                before[kept].count == entity.count && entity.handle != 0 && !taken[kept] &&
+                (sameTolerance || (!hasCurves(pic, entity) &&
+                                   earlier->strokesHoldAt(before[kept].first, entity.count, tolerance)))) {
                 taken[kept] = true;
                 copyEntries(*earlier, before[kept].first, entity.count);
                 next += entity.count;
@@ -427,6 +446,25 @@ StrokedPicture::StrokedPicture(const picture::Picture& pic, double tolerance, co
     while (next < pic.items.size())
         strokeItem(next++, lines);
     buildGrid();
+}
+
+bool StrokedPicture::strokesHoldAt(std::size_t first, std::size_t count, double tolerance) const {
+    // A run, or a whole entry, within a pixel at the largest scale strokes serve was kept as a
+    // dot: at another tolerance each must stay what it was, a dot or lines.
+    const auto dotAt = [](double w, double h, double t) { return w <= 2 * t && h <= 2 * t; };
+    for (std::size_t e = first; e < first + count && e < entries_.size(); ++e) {
+        const Entry& entry = entries_[e];
+        if (entry.runCount > 0 && dotAt(entry.maxX - entry.minX, entry.maxY - entry.minY, tolerance_) !=
+                                      dotAt(entry.maxX - entry.minX, entry.maxY - entry.minY, tolerance))
+            return false;
+        for (std::size_t r = entry.firstRun; r < entry.firstRun + entry.runCount; ++r) {
+            const Run& run = runs_[r];
+            if (dotAt(run.maxX - run.minX, run.maxY - run.minY, tolerance_) !=
+                dotAt(run.maxX - run.minX, run.maxY - run.minY, tolerance))
+                return false;
+        }
+    }
+    return true;
 }
 
 void StrokedPicture::noteChangeOf(const Entry& entry, Change& change) const {

@@ -120,6 +120,9 @@ private:
         std::vector<std::uint32_t> everywhere;
     };
     void strokeItem(std::size_t index, std::vector<std::vector<AcGePoint2d>>& lines);
+    // Whether the strokes of entries [first, first + count), none of them a curve, are what
+    // stroking them at `tolerance` would make.
+    bool strokesHoldAt(std::size_t first, std::size_t count, double tolerance) const;
     // Widens `change` by what the entry covers (its own picture's entry).
     void noteChangeOf(const Entry& entry, Change& change) const;
     void noteChange(const Entry& entry) { noteChangeOf(entry, change_); }

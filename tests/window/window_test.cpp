@@ -1719,6 +1719,39 @@ TEST(FrameRenderer, LinesSetStraightIntoTheFrameLandWhereThePainterDrawsThem) {
 
 // A pan moves the last frame's image and paints only the strips it uncovers; a zoom within a
 // factor of two reuses the strokes. Either frame must look as one painted whole at that view.
+// Strokes carried over from a picture's strokes at another tolerance (a zoom past their band:
+// lines and texts kept, curves and what turns between a dot and a line cut again) paint the
+// very pixels of strokes made anew, zooming in and out.
+TEST(FrameRenderer, StrokesCarriedToAnotherToleranceAreThoseMadeAnew) {
+    AcApDocument* doc = drawnAlone("JC48CS");
+    ASSERT_NE(doc, nullptr);
+    mvk::picture::Picture pic = mvk::picture::drawingPicture(*doc->database(), mvk::gi::kBlackBackground);
+    pic.lineage = 1;  // as the window's live picture has, whose strokes carry over between frames
+    const QSize size(640, 400);
+    const auto fit = mvk::qt::ViewTransform::fit(pic, size.width(), size.height());
+    auto paint = [&](const mvk::qt::StrokedPicture& strokes, const mvk::qt::ViewTransform& view) {
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(Qt::black);
+        QPainter painter(&image);
+        strokes.paint(painter, view, QRectF(), 1.0);
+        painter.end();
+        return image;
+    };
+    for (const double from : {0.25, 4.0, 1.0 / 64}) {
+        for (const double to : {1.0, 1.0 / 16, 16.0}) {
+            mvk::qt::ViewTransform view = fit;
+            view.scale *= to;
+            const double before = 0.5 / (fit.scale * from), after = 0.5 / view.scale;
+            const mvk::qt::StrokedPicture earlier(pic, before);
+            const mvk::qt::StrokedPicture carried(pic, after, &earlier), fresh(pic, after);
+            EXPECT_EQ(carried.entryCount(), fresh.entryCount()) << from << " to " << to;
+            EXPECT_TRUE(paint(carried, view) == paint(fresh, view)) << from << " to " << to;
+        }
+    }
+    acrxDynamicLinker->unloadAll();
+    acDocManager->closeAll();
+}
+
 TEST(FrameRenderer, PannedAndZoomedFramesMatchFramesPaintedWhole) {
     AcApDocument* doc = drawnAlone("JC48CS");
     ASSERT_NE(doc, nullptr);
