@@ -3,21 +3,32 @@
 // of a changed record with the file's knows from them which codes the object now speaks for. A
 // change of the format is then made in one place.
 //
-// Declared so far: the entities whose fields are plain numbers (line, circle, arc). The others
-// (lightweight polyline, ellipse, text, hatch) and the table records still spell their codes
-// out in dxf_in.cpp and dxf_out.cpp.
+// Declared so far: line, circle, arc, ellipse and text. The lightweight polyline and the hatch
+// (whose vertices and loops repeat) and the table records still spell their codes out in
+// dxf_in.cpp and dxf_out.cpp.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
+#include <numbers>
 #include <span>
 #include <string_view>
 
 namespace mvk::db::dxf_fields {
 
 enum class Kind {
-    Real,   // a number as it is
-    Angle,  // degrees in the file, radians in the object
+    Real,     // a number as it is
+    Angle,    // degrees in the file, radians in the object
+    Integer,  // a whole number (flags)
+    Text,     // a user's text: the drawing's code page in the file, UTF-8 in the object
+    Fixed,    // not the object's: always written as declared (its word, else its fallback
+              // number), never read, and a changed record keeps the file's value
+};
+
+enum class Write {
+    Always,
+    UnlessDefault,  // left out while the object's value is the fallback
 };
 
 struct Field {
@@ -27,6 +38,23 @@ struct Field {
     double fallback;         // what a record that leaves the code out means
     bool required;           // a record without the code is damaged
     std::string_view since;  // the first version ($ACADVER) that has the code
+    Write write = Write::Always;
+    // A value the object holds as it was read, for checking that a field comes back: an
+    // ellipse's ratio is at most 1, its parameters grow from start to end, a flag field holds
+    // only the bits the object keeps. Zero leaves the choice free.
+    double sample = 0.0;
+    std::string_view word = {};  // a Fixed field's keyword
+    // Whether the object gives and takes the field's value (a Fixed field is the format's).
+    constexpr bool modelled() const { return kind != Kind::Fixed; }
+};
+
+// A field's value on its way between a record and an object: a number, a whole number or a
+// text, as the field's kind says. A text read from a record is its bytes in the file; a text
+// given to the writer is UTF-8.
+struct Value {
+    double number = 0.0;
+    long long integer = 0;
+    std::string_view text = {};
 };
 
 // The fields of one subclass, after its marker (group code 100).
@@ -38,12 +66,13 @@ struct Subclass {
 struct Declaration {
     std::string_view type;  // the record's type (group code 0)
     std::span<const Subclass> subclasses;
-    // The number of fields of all its subclasses: the values the object gives and takes, in
-    // the order of the declaration.
-    std::size_t fieldCount() const {
+    // The number of modelled fields of all its subclasses: the values the object gives and
+    // takes, in the order of the declaration.
+    constexpr std::size_t fieldCount() const {
         std::size_t n = 0;
         for (const Subclass& s : subclasses)
-            n += s.fields.size();
+            for (const Field& f : s.fields)
+                n += f.modelled() ? 1 : 0;
         return n;
     }
 };
@@ -66,18 +95,58 @@ inline constexpr Field kArcFields[] = {
     {"endAngle", 51, Kind::Angle, 360.0, false, "AC1009"},
 };
 
+// An ellipse's parameters are radians in the file too; its plane is the drawing's, written as
+// such (a record in another plane is not modelled).
+inline constexpr Field kEllipseFields[] = {
+    {"center.x", 10, Kind::Real, 0.0, true, "AC1012"},
+    {"center.y", 20, Kind::Real, 0.0, false, "AC1012"},
+    {"center.z", 30, Kind::Real, 0.0, false, "AC1012"},
+    {"majorAxis.x", 11, Kind::Real, 0.0, true, "AC1012"},
+    {"majorAxis.y", 21, Kind::Real, 0.0, false, "AC1012"},
+    {"majorAxis.z", 31, Kind::Real, 0.0, false, "AC1012"},
+    {"normal.x", 210, Kind::Fixed, 0.0, false, "AC1012"},
+    {"normal.y", 220, Kind::Fixed, 0.0, false, "AC1012"},
+    {"normal.z", 230, Kind::Fixed, 1.0, false, "AC1012"},
+    {"radiusRatio", 40, Kind::Real, 1.0, false, "AC1012", Write::Always, 0.5},
+    {"startParam", 41, Kind::Real, 0.0, false, "AC1012", Write::Always, 0.75},
+    {"endParam", 42, Kind::Real, 2 * std::numbers::pi, false, "AC1012", Write::Always, 2.5},
+};
+// A text's style is not modelled: the writer names the standard one.
+inline constexpr Field kTextFields[] = {
+    {"position.x", 10, Kind::Real, 0.0, true, "AC1009"},
+    {"position.y", 20, Kind::Real, 0.0, false, "AC1009"},
+    {"position.z", 30, Kind::Real, 0.0, false, "AC1009"},
+    {"height", 40, Kind::Real, 2.5, false, "AC1009"},
+    {"textString", 1, Kind::Text, 0.0, false, "AC1009"},
+    {"rotation", 50, Kind::Angle, 0.0, false, "AC1009", Write::UnlessDefault},
+    {"widthFactor", 41, Kind::Real, 1.0, false, "AC1009", Write::UnlessDefault},
+    {"textStyle", 7, Kind::Fixed, 0.0, false, "AC1009", Write::Always, 0.0, "Standard"},
+    {"mirrored", 71, Kind::Integer, 0.0, false, "AC1009", Write::UnlessDefault, 6.0},
+};
+
 inline constexpr Subclass kLineSubclasses[] = {{"AcDbLine", kLineFields}};
 inline constexpr Subclass kCircleSubclasses[] = {{"AcDbCircle", kCircleFields}};
 inline constexpr Subclass kArcSubclasses[] = {{"AcDbCircle", kCircleFields}, {"AcDbArc", kArcFields}};
 
+inline constexpr Subclass kEllipseSubclasses[] = {{"AcDbEllipse", kEllipseFields}};
+// The second text marker opens the (empty) subclass of its alignment.
+inline constexpr Subclass kTextSubclasses[] = {{"AcDbText", kTextFields}, {"AcDbText", {}}};
+
 inline constexpr Declaration kLine{"LINE", kLineSubclasses};
 inline constexpr Declaration kCircle{"CIRCLE", kCircleSubclasses};
 inline constexpr Declaration kArc{"ARC", kArcSubclasses};
+inline constexpr Declaration kEllipse{"ELLIPSE", kEllipseSubclasses};
+inline constexpr Declaration kText{"TEXT", kTextSubclasses};
 
-inline constexpr std::array<const Declaration*, 3> kDeclared = {&kLine, &kCircle, &kArc};
+inline constexpr std::array<const Declaration*, 5> kDeclared = {&kLine, &kCircle, &kArc, &kEllipse, &kText};
 
-// The most fields a declaration has (the size of a values array for any of them).
-inline constexpr std::size_t kMaxFields = 8;
+// The most modelled fields a declaration has (the size of a values array for any of them).
+inline constexpr std::size_t kMaxFields = [] {
+    std::size_t most = 0;
+    for (const Declaration* d : kDeclared)
+        most = std::max(most, d->fieldCount());
+    return most;
+}();
 
 // The declaration of a record type; null when it has none.
 inline const Declaration* declarationOf(std::string_view type) {

@@ -178,21 +178,40 @@ std::string sizeText(std::size_t bytes) {
     return std::to_string(bytes) + " bytes";
 }
 
-// The values of a record by its declaration, in the declaration's order (angles in radians);
-// false, and the file refused, when a value is no number or a required one is missing.
+// The values of a record by its declaration, in the declaration's order (angles in radians,
+// texts as the file's bytes); false, and the file refused, when a value is not of its kind or a
+// required one is missing.
 bool readDeclared(const Fields& f, const dxf_fields::Declaration& declared,
-                  std::array<double, dxf_fields::kMaxFields>& values) {
+                  std::array<dxf_fields::Value, dxf_fields::kMaxFields>& values) {
     std::size_t i = 0;
     for (const dxf_fields::Subclass& subclass : declared.subclasses) {
         for (const dxf_fields::Field& field : subclass.fields) {
+            if (!field.modelled())
+                continue;
             if (field.required && !f.has(field.code)) {
                 f.missing(field.code);
                 return false;
             }
-            const auto value = f.real(field.code, field.fallback);
-            if (!value)
-                return false;
-            values[i++] = field.kind == dxf_fields::Kind::Angle ? *value * M_PI / 180.0 : *value;
+            dxf_fields::Value& v = values[i++];
+            switch (field.kind) {
+                case dxf_fields::Kind::Text:
+                    if (const dxf::Tag* t = f.find(field.code))
+                        v.text = t->value;
+                    break;
+                case dxf_fields::Kind::Integer: {
+                    const auto value = f.integer(field.code, static_cast<long long>(field.fallback));
+                    if (!value)
+                        return false;
+                    v.integer = *value;
+                    break;
+                }
+                default: {
+                    const auto value = f.real(field.code, field.fallback);
+                    if (!value)
+                        return false;
+                    v.number = field.kind == dxf_fields::Kind::Angle ? *value * M_PI / 180.0 : *value;
+                }
+            }
         }
     }
     return true;
@@ -755,42 +774,36 @@ AcDbEntity* DxfLoader::makeEntity(std::string_view type, const Fields& f) {
     if (!planar(f))
         return nullptr;
     if (const dxf_fields::Declaration* declared = dxf_fields::declarationOf(type)) {
-        std::array<double, dxf_fields::kMaxFields> v{};
+        std::array<dxf_fields::Value, dxf_fields::kMaxFields> v{};
         if (!readDeclared(f, *declared, v))
             return nullptr;
+        auto point = [&](std::size_t at) {
+            return AcGePoint3d(v[at].number, v[at + 1].number, v[at + 2].number);
+        };
         if (declared == &dxf_fields::kLine)
-            return new AcDbLine(AcGePoint3d(v[0], v[1], v[2]), AcGePoint3d(v[3], v[4], v[5]));
+            return new AcDbLine(point(0), point(3));
         if (declared == &dxf_fields::kCircle)
-            return new AcDbCircle(AcGePoint3d(v[0], v[1], v[2]), AcGeVector3d(0, 0, 1), v[3]);
+            return new AcDbCircle(point(0), AcGeVector3d(0, 0, 1), v[3].number);
         if (declared == &dxf_fields::kArc)
-            return new AcDbArc(AcGePoint3d(v[0], v[1], v[2]), v[3], v[4], v[5]);
-    }
-    if (type == "ELLIPSE") {
-        auto c = f.point(10), major = f.point(11);
-        auto ratio = f.real(40, 1.0), p0 = f.real(41, 0.0), p1 = f.real(42, kTwoPi);
-        if (!c || !major || !ratio || !p0 || !p1)
-            return nullptr;
-        auto* e = new AcDbEllipse();
-        AcGeVector3d axis(major->x, major->y, major->z);
-        if (e->set(*c, AcGeVector3d(0, 0, 1), axis, *ratio, *p0, *p1) != Acad::eOk) {
-            delete e;
-            return nullptr;
+            return new AcDbArc(point(0), v[3].number, v[4].number, v[5].number);
+        if (declared == &dxf_fields::kEllipse) {
+            auto* e = new AcDbEllipse();
+            const AcGeVector3d axis(v[3].number, v[4].number, v[5].number);
+            if (e->set(point(0), AcGeVector3d(0, 0, 1), axis, v[6].number, v[7].number, v[8].number) !=
+                Acad::eOk) {
+                delete e;
+                return nullptr;
+            }
+            return e;
         }
-        return e;
-    }
-    if (type == "TEXT") {
-        auto p = f.point(10);
-        auto h = f.real(40, 2.5), rot = f.real(50, 0.0), width = f.real(41, 1.0);
-        auto flags = f.integer(71, 0);
-        if (!p || !h || !rot || !width || !flags)
-            return nullptr;
-        const dxf::Tag* s = f.find(1);
-        auto* t =
-            new AcDbText(*p, s ? decode(s->value).c_str() : "", AcDbObjectId::kNull, *h, *rot * M_PI / 180.0);
-        t->setWidthFactor(*width);
-        t->mirrorInX((*flags & 2) != 0);
-        t->mirrorInY((*flags & 4) != 0);
-        return t;
+        if (declared == &dxf_fields::kText) {
+            auto* t = new AcDbText(point(0), decode(v[4].text).c_str(), AcDbObjectId::kNull, v[3].number,
+                                   v[5].number);
+            t->setWidthFactor(v[6].number);
+            t->mirrorInX((v[7].integer & 2) != 0);
+            t->mirrorInY((v[7].integer & 4) != 0);
+            return t;
+        }
     }
     if (type == "LWPOLYLINE") {
         auto flags = f.integer(70, 0);

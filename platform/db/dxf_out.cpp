@@ -30,24 +30,65 @@ using mvk::dxf::Writer;
 // ----- entity fields ------------------------------------------------------------------------
 
 namespace {
+namespace fields = mvk::db::dxf_fields;
+
+// Whether a value is what a record that leaves the field out means (a text: empty).
+bool atDefault(const fields::Field& field, const fields::Value& v) {
+    switch (field.kind) {
+        case fields::Kind::Integer:
+            return v.integer == static_cast<long long>(field.fallback);
+        case fields::Kind::Angle:
+            return v.number == field.fallback * M_PI / 180.0;
+        case fields::Kind::Text:
+            return v.text.empty();
+        default:
+            return v.number == field.fallback;
+    }
+}
+
 // A record's fields by its declaration: each subclass's marker, then its values in the
-// declaration's order (angles given in radians).
-void writeDeclared(Writer& out, const mvk::db::dxf_fields::Declaration& declared, const double* values) {
-    for (const mvk::db::dxf_fields::Subclass& subclass : declared.subclasses) {
+// declaration's order (angles given in radians, texts in UTF-8); the format's fixed values
+// where it declares them.
+void writeDeclared(Writer& out, const fields::Declaration& declared, const fields::Value* values) {
+    for (const fields::Subclass& subclass : declared.subclasses) {
         out.str(100, subclass.marker);
-        for (const mvk::db::dxf_fields::Field& field : subclass.fields) {
-            if (field.kind == mvk::db::dxf_fields::Kind::Angle)
-                out.angle(field.code, *values++);
-            else
-                out.real(field.code, *values++);
+        for (const fields::Field& field : subclass.fields) {
+            if (field.kind == fields::Kind::Fixed) {
+                if (field.word.empty())
+                    out.real(field.code, field.fallback);
+                else
+                    out.str(field.code, field.word);
+                continue;
+            }
+            const fields::Value& v = *values++;
+            if (field.write == fields::Write::UnlessDefault && atDefault(field, v))
+                continue;
+            switch (field.kind) {
+                case fields::Kind::Angle:
+                    out.angle(field.code, v.number);
+                    break;
+                case fields::Kind::Integer:
+                    out.integer(field.code, v.integer);
+                    break;
+                case fields::Kind::Text:
+                    out.text(field.code, v.text);
+                    break;
+                default:
+                    out.real(field.code, v.number);
+            }
         }
     }
+}
+
+// Values of numbers, in the order given.
+template <typename... Numbers>
+std::array<fields::Value, sizeof...(Numbers)> numbers(Numbers... n) {
+    return {fields::Value{static_cast<double>(n)}...};
 }
 }  // namespace
 
 void AcDbLine::dxfOutFields(Writer& out) const {
-    const double values[] = {start_.x, start_.y, start_.z, end_.x, end_.y, end_.z};
-    writeDeclared(out, mvk::db::dxf_fields::kLine, values);
+    writeDeclared(out, fields::kLine, numbers(start_.x, start_.y, start_.z, end_.x, end_.y, end_.z).data());
 }
 
 void AcDbPolyline::dxfOutFields(Writer& out) const {
@@ -66,43 +107,34 @@ void AcDbPolyline::dxfOutFields(Writer& out) const {
 }
 
 void AcDbCircle::dxfOutFields(Writer& out) const {
-    const double values[] = {center_.x, center_.y, center_.z, radius_};
-    writeDeclared(out, mvk::db::dxf_fields::kCircle, values);
+    writeDeclared(out, fields::kCircle, numbers(center_.x, center_.y, center_.z, radius_).data());
 }
 
 void AcDbArc::dxfOutFields(Writer& out) const {
     const double start = acgeNormalizeAngle(start_);
-    const double values[] = {center_.x, center_.y, center_.z,
-                             radius_,   start,     acgeNormalizeAngle(start + acgeCcwSweep(start_, end_))};
-    writeDeclared(out, mvk::db::dxf_fields::kArc, values);
+    writeDeclared(out, fields::kArc,
+                  numbers(center_.x, center_.y, center_.z, radius_, start,
+                          acgeNormalizeAngle(start + acgeCcwSweep(start_, end_)))
+                      .data());
 }
 
 void AcDbEllipse::dxfOutFields(Writer& out) const {
-    out.str(100, "AcDbEllipse");
-    out.point(10, center_.x, center_.y, center_.z);
-    out.point(11, major_.x, major_.y, major_.z);
-    out.point(210, 0, 0, 1);
-    out.real(40, ratio_);
-    double start = acgeNormalizeAngle(start_);
-    double sweep = acgeCcwSweep(start_, end_);
-    out.real(41, start);
-    out.real(42, acgeIsFullTurn(sweep) ? start + kTwoPi : start + sweep);
+    const double start = acgeNormalizeAngle(start_);
+    const double sweep = acgeCcwSweep(start_, end_);
+    writeDeclared(out, fields::kEllipse,
+                  numbers(center_.x, center_.y, center_.z, major_.x, major_.y, major_.z, ratio_, start,
+                          acgeIsFullTurn(sweep) ? start + kTwoPi : start + sweep)
+                      .data());
 }
 
 void AcDbText::dxfOutFields(Writer& out) const {
-    out.str(100, "AcDbText");
-    out.point(10, position_.x, position_.y, position_.z);
-    out.real(40, height_);
-    out.text(1, text_);
-    if (rotation_ != 0)
-        out.angle(50, acgeNormalizeAngle(rotation_));
-    if (widthFactor_ != 1.0)
-        out.real(41, widthFactor_);
-    out.str(7, "Standard");
-    int flags = (mirroredX_ ? 2 : 0) | (mirroredY_ ? 4 : 0);
-    if (flags)
-        out.integer(71, flags);
-    out.str(100, "AcDbText");
+    const fields::Value values[] = {
+        {position_.x},   {position_.y},
+        {position_.z},   {height_},
+        {.text = text_}, {rotation_ == 0 ? 0.0 : acgeNormalizeAngle(rotation_)},
+        {widthFactor_},  {.integer = (mirroredX_ ? 2 : 0) | (mirroredY_ ? 4 : 0)},
+    };
+    writeDeclared(out, fields::kText, values);
 }
 
 void AcDbHatch::dxfOutFields(Writer& out) const {
@@ -727,8 +759,6 @@ const std::set<int>& modelledCodes(std::string_view subclass) {
         // The declared entities' codes come from their declarations.
         std::unordered_map<std::string_view, std::set<int>> codes = {
             {"AcDbEntity", {8, 6, 62, 48, 60}},
-            {"AcDbEllipse", {10, 20, 30, 11, 21, 31, 40, 41, 42}},
-            {"AcDbText", {1, 10, 20, 30, 40, 41, 50, 71}},
             {"AcDbPolyline", {90, 70, 10, 20, 40, 41, 42, 43, 91}},
             {"AcDbLayerTableRecord", {2, 62, 6}},
             {"AcDbLinetypeTableRecord", {2, 3, 72, 73, 40, 49, 74, 75, 340, 46, 50, 44, 45, 9}},
@@ -737,7 +767,8 @@ const std::set<int>& modelledCodes(std::string_view subclass) {
         for (const mvk::db::dxf_fields::Declaration* declared : mvk::db::dxf_fields::kDeclared)
             for (const mvk::db::dxf_fields::Subclass& s : declared->subclasses)
                 for (const mvk::db::dxf_fields::Field& field : s.fields)
-                    codes[s.marker].insert(field.code);
+                    if (field.modelled())
+                        codes[s.marker].insert(field.code);
         return codes;
     }();
     auto it = kCodes.find(subclass);

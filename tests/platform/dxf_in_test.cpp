@@ -15,6 +15,7 @@
 #include "platform/db/dxf_audit.h"
 #include "platform/db/dxf_fields.h"
 #include "platform/db/dxf_kept.h"
+#include "platform/db/dxf_writer.h"
 #include "platform/db/opened.h"
 #include "tests/support/run_command.h"
 #include "tests/support/temp_folder.h"
@@ -527,62 +528,101 @@ TEST(DxfIn, TextsAreReadInTheFilesCodePage) {
     }
 }
 
-// A damaged file is refused with the line and the reason.
 // The entities whose group codes are declared once (platform/db/dxf_fields.h): every declared
 // field is read from the record and, once the entity has changed, written back from the object
-// by the same declaration; a record without a required field is refused with its code.
+// by the same declaration, the format's fixed values as declared; a field written only away from
+// its default is left out at it; a record without a required field is refused with its code.
 TEST(DxfIn, DeclaredEntitiesReadAndWriteEveryDeclaredField) {
     namespace fields = mvk::db::dxf_fields;
     for (const fields::Declaration* declared : fields::kDeclared) {
         SCOPED_TRACE(std::string(declared->type));
-        std::map<int, double> given;
+        // The value each code is given, as the file has it: the field's sample, or else a
+        // number of its own so that two fields mixed up show.
+        std::map<int, std::string> given;
         double next = 1.25;
         for (const fields::Subclass& subclass : declared->subclasses)
             for (const fields::Field& field : subclass.fields) {
-                given[field.code] = field.kind == fields::Kind::Angle ? next * 20 : next;
+                const double number = field.sample != 0                   ? field.sample
+                                      : field.kind == fields::Kind::Angle ? next * 20
+                                                                          : next;
                 next += 1;
+                if (field.kind == fields::Kind::Text)
+                    given[field.code] = "Text of " + std::string(field.attribute);
+                else if (field.kind == fields::Kind::Fixed)
+                    given[field.code] =
+                        field.word.empty() ? mvk::dxf::Writer::formatReal(field.fallback) : field.word;
+                else if (field.kind == fields::Kind::Integer)
+                    given[field.code] = std::to_string(static_cast<long long>(number));
+                else
+                    given[field.code] = mvk::dxf::Writer::formatReal(number);
             }
-        auto drawing = [&](int leftOut) {
+        auto drawing = [&](auto leftOut) {
             std::string text =
                 "  0\nSECTION\n  2\nENTITIES\n  0\n" + std::string(declared->type) + "\n  5\n2A\n  8\n0\n";
             for (const fields::Subclass& subclass : declared->subclasses) {
                 text += "100\n" + std::string(subclass.marker) + "\n";
                 for (const fields::Field& field : subclass.fields)
-                    if (field.code != leftOut)
-                        text += std::to_string(field.code) + "\n" + std::to_string(given[field.code]) + "\n";
+                    if (!leftOut(field))
+                        text += std::to_string(field.code) + "\n" + given[field.code] + "\n";
             }
             return text + "  0\nENDSEC\n  0\nEOF\n";
         };
-        std::string error;
-        auto db = AcDbDatabase::readDxfText(drawing(-1), error);
-        ASSERT_TRUE(db) << error;
-        ASSERT_EQ(modelSpaceKinds(*db), (std::map<std::string, int>{{std::string(declared->type), 1}}));
-        {
-            mvk::db::Opened<AcDbBlockTableRecord> ms;
-            ASSERT_EQ(acdbOpenObject(ms.receive(), db->modelSpaceId(), AcDb::kForRead), Acad::eOk);
-            mvk::db::Opened<AcDbEntity> entity(ms->entityIds().front(), AcDb::kForWrite);  // now changed
-            ASSERT_TRUE(entity);
-        }
-        const std::string saved = db->dxfOutToString(&error);
-        ASSERT_FALSE(saved.empty()) << error;
-        // Written from the object: its numbers in the writer's shortest form, not the file's.
-        EXPECT_EQ(saved.find("1.250000"), std::string::npos);
-        std::map<int, double> written;
-        bool inEntity = false;
-        for (const auto& [code, value] : mvk::db::keptTags(saved)) {
-            if (code == 0)
-                inEntity = value == declared->type;
-            else if (inEntity && given.count(code) && !written.count(code))
-                written[code] = std::stod(std::string(value));
-        }
+        // The entity's first value of each code, written back once the entity has changed.
+        auto savedChanged = [&](const std::string& text) {
+            std::map<int, std::string> written;
+            std::string error;
+            auto db = AcDbDatabase::readDxfText(text, error);
+            EXPECT_TRUE(db) << error;
+            if (!db)
+                return written;
+            EXPECT_EQ(modelSpaceKinds(*db), (std::map<std::string, int>{{std::string(declared->type), 1}}));
+            {
+                mvk::db::Opened<AcDbBlockTableRecord> ms;
+                EXPECT_EQ(acdbOpenObject(ms.receive(), db->modelSpaceId(), AcDb::kForRead), Acad::eOk);
+                mvk::db::Opened<AcDbEntity> entity(ms->entityIds().front(), AcDb::kForWrite);  // now changed
+                EXPECT_TRUE(entity);
+            }
+            const std::string saved = db->dxfOutToString(&error);
+            EXPECT_FALSE(saved.empty()) << error;
+            // Written from the object: its numbers in the writer's shortest form, not the file's.
+            EXPECT_EQ(saved.find("1.250000"), std::string::npos);
+            bool inEntity = false;
+            for (const auto& [code, value] : mvk::db::keptTags(saved)) {
+                if (code == 0)
+                    inEntity = value == declared->type;
+                else if (inEntity && given.count(code) && !written.count(code))
+                    written[code] = std::string(value);
+            }
+            return written;
+        };
+        const std::map<int, std::string> written =
+            savedChanged(drawing([](const fields::Field&) { return false; }));
         ASSERT_EQ(written.size(), given.size());
-        for (const auto& [code, value] : given)
-            EXPECT_NEAR(written[code], value, 1e-9) << "group code " << code;
+        for (const fields::Subclass& subclass : declared->subclasses)
+            for (const fields::Field& field : subclass.fields) {
+                const std::string& value = written.at(field.code);
+                if (field.kind == fields::Kind::Text || field.kind == fields::Kind::Fixed ||
+                    field.kind == fields::Kind::Integer)
+                    EXPECT_EQ(value, given[field.code]) << "group code " << field.code;
+                else
+                    EXPECT_NEAR(std::stod(value), std::stod(given[field.code]), 1e-9)
+                        << "group code " << field.code;
+            }
+
+        const std::map<int, std::string> atDefaults = savedChanged(
+            drawing([](const fields::Field& field) { return field.write == fields::Write::UnlessDefault; }));
+        for (const fields::Subclass& subclass : declared->subclasses)
+            for (const fields::Field& field : subclass.fields)
+                EXPECT_EQ(atDefaults.count(field.code), field.write == fields::Write::UnlessDefault ? 0u : 1u)
+                    << "group code " << field.code;
+
+        std::string error;
         for (const fields::Subclass& subclass : declared->subclasses)
             for (const fields::Field& field : subclass.fields) {
                 if (!field.required)
                     continue;
-                EXPECT_FALSE(AcDbDatabase::readDxfText(drawing(field.code), error));
+                EXPECT_FALSE(AcDbDatabase::readDxfText(
+                    drawing([&](const fields::Field& f) { return f.code == field.code; }), error));
                 EXPECT_NE(error.find(std::string(declared->type) + " has no group code " +
                                      std::to_string(field.code)),
                           std::string::npos)
@@ -632,6 +672,7 @@ TEST(DxfIn, EntitiesMadeWhileCuttingFollowWhatTheRestOfTheFileSays) {
     EXPECT_NE(error.find("LINE: group code 10 needs a number, not \"abc\""), std::string::npos) << error;
 }
 
+// A damaged file is refused with the line and the reason.
 TEST(DxfIn, DamagedFilesAreRefusedWithTheLineAndTheReason) {
     const std::string line =
         "  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n  5\n2A\n  8\n0\n 10\n1.0\n 20\n2.0\n 11\n3.0\n 21\n4.0\n";
