@@ -3,9 +3,9 @@
 // of a changed record with the file's knows from them which codes the object now speaks for. A
 // change of the format is then made in one place.
 //
-// Declared so far: line, circle, arc, ellipse and text. The lightweight polyline and the hatch
-// (whose vertices and loops repeat) and the table records still spell their codes out in
-// dxf_in.cpp and dxf_out.cpp.
+// Declared so far: line, circle, arc, ellipse and text, and the layer table's records. The
+// lightweight polyline and the hatch (whose vertices and loops repeat), the linetype records
+// (whose dashes repeat) and the group still spell their codes out in dxf_in.cpp and dxf_out.cpp.
 #pragma once
 
 #include <algorithm>
@@ -22,8 +22,9 @@ enum class Kind {
     Angle,    // degrees in the file, radians in the object
     Integer,  // a whole number (flags)
     Text,     // a user's text: the drawing's code page in the file, UTF-8 in the object
-    Fixed,    // not the object's: always written as declared (its word, else its fallback
-              // number), never read, and a changed record keeps the file's value
+    Name,     // a symbol name (a table record's own, or one it refers to): as a text
+    Fixed,    // not the object's: always written as its word spells it, never read, and a
+              // changed record keeps the file's value
 };
 
 enum class Write {
@@ -43,7 +44,9 @@ struct Field {
     // ellipse's ratio is at most 1, its parameters grow from start to end, a flag field holds
     // only the bits the object keeps. Zero leaves the choice free.
     double sample = 0.0;
-    std::string_view word = {};  // a Fixed field's keyword
+    // A Fixed field's value as the file spells it; what a text or name field that a record
+    // leaves out means.
+    std::string_view word = {};
     // Whether the object gives and takes the field's value (a Fixed field is the format's).
     constexpr bool modelled() const { return kind != Kind::Fixed; }
 };
@@ -104,9 +107,9 @@ inline constexpr Field kEllipseFields[] = {
     {"majorAxis.x", 11, Kind::Real, 0.0, true, "AC1012"},
     {"majorAxis.y", 21, Kind::Real, 0.0, false, "AC1012"},
     {"majorAxis.z", 31, Kind::Real, 0.0, false, "AC1012"},
-    {"normal.x", 210, Kind::Fixed, 0.0, false, "AC1012"},
-    {"normal.y", 220, Kind::Fixed, 0.0, false, "AC1012"},
-    {"normal.z", 230, Kind::Fixed, 1.0, false, "AC1012"},
+    {"normal.x", 210, Kind::Fixed, 0.0, false, "AC1012", Write::Always, 0.0, "0.0"},
+    {"normal.y", 220, Kind::Fixed, 0.0, false, "AC1012", Write::Always, 0.0, "0.0"},
+    {"normal.z", 230, Kind::Fixed, 1.0, false, "AC1012", Write::Always, 0.0, "1.0"},
     {"radiusRatio", 40, Kind::Real, 1.0, false, "AC1012", Write::Always, 0.5},
     {"startParam", 41, Kind::Real, 0.0, false, "AC1012", Write::Always, 0.75},
     {"endParam", 42, Kind::Real, 2 * std::numbers::pi, false, "AC1012", Write::Always, 2.5},
@@ -124,6 +127,16 @@ inline constexpr Field kTextFields[] = {
     {"mirrored", 71, Kind::Integer, 0.0, false, "AC1009", Write::UnlessDefault, 6.0},
 };
 
+// A layer's colour is signed: negative while the layer is off. A record without a name is not
+// the layer table's to model (it stays as the file has it), so the name is not required.
+inline constexpr Field kLayerFields[] = {
+    {"name", 2, Kind::Name, 0.0, false, "AC1009"},
+    {"flags", 70, Kind::Fixed, 0.0, false, "AC1009", Write::Always, 0.0, "0"},
+    {"color", 62, Kind::Integer, 7.0, false, "AC1009", Write::Always, -5.0},
+    {"linetype", 6, Kind::Name, 0.0, false, "AC1009", Write::Always, 0.0, "Continuous"},
+    {"lineweight", 370, Kind::Fixed, 0.0, false, "AC1015", Write::Always, 0.0, "-3"},
+};
+
 inline constexpr Subclass kLineSubclasses[] = {{"AcDbLine", kLineFields}};
 inline constexpr Subclass kCircleSubclasses[] = {{"AcDbCircle", kCircleFields}};
 inline constexpr Subclass kArcSubclasses[] = {{"AcDbCircle", kCircleFields}, {"AcDbArc", kArcFields}};
@@ -132,23 +145,32 @@ inline constexpr Subclass kEllipseSubclasses[] = {{"AcDbEllipse", kEllipseFields
 // The second text marker opens the (empty) subclass of its alignment.
 inline constexpr Subclass kTextSubclasses[] = {{"AcDbText", kTextFields}, {"AcDbText", {}}};
 
+inline constexpr Subclass kLayerSubclasses[] = {{"AcDbSymbolTableRecord", {}},
+                                                {"AcDbLayerTableRecord", kLayerFields}};
+
 inline constexpr Declaration kLine{"LINE", kLineSubclasses};
 inline constexpr Declaration kCircle{"CIRCLE", kCircleSubclasses};
 inline constexpr Declaration kArc{"ARC", kArcSubclasses};
 inline constexpr Declaration kEllipse{"ELLIPSE", kEllipseSubclasses};
 inline constexpr Declaration kText{"TEXT", kTextSubclasses};
+// Table records: each in the table of its own type's name.
+inline constexpr Declaration kLayer{"LAYER", kLayerSubclasses};
 
+// The declared entities, then the declared table records.
 inline constexpr std::array<const Declaration*, 5> kDeclared = {&kLine, &kCircle, &kArc, &kEllipse, &kText};
+inline constexpr std::array<const Declaration*, 1> kDeclaredTableRecords = {&kLayer};
 
 // The most modelled fields a declaration has (the size of a values array for any of them).
 inline constexpr std::size_t kMaxFields = [] {
     std::size_t most = 0;
     for (const Declaration* d : kDeclared)
         most = std::max(most, d->fieldCount());
+    for (const Declaration* d : kDeclaredTableRecords)
+        most = std::max(most, d->fieldCount());
     return most;
 }();
 
-// The declaration of a record type; null when it has none.
+// The declaration of an entity type; null when it has none.
 inline const Declaration* declarationOf(std::string_view type) {
     for (const Declaration* d : kDeclared)
         if (d->type == type)

@@ -195,9 +195,11 @@ bool readDeclared(const Fields& f, const dxf_fields::Declaration& declared,
             dxf_fields::Value& v = values[i++];
             switch (field.kind) {
                 case dxf_fields::Kind::Text:
-                    if (const dxf::Tag* t = f.find(field.code))
-                        v.text = t->value;
+                case dxf_fields::Kind::Name: {
+                    const dxf::Tag* t = f.find(field.code);
+                    v.text = t ? t->value : field.word;
                     break;
+                }
                 case dxf_fields::Kind::Integer: {
                     const auto value = f.integer(field.code, static_cast<long long>(field.fallback));
                     if (!value)
@@ -657,11 +659,11 @@ bool DxfLoader::loadTables() {
                 }
                 lts->close();
             } else if (r.type == "LAYER" && table == "LAYER") {
-                auto color = f.integer(62, 7);
-                if (!color)
+                std::array<dxf_fields::Value, dxf_fields::kMaxFields> v{};
+                if (!readDeclared(f, dxf_fields::kLayer, v))
                     return false;
-                const dxf::Tag* lt = f.find(6);
-                std::string ltName = lt ? decode(lt->value) : "Continuous";
+                const long long color = v[1].integer;  // negative: the layer is off
+                const std::string ltName = decode(v[2].text);
                 AcDbObjectId ltId;
                 {
                     AcDbLinetypeTable* lts = nullptr;
@@ -674,7 +676,7 @@ bool DxfLoader::loadTables() {
                 AcCmColor c;
                 // A negative colour marks a layer that is off (any value: the sign of the most
                 // negative number has no positive counterpart).
-                const long long index = *color < 0 ? (*color < -255 ? 0 : -*color) : *color;
+                const long long index = color < 0 ? (color < -255 ? 0 : -color) : color;
                 c.setColorIndex(static_cast<unsigned short>(index >= 1 && index <= 255 ? index : 7));
                 AcDbLayerTable* layers = nullptr;
                 if (db.getLayerTable(layers, AcDb::kForWrite) != Acad::eOk)
@@ -695,7 +697,7 @@ bool DxfLoader::loadTables() {
                 layers->close();
                 if (rec) {
                     rec->setColor(c);
-                    rec->setIsOff(*color < 0);
+                    rec->setIsOff(color < 0);
                     rec->setLinetypeObjectId(ltId);
                     rec->close();
                     tieRecord(id, i, r.handle != 0);

@@ -32,7 +32,7 @@ using mvk::dxf::Writer;
 namespace {
 namespace fields = mvk::db::dxf_fields;
 
-// Whether a value is what a record that leaves the field out means (a text: empty).
+// Whether a value is what a record that leaves the field out means.
 bool atDefault(const fields::Field& field, const fields::Value& v) {
     switch (field.kind) {
         case fields::Kind::Integer:
@@ -40,7 +40,8 @@ bool atDefault(const fields::Field& field, const fields::Value& v) {
         case fields::Kind::Angle:
             return v.number == field.fallback * M_PI / 180.0;
         case fields::Kind::Text:
-            return v.text.empty();
+        case fields::Kind::Name:
+            return v.text == field.word;
         default:
             return v.number == field.fallback;
     }
@@ -54,10 +55,7 @@ void writeDeclared(Writer& out, const fields::Declaration& declared, const field
         out.str(100, subclass.marker);
         for (const fields::Field& field : subclass.fields) {
             if (field.kind == fields::Kind::Fixed) {
-                if (field.word.empty())
-                    out.real(field.code, field.fallback);
-                else
-                    out.str(field.code, field.word);
+                out.str(field.code, field.word);
                 continue;
             }
             const fields::Value& v = *values++;
@@ -72,6 +70,9 @@ void writeDeclared(Writer& out, const fields::Declaration& declared, const field
                     break;
                 case fields::Kind::Text:
                     out.text(field.code, v.text);
+                    break;
+                case fields::Kind::Name:
+                    out.name(field.code, v.text);
                     break;
                 default:
                     out.real(field.code, v.number);
@@ -242,18 +243,14 @@ void AcDbLinetypeTableRecord::dxfOutFields(Writer& out) const {
 }
 
 void AcDbLayerTableRecord::dxfOutFields(Writer& out) const {
-    out.str(100, "AcDbSymbolTableRecord");
-    out.str(100, "AcDbLayerTableRecord");
-    out.name(2, getName());
-    out.integer(70, 0);
     const int color = color_.colorIndex() >= 1 && color_.colorIndex() <= 255 ? color_.colorIndex() : 7;
-    out.integer(62, off_ ? -color : color);
     std::string ltName = "Continuous";
     if (mvk::db::ObjectSlot* slot = linetype_.slot(); slot && slot->object)
         if (auto* lt = AcDbLinetypeTableRecord::cast(slot->object))
             ltName = lt->getName();
-    out.name(6, ltName);
-    out.integer(370, -3);
+    const fields::Value values[] = {
+        {.text = getName()}, {.integer = off_ ? -color : color}, {.text = ltName}};
+    writeDeclared(out, fields::kLayer, values);
 }
 
 namespace mvk::db {
@@ -760,15 +757,17 @@ const std::set<int>& modelledCodes(std::string_view subclass) {
         std::unordered_map<std::string_view, std::set<int>> codes = {
             {"AcDbEntity", {8, 6, 62, 48, 60}},
             {"AcDbPolyline", {90, 70, 10, 20, 40, 41, 42, 43, 91}},
-            {"AcDbLayerTableRecord", {2, 62, 6}},
             {"AcDbLinetypeTableRecord", {2, 3, 72, 73, 40, 49, 74, 75, 340, 46, 50, 44, 45, 9}},
             {"AcDbGroup", {300, 70, 71, 340}},
         };
-        for (const mvk::db::dxf_fields::Declaration* declared : mvk::db::dxf_fields::kDeclared)
-            for (const mvk::db::dxf_fields::Subclass& s : declared->subclasses)
-                for (const mvk::db::dxf_fields::Field& field : s.fields)
-                    if (field.modelled())
-                        codes[s.marker].insert(field.code);
+        for (const auto& declarations :
+             {std::span<const fields::Declaration* const>(fields::kDeclared),
+              std::span<const fields::Declaration* const>(fields::kDeclaredTableRecords)})
+            for (const fields::Declaration* declared : declarations)
+                for (const fields::Subclass& s : declared->subclasses)
+                    for (const fields::Field& field : s.fields)
+                        if (field.modelled())
+                            codes[s.marker].insert(field.code);
         return codes;
     }();
     auto it = kCodes.find(subclass);

@@ -528,107 +528,148 @@ TEST(DxfIn, TextsAreReadInTheFilesCodePage) {
     }
 }
 
-// The entities whose group codes are declared once (platform/db/dxf_fields.h): every declared
-// field is read from the record and, once the entity has changed, written back from the object
-// by the same declaration, the format's fixed values as declared; a field written only away from
-// its default is left out at it; a record without a required field is refused with its code.
-TEST(DxfIn, DeclaredEntitiesReadAndWriteEveryDeclaredField) {
-    namespace fields = mvk::db::dxf_fields;
-    for (const fields::Declaration* declared : fields::kDeclared) {
-        SCOPED_TRACE(std::string(declared->type));
-        // The value each code is given, as the file has it: the field's sample, or else a
-        // number of its own so that two fields mixed up show.
-        std::map<int, std::string> given;
-        double next = 1.25;
-        for (const fields::Subclass& subclass : declared->subclasses)
-            for (const fields::Field& field : subclass.fields) {
-                const double number = field.sample != 0                   ? field.sample
-                                      : field.kind == fields::Kind::Angle ? next * 20
-                                                                          : next;
-                next += 1;
-                if (field.kind == fields::Kind::Text)
-                    given[field.code] = "Text of " + std::string(field.attribute);
-                else if (field.kind == fields::Kind::Fixed)
-                    given[field.code] =
-                        field.word.empty() ? mvk::dxf::Writer::formatReal(field.fallback) : field.word;
-                else if (field.kind == fields::Kind::Integer)
-                    given[field.code] = std::to_string(static_cast<long long>(number));
-                else
-                    given[field.code] = mvk::dxf::Writer::formatReal(number);
-            }
-        auto drawing = [&](auto leftOut) {
-            std::string text =
-                "  0\nSECTION\n  2\nENTITIES\n  0\n" + std::string(declared->type) + "\n  5\n2A\n  8\n0\n";
-            for (const fields::Subclass& subclass : declared->subclasses) {
-                text += "100\n" + std::string(subclass.marker) + "\n";
-                for (const fields::Field& field : subclass.fields)
-                    if (!leftOut(field))
-                        text += std::to_string(field.code) + "\n" + given[field.code] + "\n";
-            }
-            return text + "  0\nENDSEC\n  0\nEOF\n";
-        };
-        // The entity's first value of each code, written back once the entity has changed.
-        auto savedChanged = [&](const std::string& text) {
-            std::map<int, std::string> written;
-            std::string error;
-            auto db = AcDbDatabase::readDxfText(text, error);
-            EXPECT_TRUE(db) << error;
-            if (!db)
-                return written;
-            EXPECT_EQ(modelSpaceKinds(*db), (std::map<std::string, int>{{std::string(declared->type), 1}}));
-            {
-                mvk::db::Opened<AcDbBlockTableRecord> ms;
-                EXPECT_EQ(acdbOpenObject(ms.receive(), db->modelSpaceId(), AcDb::kForRead), Acad::eOk);
-                mvk::db::Opened<AcDbEntity> entity(ms->entityIds().front(), AcDb::kForWrite);  // now changed
-                EXPECT_TRUE(entity);
-            }
-            const std::string saved = db->dxfOutToString(&error);
-            EXPECT_FALSE(saved.empty()) << error;
-            // Written from the object: its numbers in the writer's shortest form, not the file's.
-            EXPECT_EQ(saved.find("1.250000"), std::string::npos);
-            bool inEntity = false;
-            for (const auto& [code, value] : mvk::db::keptTags(saved)) {
-                if (code == 0)
-                    inEntity = value == declared->type;
-                else if (inEntity && given.count(code) && !written.count(code))
-                    written[code] = std::string(value);
-            }
-            return written;
-        };
-        const std::map<int, std::string> written =
-            savedChanged(drawing([](const fields::Field&) { return false; }));
-        ASSERT_EQ(written.size(), given.size());
-        for (const fields::Subclass& subclass : declared->subclasses)
-            for (const fields::Field& field : subclass.fields) {
-                const std::string& value = written.at(field.code);
-                if (field.kind == fields::Kind::Text || field.kind == fields::Kind::Fixed ||
-                    field.kind == fields::Kind::Integer)
-                    EXPECT_EQ(value, given[field.code]) << "group code " << field.code;
-                else
-                    EXPECT_NEAR(std::stod(value), std::stod(given[field.code]), 1e-9)
-                        << "group code " << field.code;
-            }
+namespace fields = mvk::db::dxf_fields;
 
-        const std::map<int, std::string> atDefaults = savedChanged(
-            drawing([](const fields::Field& field) { return field.write == fields::Write::UnlessDefault; }));
-        for (const fields::Subclass& subclass : declared->subclasses)
+// Every declared field of a record is read from it and, once its object has changed, written back
+// from the object by the same declaration, the format's fixed values as declared; a field written
+// only away from its default is left out at it; a record without a required field is refused with
+// its code. `drawingOf` puts the record (handle 2A) into a drawing; `change` opens its object for
+// write.
+void checkDeclaration(const fields::Declaration& declared,
+                      const std::function<std::string(const std::string&)>& drawingOf,
+                      const std::function<void(AcDbDatabase&)>& change) {
+    SCOPED_TRACE(std::string(declared.type));
+    // The value each code is given, as the file spells it: the field's sample, or else a number
+    // of its own so that two fields mixed up show.
+    std::map<int, std::string> given;
+    double next = 1.25;
+    for (const fields::Subclass& subclass : declared.subclasses)
+        for (const fields::Field& field : subclass.fields) {
+            const double number = field.sample != 0                   ? field.sample
+                                  : field.kind == fields::Kind::Angle ? next * 20
+                                                                      : next;
+            next += 1;
+            if (field.kind == fields::Kind::Fixed ||
+                (field.kind == fields::Kind::Name && !field.word.empty()))
+                given[field.code] = field.word;
+            else if (field.kind == fields::Kind::Text || field.kind == fields::Kind::Name)
+                given[field.code] = "Text of " + std::string(field.attribute);
+            else if (field.kind == fields::Kind::Integer)
+                given[field.code] = std::to_string(static_cast<long long>(number));
+            else
+                given[field.code] = mvk::dxf::Writer::formatReal(number);
+        }
+    auto drawing = [&](auto leftOut) {
+        std::string record = "  0\n" + std::string(declared.type) + "\n  5\n2A\n";
+        if (declared.subclasses.front().marker != "AcDbSymbolTableRecord")
+            record += "  8\n0\n";
+        for (const fields::Subclass& subclass : declared.subclasses) {
+            record += "100\n" + std::string(subclass.marker) + "\n";
             for (const fields::Field& field : subclass.fields)
-                EXPECT_EQ(atDefaults.count(field.code), field.write == fields::Write::UnlessDefault ? 0u : 1u)
-                    << "group code " << field.code;
-
+                if (!leftOut(field))
+                    record += std::to_string(field.code) + "\n" + given[field.code] + "\n";
+        }
+        return drawingOf(record);
+    };
+    // The record's first value of each declared code, as the object writes it back.
+    auto savedChanged = [&](const std::string& text) {
+        std::map<int, std::string> written;
         std::string error;
-        for (const fields::Subclass& subclass : declared->subclasses)
-            for (const fields::Field& field : subclass.fields) {
-                if (!field.required)
-                    continue;
-                EXPECT_FALSE(AcDbDatabase::readDxfText(
-                    drawing([&](const fields::Field& f) { return f.code == field.code; }), error));
-                EXPECT_NE(error.find(std::string(declared->type) + " has no group code " +
-                                     std::to_string(field.code)),
-                          std::string::npos)
-                    << error;
+        auto db = AcDbDatabase::readDxfText(text, error);
+        EXPECT_TRUE(db) << error;
+        if (!db)
+            return written;
+        change(*db);
+        const std::string saved = db->dxfOutToString(&error);
+        EXPECT_FALSE(saved.empty()) << error;
+        // Written from the object: its numbers in the writer's shortest form, not the file's.
+        EXPECT_EQ(saved.find("1.250000"), std::string::npos);
+        std::map<int, std::string> record;
+        for (const auto& [code, value] : mvk::db::keptTags(saved)) {
+            if (code == 0) {
+                if (record.count(5) && record[5] == "2A")
+                    written = record;
+                record.clear();
+                if (value != declared.type)
+                    record[5] = "";  // another type's: never the one
+            } else if ((given.count(code) || code == 5) && !record.count(code)) {
+                record[code] = std::string(value);
             }
-    }
+        }
+        written.erase(5);
+        return written;
+    };
+    const std::map<int, std::string> written =
+        savedChanged(drawing([](const fields::Field&) { return false; }));
+    ASSERT_EQ(written.size(), given.size());
+    for (const fields::Subclass& subclass : declared.subclasses)
+        for (const fields::Field& field : subclass.fields) {
+            const std::string& value = written.at(field.code);
+            if (field.kind == fields::Kind::Real || field.kind == fields::Kind::Angle)
+                EXPECT_NEAR(std::stod(value), std::stod(given[field.code]), 1e-9)
+                    << "group code " << field.code;
+            else
+                EXPECT_EQ(value, given[field.code]) << "group code " << field.code;
+        }
+
+    const std::map<int, std::string> atDefaults = savedChanged(
+        drawing([](const fields::Field& field) { return field.write == fields::Write::UnlessDefault; }));
+    for (const fields::Subclass& subclass : declared.subclasses)
+        for (const fields::Field& field : subclass.fields)
+            EXPECT_EQ(atDefaults.count(field.code), field.write == fields::Write::UnlessDefault ? 0u : 1u)
+                << "group code " << field.code;
+
+    std::string error;
+    for (const fields::Subclass& subclass : declared.subclasses)
+        for (const fields::Field& field : subclass.fields) {
+            if (!field.required)
+                continue;
+            EXPECT_FALSE(AcDbDatabase::readDxfText(
+                drawing([&](const fields::Field& f) { return f.code == field.code; }), error));
+            EXPECT_NE(
+                error.find(std::string(declared.type) + " has no group code " + std::to_string(field.code)),
+                std::string::npos)
+                << error;
+        }
+}
+
+TEST(DxfIn, DeclaredEntitiesReadAndWriteEveryDeclaredField) {
+    for (const fields::Declaration* declared : fields::kDeclared)
+        checkDeclaration(
+            *declared,
+            [](const std::string& record) {
+                return "  0\nSECTION\n  2\nENTITIES\n" + record + "  0\nENDSEC\n  0\nEOF\n";
+            },
+            [&](AcDbDatabase& db) {
+                EXPECT_EQ(modelSpaceKinds(db),
+                          (std::map<std::string, int>{{std::string(declared->type), 1}}));
+                mvk::db::Opened<AcDbBlockTableRecord> ms;
+                ASSERT_EQ(acdbOpenObject(ms.receive(), db.modelSpaceId(), AcDb::kForRead), Acad::eOk);
+                mvk::db::Opened<AcDbEntity> entity(ms->entityIds().front(), AcDb::kForWrite);
+                EXPECT_TRUE(entity);
+            });
+}
+
+TEST(DxfIn, DeclaredTableRecordsReadAndWriteEveryDeclaredField) {
+    for (const fields::Declaration* declared : fields::kDeclaredTableRecords)
+        checkDeclaration(
+            *declared,
+            [&](const std::string& record) {
+                const std::string table(declared->type);
+                return "  0\nSECTION\n  2\nTABLES\n  0\nTABLE\n  2\n" + table + "\n  5\n2\n 70\n1\n" +
+                       record + "  0\nENDTAB\n  0\nENDSEC\n  0\nEOF\n";
+            },
+            [&](AcDbDatabase& db) {
+                // The record's object (a layer, the declared table record), by the name it was given.
+                AcDbLayerTable* layers = nullptr;
+                ASSERT_EQ(db.getLayerTable(layers, AcDb::kForRead), Acad::eOk);
+                AcDbObjectId id;
+                const Acad::ErrorStatus found = layers->getAt("Text of name", id);
+                layers->close();
+                ASSERT_EQ(found, Acad::eOk);
+                mvk::db::Opened<AcDbObject> object(id, AcDb::kForWrite);
+                EXPECT_TRUE(object);
+            });
 }
 
 // Entities are made as the file is cut: what is known only later still decides. A header after
