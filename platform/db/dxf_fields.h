@@ -71,6 +71,15 @@ struct Declaration {
     std::span<const Subclass> subclasses;
     // The number of modelled fields of all its subclasses: the values the object gives and
     // takes, in the order of the declaration.
+    // Whether every field is a number or an angle, always written (what a writer may take as
+    // plain numbers).
+    constexpr bool plainNumbers() const {
+        for (const Subclass& s : subclasses)
+            for (const Field& f : s.fields)
+                if ((f.kind != Kind::Real && f.kind != Kind::Angle) || f.write != Write::Always)
+                    return false;
+        return true;
+    }
     constexpr std::size_t fieldCount() const {
         std::size_t n = 0;
         for (const Subclass& s : subclasses)

@@ -81,15 +81,26 @@ void writeDeclared(Writer& out, const fields::Declaration& declared, const field
     }
 }
 
-// Values of numbers, in the order given.
-template <typename... Numbers>
-std::array<fields::Value, sizeof...(Numbers)> numbers(Numbers... n) {
-    return {fields::Value{static_cast<double>(n)}...};
+// The same for a declaration of plain numbers (every field a number or an angle, always
+// written): the values as numbers, without a kind to look at for each, as the entities drawings
+// hold most of (lines, circles, arcs) are written.
+void writeDeclared(Writer& out, const fields::Declaration& declared, const double* values) {
+    for (const fields::Subclass& subclass : declared.subclasses) {
+        out.str(100, subclass.marker);
+        for (const fields::Field& field : subclass.fields) {
+            if (field.kind == fields::Kind::Angle)
+                out.angle(field.code, *values++);
+            else
+                out.real(field.code, *values++);
+        }
+    }
 }
 }  // namespace
 
 void AcDbLine::dxfOutFields(Writer& out) const {
-    writeDeclared(out, fields::kLine, numbers(start_.x, start_.y, start_.z, end_.x, end_.y, end_.z).data());
+    static_assert(fields::kLine.plainNumbers());
+    const double values[] = {start_.x, start_.y, start_.z, end_.x, end_.y, end_.z};
+    writeDeclared(out, fields::kLine, values);
 }
 
 void AcDbPolyline::dxfOutFields(Writer& out) const {
@@ -108,24 +119,27 @@ void AcDbPolyline::dxfOutFields(Writer& out) const {
 }
 
 void AcDbCircle::dxfOutFields(Writer& out) const {
-    writeDeclared(out, fields::kCircle, numbers(center_.x, center_.y, center_.z, radius_).data());
+    static_assert(fields::kCircle.plainNumbers());
+    const double values[] = {center_.x, center_.y, center_.z, radius_};
+    writeDeclared(out, fields::kCircle, values);
 }
 
 void AcDbArc::dxfOutFields(Writer& out) const {
+    static_assert(fields::kArc.plainNumbers());
     const double start = acgeNormalizeAngle(start_);
-    writeDeclared(out, fields::kArc,
-                  numbers(center_.x, center_.y, center_.z, radius_, start,
-                          acgeNormalizeAngle(start + acgeCcwSweep(start_, end_)))
-                      .data());
+    const double values[] = {center_.x, center_.y, center_.z,
+                             radius_,   start,     acgeNormalizeAngle(start + acgeCcwSweep(start_, end_))};
+    writeDeclared(out, fields::kArc, values);
 }
 
 void AcDbEllipse::dxfOutFields(Writer& out) const {
     const double start = acgeNormalizeAngle(start_);
     const double sweep = acgeCcwSweep(start_, end_);
-    writeDeclared(out, fields::kEllipse,
-                  numbers(center_.x, center_.y, center_.z, major_.x, major_.y, major_.z, ratio_, start,
-                          acgeIsFullTurn(sweep) ? start + kTwoPi : start + sweep)
-                      .data());
+    const fields::Value values[] = {
+        {center_.x}, {center_.y}, {center_.z},
+        {major_.x},  {major_.y},  {major_.z},
+        {ratio_},    {start},     {acgeIsFullTurn(sweep) ? start + kTwoPi : start + sweep}};
+    writeDeclared(out, fields::kEllipse, values);
 }
 
 void AcDbText::dxfOutFields(Writer& out) const {
