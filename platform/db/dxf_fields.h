@@ -3,9 +3,9 @@
 // of a changed record with the file's knows from them which codes the object now speaks for. A
 // change of the format is then made in one place.
 //
-// Declared so far: line, circle, arc, ellipse and text, and the layer table's records. The
-// lightweight polyline and the hatch (whose vertices and loops repeat), the linetype records
-// (whose dashes repeat) and the group still spell their codes out in dxf_in.cpp and dxf_out.cpp.
+// Declared so far: line, circle, arc, ellipse, text and lightweight polyline, and the layer
+// table's records. The hatch (whose loops nest), the linetype records and the group still spell
+// their codes out in dxf_in.cpp and dxf_out.cpp.
 #pragma once
 
 #include <algorithm>
@@ -25,11 +25,18 @@ enum class Kind {
     Name,     // a symbol name (a table record's own, or one it refers to): as a text
     Fixed,    // not the object's: always written as its word spells it, never read, and a
               // changed record keeps the file's value
+    Count,    // how many members the subclass's repeated group has: written from the object,
+              // never read (the members are counted as they come)
+    Dropped,  // not the object's, never read or written: a changed record drops it (an
+              // identifier of a member the object may have changed)
 };
 
 enum class Write {
     Always,
     UnlessDefault,  // left out while the object's value is the fallback
+    Together,       // with a repeated member's other Together fields, all of them, unless every
+                    // one is at its fallback
+    Never,          // read only: the object keeps it in other fields
 };
 
 struct Field {
@@ -47,44 +54,53 @@ struct Field {
     // A Fixed field's value as the file spells it; what a text or name field that a record
     // leaves out means.
     std::string_view word = {};
-    // Whether the object gives and takes the field's value (a Fixed field is the format's).
+    // Whether the code is the object's to speak for (a Fixed field's is the format's).
     constexpr bool modelled() const { return kind != Kind::Fixed; }
+    // Whether the object gives and takes a value for the field.
+    constexpr bool valued() const { return kind != Kind::Fixed && kind != Kind::Dropped; }
 };
 
 // A field's value on its way between a record and an object: a number, a whole number or a
 // text, as the field's kind says. A text read from a record is its bytes in the file; a text
-// given to the writer is UTF-8.
+// given to the writer is UTF-8. `given` says whether the record had the code (the fallback
+// otherwise).
 struct Value {
     double number = 0.0;
     long long integer = 0;
     std::string_view text = {};
+    bool given = false;
 };
 
-// The fields of one subclass, after its marker (group code 100).
+// The fields of one subclass, after its marker (group code 100), then those of its members
+// (a polyline's vertices): each member opens with the first repeated field's code.
 struct Subclass {
     std::string_view marker;
     std::span<const Field> fields;
+    std::span<const Field> repeated = {};
 };
 
 struct Declaration {
     std::string_view type;  // the record's type (group code 0)
     std::span<const Subclass> subclasses;
-    // The number of modelled fields of all its subclasses: the values the object gives and
-    // takes, in the order of the declaration.
-    // Whether every field is a number or an angle, always written (what a writer may take as
-    // plain numbers).
+    // Whether every field is a number or an angle, always written, none repeated (what a writer
+    // may take as plain numbers).
     constexpr bool plainNumbers() const {
-        for (const Subclass& s : subclasses)
+        for (const Subclass& s : subclasses) {
+            if (!s.repeated.empty())
+                return false;
             for (const Field& f : s.fields)
                 if ((f.kind != Kind::Real && f.kind != Kind::Angle) || f.write != Write::Always)
                     return false;
+        }
         return true;
     }
+    // The number of modelled fields of all its subclasses (their members' apart): the values the
+    // object gives and takes, in the order of the declaration.
     constexpr std::size_t fieldCount() const {
         std::size_t n = 0;
         for (const Subclass& s : subclasses)
             for (const Field& f : s.fields)
-                n += f.modelled() ? 1 : 0;
+                n += f.valued() ? 1 : 0;
         return n;
     }
 };
@@ -146,6 +162,22 @@ inline constexpr Field kLayerFields[] = {
     {"lineweight", 370, Kind::Fixed, 0.0, false, "AC1015", Write::Always, 0.0, "-3"},
 };
 
+// A polyline's vertices repeat; their widths are written as a pair or not at all, and a vertex
+// without its own takes the constant width.
+inline constexpr Field kPolylineFields[] = {
+    {"numVerts", 90, Kind::Count, 0.0, false, "AC1014"},
+    {"closed", 70, Kind::Integer, 0.0, false, "AC1014", Write::Always, 1.0},
+    {"constantWidth", 43, Kind::Real, -1.0, false, "AC1014", Write::Never},
+};
+inline constexpr Field kPolylineVertexFields[] = {
+    {"vertex.x", 10, Kind::Real, 0.0, false, "AC1014"},
+    {"vertex.y", 20, Kind::Real, 0.0, false, "AC1014"},
+    {"vertex.startWidth", 40, Kind::Real, 0.0, false, "AC1014", Write::Together},
+    {"vertex.endWidth", 41, Kind::Real, 0.0, false, "AC1014", Write::Together},
+    {"vertex.bulge", 42, Kind::Real, 0.0, false, "AC1014", Write::UnlessDefault},
+    {"vertex.identifier", 91, Kind::Dropped, 0.0, false, "AC1024"},
+};
+
 inline constexpr Subclass kLineSubclasses[] = {{"AcDbLine", kLineFields}};
 inline constexpr Subclass kCircleSubclasses[] = {{"AcDbCircle", kCircleFields}};
 inline constexpr Subclass kArcSubclasses[] = {{"AcDbCircle", kCircleFields}, {"AcDbArc", kArcFields}};
@@ -153,6 +185,8 @@ inline constexpr Subclass kArcSubclasses[] = {{"AcDbCircle", kCircleFields}, {"A
 inline constexpr Subclass kEllipseSubclasses[] = {{"AcDbEllipse", kEllipseFields}};
 // The second text marker opens the (empty) subclass of its alignment.
 inline constexpr Subclass kTextSubclasses[] = {{"AcDbText", kTextFields}, {"AcDbText", {}}};
+
+inline constexpr Subclass kPolylineSubclasses[] = {{"AcDbPolyline", kPolylineFields, kPolylineVertexFields}};
 
 inline constexpr Subclass kLayerSubclasses[] = {{"AcDbSymbolTableRecord", {}},
                                                 {"AcDbLayerTableRecord", kLayerFields}};
@@ -162,11 +196,13 @@ inline constexpr Declaration kCircle{"CIRCLE", kCircleSubclasses};
 inline constexpr Declaration kArc{"ARC", kArcSubclasses};
 inline constexpr Declaration kEllipse{"ELLIPSE", kEllipseSubclasses};
 inline constexpr Declaration kText{"TEXT", kTextSubclasses};
+inline constexpr Declaration kPolyline{"LWPOLYLINE", kPolylineSubclasses};
 // Table records: each in the table of its own type's name.
 inline constexpr Declaration kLayer{"LAYER", kLayerSubclasses};
 
 // The declared entities, then the declared table records.
-inline constexpr std::array<const Declaration*, 5> kDeclared = {&kLine, &kCircle, &kArc, &kEllipse, &kText};
+inline constexpr std::array<const Declaration*, 6> kDeclared = {&kLine,    &kCircle, &kArc,
+                                                                &kEllipse, &kText,   &kPolyline};
 inline constexpr std::array<const Declaration*, 1> kDeclaredTableRecords = {&kLayer};
 
 // The most modelled fields a declaration has (the size of a values array for any of them).
@@ -176,6 +212,17 @@ inline constexpr std::size_t kMaxFields = [] {
         most = std::max(most, d->fieldCount());
     for (const Declaration* d : kDeclaredTableRecords)
         most = std::max(most, d->fieldCount());
+    return most;
+}();
+
+// The most repeated fields a subclass has (the size of a member's values for any of them).
+inline constexpr std::size_t kMaxRepeated = [] {
+    std::size_t most = 0;
+    for (const auto& declarations : {std::span<const Declaration* const>(kDeclared),
+                                     std::span<const Declaration* const>(kDeclaredTableRecords)})
+        for (const Declaration* d : declarations)
+            for (const Subclass& s : d->subclasses)
+                most = std::max(most, s.repeated.size());
     return most;
 }();
 

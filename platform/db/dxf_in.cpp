@@ -18,7 +18,9 @@
 #include <limits>
 #include <map>
 #include <optional>
+#include <span>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/db/database.h"
 #include "platform/db/dxf_audit.h"
@@ -178,6 +180,35 @@ std::string sizeText(std::size_t bytes) {
     return std::to_string(bytes) + " bytes";
 }
 
+// A field's value from its tag (the fallback when there is none); false, and the file refused,
+// when the value is not of the field's kind.
+bool readField(const Fields& f, const dxf_fields::Field& field, const dxf::Tag* t, dxf_fields::Value& v) {
+    v.given = t != nullptr;
+    switch (field.kind) {
+        case dxf_fields::Kind::Text:
+        case dxf_fields::Kind::Name:
+            v.text = t ? t->value : field.word;
+            return true;
+        case dxf_fields::Kind::Integer: {
+            const auto value =
+                t ? f.integer(*t) : std::optional<long long>(static_cast<long long>(field.fallback));
+            if (value)
+                v.integer = *value;
+            return value.has_value();
+        }
+        case dxf_fields::Kind::Real:
+        case dxf_fields::Kind::Angle: {
+            const auto value = t ? f.real(*t) : std::optional<double>(field.fallback);
+            if (value)
+                v.number = field.kind == dxf_fields::Kind::Angle ? *value * M_PI / 180.0 : *value;
+            return value.has_value();
+        }
+        default:  // the format's or counted: nothing to read
+            v.given = false;
+            return true;
+    }
+}
+
 // The values of a record by its declaration, in the declaration's order (angles in radians,
 // texts as the file's bytes); false, and the file refused, when a value is not of its kind or a
 // required one is missing.
@@ -186,34 +217,43 @@ bool readDeclared(const Fields& f, const dxf_fields::Declaration& declared,
     std::size_t i = 0;
     for (const dxf_fields::Subclass& subclass : declared.subclasses) {
         for (const dxf_fields::Field& field : subclass.fields) {
-            if (!field.modelled())
+            if (!field.valued())
                 continue;
-            if (field.required && !f.has(field.code)) {
+            const dxf::Tag* t = f.find(field.code);
+            if (field.required && !t) {
                 f.missing(field.code);
                 return false;
             }
-            dxf_fields::Value& v = values[i++];
-            switch (field.kind) {
-                case dxf_fields::Kind::Text:
-                case dxf_fields::Kind::Name: {
-                    const dxf::Tag* t = f.find(field.code);
-                    v.text = t ? t->value : field.word;
-                    break;
-                }
-                case dxf_fields::Kind::Integer: {
-                    const auto value = f.integer(field.code, static_cast<long long>(field.fallback));
-                    if (!value)
-                        return false;
-                    v.integer = *value;
-                    break;
-                }
-                default: {
-                    const auto value = f.real(field.code, field.fallback);
-                    if (!value)
-                        return false;
-                    v.number = field.kind == dxf_fields::Kind::Angle ? *value * M_PI / 180.0 : *value;
-                }
-            }
+            if (!readField(f, field, t, values[i++]))
+                return false;
+        }
+    }
+    return true;
+}
+
+// The members of a repeated group, its fields' values one member after another: each member
+// opens at the first field's code, the codes that follow fill it; a code before the first
+// member is checked and left. False, and the file refused, when a value is not of its kind.
+bool readRepeated(const Fields& f, std::span<const dxf_fields::Field> repeated,
+                  std::vector<dxf_fields::Value>& members) {
+    members.clear();
+    for (const dxf::Tag& t : f.tags()) {
+        std::size_t k = 0;
+        while (k < repeated.size() && (repeated[k].code != t.code || !repeated[k].valued()))
+            ++k;
+        if (k == repeated.size())
+            continue;
+        dxf_fields::Value v;
+        if (!readField(f, repeated[k], &t, v))
+            return false;
+        if (k == 0) {
+            const std::size_t at = members.size();
+            members.resize(at + repeated.size());
+            for (std::size_t j = 1; j < repeated.size(); ++j)
+                readField(f, repeated[j], nullptr, members[at + j]);
+            members[at] = v;
+        } else if (!members.empty()) {
+            members[members.size() - repeated.size() + k] = v;
         }
     }
     return true;
@@ -334,8 +374,9 @@ private:
     }
     // The line of the file each record starts at, for the messages about its values.
     std::vector<std::size_t> recordLine_;
-    Tags tags_;                // tagsOf's list, or the tags of the record being cut
-    FirstOfCode firstOfCode_;  // of tags_
+    Tags tags_;                               // tagsOf's list, or the tags of the record being cut
+    FirstOfCode firstOfCode_;                 // of tags_
+    std::vector<dxf_fields::Value> members_;  // makeEntity's, of a repeated group (kept for its room)
     // The entities made while cutting, in file order; their code page is the one the header
     // gave by then (a header after the entities, however unlikely, makes them again).
     std::vector<Prepared> prepared_;
@@ -806,43 +847,22 @@ AcDbEntity* DxfLoader::makeEntity(std::string_view type, const Fields& f) {
             t->mirrorInY((v[7].integer & 4) != 0);
             return t;
         }
-    }
-    if (type == "LWPOLYLINE") {
-        auto flags = f.integer(70, 0);
-        auto constant = f.real(43, -1.0);
-        if (!flags || !constant)
-            return nullptr;
-        auto* pl = new AcDbPolyline();
-        struct V {
-            double x = 0, y = 0, bulge = 0, w0 = -1, w1 = -1;
-        };
-        std::vector<V> vs;
-        for (const dxf::Tag& t : f.tags()) {
-            if (t.code != 10 && t.code != 20 && t.code != 40 && t.code != 41 && t.code != 42)
-                continue;
-            auto v = f.real(t);
-            if (!v) {
-                delete pl;
+        if (declared == &dxf_fields::kPolyline) {
+            const std::span<const dxf_fields::Field> vertexFields = declared->subclasses.front().repeated;
+            std::vector<dxf_fields::Value>& vertices = members_;
+            if (!readRepeated(f, vertexFields, vertices))
                 return nullptr;
+            const double constantWidth = v[2].number;
+            auto* pl = new AcDbPolyline();
+            for (std::size_t at = 0, i = 0; at < vertices.size(); at += vertexFields.size(), ++i) {
+                const dxf_fields::Value* m = &vertices[at];
+                pl->addVertexAt(static_cast<unsigned>(i), AcGePoint2d(m[0].number, m[1].number), m[4].number,
+                                m[2].given ? m[2].number : constantWidth,
+                                m[3].given ? m[3].number : constantWidth);
             }
-            if (t.code == 10) {
-                vs.push_back({*v, 0, 0, *constant, *constant});
-            } else if (!vs.empty()) {
-                if (t.code == 20)
-                    vs.back().y = *v;
-                else if (t.code == 40)
-                    vs.back().w0 = *v;
-                else if (t.code == 41)
-                    vs.back().w1 = *v;
-                else
-                    vs.back().bulge = *v;
-            }
+            pl->setClosed((v[1].integer & 1) != 0);
+            return pl;
         }
-        for (std::size_t i = 0; i < vs.size(); ++i)
-            pl->addVertexAt(static_cast<unsigned>(i), AcGePoint2d(vs[i].x, vs[i].y), vs[i].bulge, vs[i].w0,
-                            vs[i].w1);
-        pl->setClosed((*flags & 1) != 0);
-        return pl;
     }
     if (type == "HATCH")
         return makeHatch(f);

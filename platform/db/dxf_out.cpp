@@ -47,36 +47,59 @@ bool atDefault(const fields::Field& field, const fields::Value& v) {
     }
 }
 
+// One field's value, unless the declaration leaves it out.
+void writeField(Writer& out, const fields::Field& field, const fields::Value& v) {
+    if (field.write == fields::Write::Never ||
+        (field.write == fields::Write::UnlessDefault && atDefault(field, v)))
+        return;
+    switch (field.kind) {
+        case fields::Kind::Angle:
+            out.angle(field.code, v.number);
+            break;
+        case fields::Kind::Integer:
+        case fields::Kind::Count:
+            out.integer(field.code, v.integer);
+            break;
+        case fields::Kind::Text:
+            out.text(field.code, v.text);
+            break;
+        case fields::Kind::Name:
+            out.name(field.code, v.text);
+            break;
+        case fields::Kind::Fixed:
+            out.str(field.code, field.word);
+            break;
+        case fields::Kind::Dropped:
+            break;
+        case fields::Kind::Real:
+            out.real(field.code, v.number);
+    }
+}
+
 // A record's fields by its declaration: each subclass's marker, then its values in the
-// declaration's order (angles given in radians, texts in UTF-8); the format's fixed values
-// where it declares them.
-void writeDeclared(Writer& out, const fields::Declaration& declared, const fields::Value* values) {
+// declaration's order (angles given in radians, texts in UTF-8), the format's fixed values where
+// it declares them, then the members of a repeated group: `memberCount` of them, each filled in
+// by `member(i, values)` (values for all its repeated fields).
+template <typename Member = void (*)(std::size_t, fields::Value*)>
+void writeDeclared(Writer& out, const fields::Declaration& declared, const fields::Value* values,
+                   std::size_t memberCount = 0, Member member = nullptr) {
+    static const fields::Value kNone;
     for (const fields::Subclass& subclass : declared.subclasses) {
         out.str(100, subclass.marker);
-        for (const fields::Field& field : subclass.fields) {
-            if (field.kind == fields::Kind::Fixed) {
-                out.str(field.code, field.word);
-                continue;
-            }
-            const fields::Value& v = *values++;
-            if (field.write == fields::Write::UnlessDefault && atDefault(field, v))
-                continue;
-            switch (field.kind) {
-                case fields::Kind::Angle:
-                    out.angle(field.code, v.number);
-                    break;
-                case fields::Kind::Integer:
-                    out.integer(field.code, v.integer);
-                    break;
-                case fields::Kind::Text:
-                    out.text(field.code, v.text);
-                    break;
-                case fields::Kind::Name:
-                    out.name(field.code, v.text);
-                    break;
-                default:
-                    out.real(field.code, v.number);
-            }
+        for (const fields::Field& field : subclass.fields)
+            writeField(out, field, field.valued() ? *values++ : kNone);
+        if (subclass.repeated.empty())
+            continue;
+        std::array<fields::Value, fields::kMaxRepeated> m;
+        for (std::size_t i = 0; i < memberCount; ++i) {
+            member(i, m.data());
+            bool together = false;
+            for (std::size_t k = 0; k < subclass.repeated.size(); ++k)
+                together = together || (subclass.repeated[k].write == fields::Write::Together &&
+                                        !atDefault(subclass.repeated[k], m[k]));
+            for (std::size_t k = 0; k < subclass.repeated.size(); ++k)
+                if (subclass.repeated[k].write != fields::Write::Together || together)
+                    writeField(out, subclass.repeated[k], m[k]);
         }
     }
 }
@@ -104,18 +127,18 @@ void AcDbLine::dxfOutFields(Writer& out) const {
 }
 
 void AcDbPolyline::dxfOutFields(Writer& out) const {
-    out.str(100, "AcDbPolyline");
-    out.integer(90, static_cast<long long>(vertices_.size()));
-    out.integer(70, closed_ ? 1 : 0);
-    for (const auto& v : vertices_) {
-        out.point2(10, v.point.x, v.point.y);
-        if (v.startWidth > 0 || v.endWidth > 0) {
-            out.real(40, std::max(0.0, v.startWidth));
-            out.real(41, std::max(0.0, v.endWidth));
-        }
-        if (v.bulge != 0)
-            out.real(42, v.bulge);
-    }
+    const fields::Value values[] = {
+        {.integer = static_cast<long long>(vertices_.size())}, {.integer = closed_ ? 1 : 0}, {}};
+    static_assert(std::size(fields::kPolylineVertexFields) == 6);
+    writeDeclared(out, fields::kPolyline, values, vertices_.size(), [&](std::size_t i, fields::Value* m) {
+        const Vertex& v = vertices_[i];
+        // Widths of -1 (the default width) are written as none.
+        m[0] = {v.point.x};
+        m[1] = {v.point.y};
+        m[2] = {std::max(0.0, v.startWidth)};
+        m[3] = {std::max(0.0, v.endWidth)};
+        m[4] = {v.bulge};
+    });
 }
 
 void AcDbCircle::dxfOutFields(Writer& out) const {
