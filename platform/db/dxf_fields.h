@@ -3,9 +3,9 @@
 // of a changed record with the file's knows from them which codes the object now speaks for. A
 // change of the format is then made in one place.
 //
-// Declared so far: line, circle, arc, ellipse, text and lightweight polyline, and the layer
-// table's records. The hatch (whose loops nest), the linetype records and the group still spell
-// their codes out in dxf_in.cpp and dxf_out.cpp.
+// Declared so far: line, circle, arc, ellipse, text and lightweight polyline, and the linetype
+// and layer tables' records. The hatch (whose loops nest) and the group still spell their codes
+// out in dxf_in.cpp and dxf_out.cpp.
 #pragma once
 
 #include <algorithm>
@@ -18,17 +18,20 @@
 namespace mvk::db::dxf_fields {
 
 enum class Kind {
-    Real,     // a number as it is
-    Angle,    // degrees in the file, radians in the object
-    Integer,  // a whole number (flags)
-    Text,     // a user's text: the drawing's code page in the file, UTF-8 in the object
-    Name,     // a symbol name (a table record's own, or one it refers to): as a text
-    Fixed,    // not the object's: always written as its word spells it, never read, and a
-              // changed record keeps the file's value
-    Count,    // how many members the subclass's repeated group has: written from the object,
-              // never read (the members are counted as they come)
-    Dropped,  // not the object's, never read or written: a changed record drops it (an
-              // identifier of a member the object may have changed)
+    Real,      // a number as it is
+    Angle,     // degrees in the file, radians in the object
+    Integer,   // a whole number (flags)
+    Text,      // a user's text: the drawing's code page in the file, UTF-8 in the object
+    Name,      // a symbol name (a table record's own, or one it refers to): as a text
+    Fixed,     // not the object's: always written as its word spells it, never read, and a
+               // changed record keeps the file's value
+    Constant,  // written as its word spells it, never read, and still the object's: a changed
+               // record takes it from the object, whose other values it gives the meaning of
+    Count,     // how many members the subclass's repeated group has: written from the object,
+               // never read (the members are counted as they come)
+    Derived,   // a number the object works out from its others: written, never read
+    Dropped,   // not the object's, never read or written: a changed record drops it (an
+               // identifier of a member the object may have changed)
 };
 
 enum class Write {
@@ -57,7 +60,9 @@ struct Field {
     // Whether the code is the object's to speak for (a Fixed field's is the format's).
     constexpr bool modelled() const { return kind != Kind::Fixed; }
     // Whether the object gives and takes a value for the field.
-    constexpr bool valued() const { return kind != Kind::Fixed && kind != Kind::Dropped; }
+    constexpr bool valued() const {
+        return kind != Kind::Fixed && kind != Kind::Constant && kind != Kind::Dropped;
+    }
 };
 
 // A field's value on its way between a record and an object: a number, a whole number or a
@@ -178,6 +183,28 @@ inline constexpr Field kPolylineVertexFields[] = {
     {"vertex.identifier", 91, Kind::Dropped, 0.0, false, "AC1024"},
 };
 
+// A linetype's dashes repeat; the object holds simple dashes only, so a changed record drops
+// what a complex dash (a shape or a text in the line) adds to one.
+inline constexpr Field kLinetypeFields[] = {
+    {"name", 2, Kind::Name, 0.0, false, "AC1009"},
+    {"flags", 70, Kind::Fixed, 0.0, false, "AC1009", Write::Always, 0.0, "0"},
+    {"comments", 3, Kind::Text, 0.0, false, "AC1009"},
+    {"alignment", 72, Kind::Constant, 0.0, false, "AC1009", Write::Always, 0.0, "65"},
+    {"numDashes", 73, Kind::Count, 0.0, false, "AC1009"},
+    {"patternLength", 40, Kind::Derived, 0.0, false, "AC1009"},
+};
+inline constexpr Field kLinetypeDashFields[] = {
+    {"dash.length", 49, Kind::Real, 0.0, false, "AC1009"},
+    {"dash.type", 74, Kind::Constant, 0.0, false, "AC1012", Write::Always, 0.0, "0"},
+    {"dash.shape", 75, Kind::Dropped, 0.0, false, "AC1012"},
+    {"dash.style", 340, Kind::Dropped, 0.0, false, "AC1012"},
+    {"dash.scale", 46, Kind::Dropped, 0.0, false, "AC1012"},
+    {"dash.rotation", 50, Kind::Dropped, 0.0, false, "AC1012"},
+    {"dash.offset.x", 44, Kind::Dropped, 0.0, false, "AC1012"},
+    {"dash.offset.y", 45, Kind::Dropped, 0.0, false, "AC1012"},
+    {"dash.text", 9, Kind::Dropped, 0.0, false, "AC1012"},
+};
+
 inline constexpr Subclass kLineSubclasses[] = {{"AcDbLine", kLineFields}};
 inline constexpr Subclass kCircleSubclasses[] = {{"AcDbCircle", kCircleFields}};
 inline constexpr Subclass kArcSubclasses[] = {{"AcDbCircle", kCircleFields}, {"AcDbArc", kArcFields}};
@@ -188,6 +215,8 @@ inline constexpr Subclass kTextSubclasses[] = {{"AcDbText", kTextFields}, {"AcDb
 
 inline constexpr Subclass kPolylineSubclasses[] = {{"AcDbPolyline", kPolylineFields, kPolylineVertexFields}};
 
+inline constexpr Subclass kLinetypeSubclasses[] = {
+    {"AcDbSymbolTableRecord", {}}, {"AcDbLinetypeTableRecord", kLinetypeFields, kLinetypeDashFields}};
 inline constexpr Subclass kLayerSubclasses[] = {{"AcDbSymbolTableRecord", {}},
                                                 {"AcDbLayerTableRecord", kLayerFields}};
 
@@ -198,12 +227,13 @@ inline constexpr Declaration kEllipse{"ELLIPSE", kEllipseSubclasses};
 inline constexpr Declaration kText{"TEXT", kTextSubclasses};
 inline constexpr Declaration kPolyline{"LWPOLYLINE", kPolylineSubclasses};
 // Table records: each in the table of its own type's name.
+inline constexpr Declaration kLinetype{"LTYPE", kLinetypeSubclasses};
 inline constexpr Declaration kLayer{"LAYER", kLayerSubclasses};
 
 // The declared entities, then the declared table records.
 inline constexpr std::array<const Declaration*, 6> kDeclared = {&kLine,    &kCircle, &kArc,
                                                                 &kEllipse, &kText,   &kPolyline};
-inline constexpr std::array<const Declaration*, 1> kDeclaredTableRecords = {&kLayer};
+inline constexpr std::array<const Declaration*, 2> kDeclaredTableRecords = {&kLinetype, &kLayer};
 
 // The most modelled fields a declaration has (the size of a values array for any of them).
 inline constexpr std::size_t kMaxFields = [] {

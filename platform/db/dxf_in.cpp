@@ -376,7 +376,7 @@ private:
     std::vector<std::size_t> recordLine_;
     Tags tags_;                               // tagsOf's list, or the tags of the record being cut
     FirstOfCode firstOfCode_;                 // of tags_
-    std::vector<dxf_fields::Value> members_;  // makeEntity's, of a repeated group (kept for its room)
+    std::vector<dxf_fields::Value> members_;  // a repeated group's, as a record is read (kept for its room)
     // The entities made while cutting, in file order; their code page is the one the header
     // gave by then (a header after the entities, however unlikely, makes them again).
     std::vector<Prepared> prepared_;
@@ -677,20 +677,20 @@ bool DxfLoader::loadTables() {
                     if (id.slot()->keptRecord == ObjectSlot::kNew && r.handle)
                         tie(id, i);
                 } else {
-                    auto* rec = new AcDbLinetypeTableRecord();
-                    std::vector<double> dashes;
-                    for (const dxf::Tag& t : tags)
-                        if (t.code == 49)
-                            if (auto d = f.real(t))
-                                dashes.push_back(*d);
-                    if (!f.ok()) {
-                        delete rec;
+                    std::array<dxf_fields::Value, dxf_fields::kMaxFields> v{};
+                    const std::span<const dxf_fields::Field> dashFields =
+                        dxf_fields::kLinetype.subclasses.back().repeated;
+                    if (!readDeclared(f, dxf_fields::kLinetype, v) ||
+                        !readRepeated(f, dashFields, members_)) {
                         lts->close();
                         return false;
                     }
-                    const dxf::Tag* comments = f.find(3);
+                    std::vector<double> dashes;
+                    for (std::size_t at = 0; at < members_.size(); at += dashFields.size())
+                        dashes.push_back(members_[at].number);
+                    auto* rec = new AcDbLinetypeTableRecord();
                     if (rec->setName(name.c_str()) == Acad::eOk && lts->add(id, rec) == Acad::eOk) {
-                        rec->setComments(comments ? decode(comments->value).c_str() : "");
+                        rec->setComments(decode(v[1].text).c_str());
                         rec->setDashes(dashes);
                         rec->close();
                         tieRecord(id, i, r.handle != 0);

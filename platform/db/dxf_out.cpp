@@ -60,6 +60,9 @@ void writeField(Writer& out, const fields::Field& field, const fields::Value& v)
         case fields::Kind::Count:
             out.integer(field.code, v.integer);
             break;
+        case fields::Kind::Derived:
+            out.real(field.code, v.number);
+            break;
         case fields::Kind::Text:
             out.text(field.code, v.text);
             break;
@@ -67,6 +70,7 @@ void writeField(Writer& out, const fields::Field& field, const fields::Value& v)
             out.name(field.code, v.text);
             break;
         case fields::Kind::Fixed:
+        case fields::Kind::Constant:
             out.str(field.code, field.word);
             break;
         case fields::Kind::Dropped:
@@ -265,18 +269,12 @@ void AcDbBlockTableRecord::dxfOutFields(Writer& out) const {
 }
 
 void AcDbLinetypeTableRecord::dxfOutFields(Writer& out) const {
-    out.str(100, "AcDbSymbolTableRecord");
-    out.str(100, "AcDbLinetypeTableRecord");
-    out.name(2, getName());
-    out.integer(70, 0);
-    out.text(3, comments_);
-    out.integer(72, 65);
-    out.integer(73, static_cast<long long>(dashes_.size()));
-    out.real(40, patternLength());
-    for (double d : dashes_) {
-        out.real(49, d);
-        out.integer(74, 0);
-    }
+    const fields::Value values[] = {{.text = getName()},
+                                    {.text = comments_},
+                                    {.integer = static_cast<long long>(dashes_.size())},
+                                    {patternLength()}};
+    writeDeclared(out, fields::kLinetype, values, dashes_.size(),
+                  [&](std::size_t i, fields::Value* m) { m[0] = {dashes_[i]}; });
 }
 
 void AcDbLayerTableRecord::dxfOutFields(Writer& out) const {

@@ -551,7 +551,7 @@ void checkDeclaration(const fields::Declaration& declared,
                                                                       : next;
             next += 1;
             std::string value;
-            if (field.kind == fields::Kind::Fixed ||
+            if (field.kind == fields::Kind::Fixed || field.kind == fields::Kind::Constant ||
                 (field.kind == fields::Kind::Name && !field.word.empty()))
                 value = field.word;
             else if (field.kind == fields::Kind::Text || field.kind == fields::Kind::Name)
@@ -639,7 +639,7 @@ void checkDeclaration(const fields::Declaration& declared,
         ASSERT_EQ(written.count(field.code), 1u);
         const std::vector<std::string>& values = written.at(field.code);
         ASSERT_EQ(values.size(), given[field.code].size());
-        for (std::size_t i = 0; i < values.size(); ++i)
+        for (std::size_t i = 0; i < values.size() && field.kind != fields::Kind::Derived; ++i)
             if (field.kind == fields::Kind::Real || field.kind == fields::Kind::Angle)
                 EXPECT_NEAR(std::stod(values[i]), std::stod(given[field.code][i]), 1e-9);
             else
@@ -723,12 +723,21 @@ TEST(DxfIn, DeclaredTableRecordsReadAndWriteEveryDeclaredField) {
                        record + "  0\nENDTAB\n  0\nENDSEC\n  0\nEOF\n";
             },
             [&](AcDbDatabase& db) {
-                // The record's object (a layer, the declared table record), by the name it was given.
-                AcDbLayerTable* layers = nullptr;
-                ASSERT_EQ(db.getLayerTable(layers, AcDb::kForRead), Acad::eOk);
+                // The record's object, in its table by the name it was given.
+                AcDbSymbolTable* table = nullptr;
+                if (declared == &fields::kLayer) {
+                    AcDbLayerTable* layers = nullptr;
+                    ASSERT_EQ(db.getLayerTable(layers, AcDb::kForRead), Acad::eOk);
+                    table = layers;
+                } else {
+                    ASSERT_EQ(declared, &fields::kLinetype);
+                    AcDbLinetypeTable* linetypes = nullptr;
+                    ASSERT_EQ(db.getLinetypeTable(linetypes, AcDb::kForRead), Acad::eOk);
+                    table = linetypes;
+                }
                 AcDbObjectId id;
-                const Acad::ErrorStatus found = layers->getAt("Text of name", id);
-                layers->close();
+                const Acad::ErrorStatus found = table->getAt("Text of name", id);
+                table->close();
                 ASSERT_EQ(found, Acad::eOk);
                 mvk::db::Opened<AcDbObject> object(id, AcDb::kForWrite);
                 EXPECT_TRUE(object);
