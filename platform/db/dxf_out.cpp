@@ -788,11 +788,9 @@ using KeptTags = std::vector<std::pair<int, std::string_view>>;
 const std::set<int>& modelledCodes(std::string_view subclass) {
     static const std::set<int> none;
     static const std::unordered_map<std::string_view, std::set<int>> kCodes = [] {
-        // The declared entities' codes come from their declarations.
+        // The declared records' codes come from their declarations, their members' with them.
         std::unordered_map<std::string_view, std::set<int>> codes = {
             {"AcDbEntity", {8, 6, 62, 48, 60}},
-            {"AcDbPolyline", {90, 70, 10, 20, 40, 41, 42, 43, 91}},
-            {"AcDbLinetypeTableRecord", {2, 3, 72, 73, 40, 49, 74, 75, 340, 46, 50, 44, 45, 9}},
             {"AcDbGroup", {300, 70, 71, 340}},
         };
         for (const auto& declarations :
@@ -800,9 +798,10 @@ const std::set<int>& modelledCodes(std::string_view subclass) {
               std::span<const fields::Declaration* const>(fields::kDeclaredTableRecords)})
             for (const fields::Declaration* declared : declarations)
                 for (const fields::Subclass& s : declared->subclasses)
-                    for (const fields::Field& field : s.fields)
-                        if (field.modelled())
-                            codes[s.marker].insert(field.code);
+                    for (const auto& group : {s.fields, s.repeated})
+                        for (const fields::Field& field : group)
+                            if (field.modelled())
+                                codes[s.marker].insert(field.code);
         return codes;
     }();
     auto it = kCodes.find(subclass);
