@@ -3,21 +3,43 @@
 // of a changed record with the file's knows from them which codes the object now speaks for. A
 // change of the format is then made in one place.
 //
-// Declared so far: the entities whose fields are plain numbers (line, circle, arc). The others
-// (lightweight polyline, ellipse, text, hatch) and the table records still spell their codes
+// Declared so far: line, circle, arc, ellipse, text and lightweight polyline, and the linetype
+// and layer tables' records. The hatch (whose loops nest) and the group still spell their codes
 // out in dxf_in.cpp and dxf_out.cpp.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
+#include <numbers>
 #include <span>
 #include <string_view>
 
 namespace mvk::db::dxf_fields {
 
 enum class Kind {
-    Real,   // a number as it is
-    Angle,  // degrees in the file, radians in the object
+    Real,      // a number as it is
+    Angle,     // degrees in the file, radians in the object
+    Integer,   // a whole number (flags)
+    Text,      // a user's text: the drawing's code page in the file, UTF-8 in the object
+    Name,      // a symbol name (a table record's own, or one it refers to): as a text
+    Fixed,     // not the object's: always written as its word spells it, never read, and a
+               // changed record keeps the file's value
+    Constant,  // written as its word spells it, never read, and still the object's: a changed
+               // record takes it from the object, whose other values it gives the meaning of
+    Count,     // how many members the subclass's repeated group has: written from the object,
+               // never read (the members are counted as they come)
+    Derived,   // a number the object works out from its others: written, never read
+    Dropped,   // not the object's, never read or written: a changed record drops it (an
+               // identifier of a member the object may have changed)
+};
+
+enum class Write {
+    Always,
+    UnlessDefault,  // left out while the object's value is the fallback
+    Together,       // with a repeated member's other Together fields, all of them, unless every
+                    // one is at its fallback
+    Never,          // read only: the object keeps it in other fields
 };
 
 struct Field {
@@ -27,23 +49,63 @@ struct Field {
     double fallback;         // what a record that leaves the code out means
     bool required;           // a record without the code is damaged
     std::string_view since;  // the first version ($ACADVER) that has the code
+    Write write = Write::Always;
+    // A value the object holds as it was read, for checking that a field comes back: an
+    // ellipse's ratio is at most 1, its parameters grow from start to end, a flag field holds
+    // only the bits the object keeps. Zero leaves the choice free.
+    double sample = 0.0;
+    // A Fixed field's value as the file spells it; what a text or name field that a record
+    // leaves out means.
+    std::string_view word = {};
+    // Whether the code is the object's to speak for (a Fixed field's is the format's).
+    constexpr bool modelled() const { return kind != Kind::Fixed; }
+    // Whether the object gives and takes a value for the field.
+    constexpr bool valued() const {
+        return kind != Kind::Fixed && kind != Kind::Constant && kind != Kind::Dropped;
+    }
 };
 
-// The fields of one subclass, after its marker (group code 100).
+// A field's value on its way between a record and an object: a number, a whole number or a
+// text, as the field's kind says. A text read from a record is its bytes in the file; a text
+// given to the writer is UTF-8. `given` says whether the record had the code (the fallback
+// otherwise).
+struct Value {
+    double number = 0.0;
+    long long integer = 0;
+    std::string_view text = {};
+    bool given = false;
+};
+
+// The fields of one subclass, after its marker (group code 100), then those of its members
+// (a polyline's vertices): each member opens with the first repeated field's code.
 struct Subclass {
     std::string_view marker;
     std::span<const Field> fields;
+    std::span<const Field> repeated = {};
 };
 
 struct Declaration {
     std::string_view type;  // the record's type (group code 0)
     std::span<const Subclass> subclasses;
-    // The number of fields of all its subclasses: the values the object gives and takes, in
-    // the order of the declaration.
-    std::size_t fieldCount() const {
+    // Whether every field is a number or an angle, always written, none repeated (what a writer
+    // may take as plain numbers).
+    constexpr bool plainNumbers() const {
+        for (const Subclass& s : subclasses) {
+            if (!s.repeated.empty())
+                return false;
+            for (const Field& f : s.fields)
+                if ((f.kind != Kind::Real && f.kind != Kind::Angle) || f.write != Write::Always)
+                    return false;
+        }
+        return true;
+    }
+    // The number of modelled fields of all its subclasses (their members' apart): the values the
+    // object gives and takes, in the order of the declaration.
+    constexpr std::size_t fieldCount() const {
         std::size_t n = 0;
         for (const Subclass& s : subclasses)
-            n += s.fields.size();
+            for (const Field& f : s.fields)
+                n += f.valued() ? 1 : 0;
         return n;
     }
 };
@@ -66,20 +128,135 @@ inline constexpr Field kArcFields[] = {
     {"endAngle", 51, Kind::Angle, 360.0, false, "AC1009"},
 };
 
+// An ellipse's parameters are radians in the file too; its plane is the drawing's, written as
+// such (a record in another plane is not modelled).
+inline constexpr Field kEllipseFields[] = {
+    {"center.x", 10, Kind::Real, 0.0, true, "AC1012"},
+    {"center.y", 20, Kind::Real, 0.0, false, "AC1012"},
+    {"center.z", 30, Kind::Real, 0.0, false, "AC1012"},
+    {"majorAxis.x", 11, Kind::Real, 0.0, true, "AC1012"},
+    {"majorAxis.y", 21, Kind::Real, 0.0, false, "AC1012"},
+    {"majorAxis.z", 31, Kind::Real, 0.0, false, "AC1012"},
+    {"normal.x", 210, Kind::Fixed, 0.0, false, "AC1012", Write::Always, 0.0, "0.0"},
+    {"normal.y", 220, Kind::Fixed, 0.0, false, "AC1012", Write::Always, 0.0, "0.0"},
+    {"normal.z", 230, Kind::Fixed, 1.0, false, "AC1012", Write::Always, 0.0, "1.0"},
+    {"radiusRatio", 40, Kind::Real, 1.0, false, "AC1012", Write::Always, 0.5},
+    {"startParam", 41, Kind::Real, 0.0, false, "AC1012", Write::Always, 0.75},
+    {"endParam", 42, Kind::Real, 2 * std::numbers::pi, false, "AC1012", Write::Always, 2.5},
+};
+// A text's style is not modelled: the writer names the standard one.
+inline constexpr Field kTextFields[] = {
+    {"position.x", 10, Kind::Real, 0.0, true, "AC1009"},
+    {"position.y", 20, Kind::Real, 0.0, false, "AC1009"},
+    {"position.z", 30, Kind::Real, 0.0, false, "AC1009"},
+    {"height", 40, Kind::Real, 2.5, false, "AC1009"},
+    {"textString", 1, Kind::Text, 0.0, false, "AC1009"},
+    {"rotation", 50, Kind::Angle, 0.0, false, "AC1009", Write::UnlessDefault},
+    {"widthFactor", 41, Kind::Real, 1.0, false, "AC1009", Write::UnlessDefault},
+    {"textStyle", 7, Kind::Fixed, 0.0, false, "AC1009", Write::Always, 0.0, "Standard"},
+    {"mirrored", 71, Kind::Integer, 0.0, false, "AC1009", Write::UnlessDefault, 6.0},
+};
+
+// A layer's colour is signed: negative while the layer is off. A record without a name is not
+// the layer table's to model (it stays as the file has it), so the name is not required.
+inline constexpr Field kLayerFields[] = {
+    {"name", 2, Kind::Name, 0.0, false, "AC1009"},
+    {"flags", 70, Kind::Fixed, 0.0, false, "AC1009", Write::Always, 0.0, "0"},
+    {"color", 62, Kind::Integer, 7.0, false, "AC1009", Write::Always, -5.0},
+    {"linetype", 6, Kind::Name, 0.0, false, "AC1009", Write::Always, 0.0, "Continuous"},
+    {"lineweight", 370, Kind::Fixed, 0.0, false, "AC1015", Write::Always, 0.0, "-3"},
+};
+
+// A polyline's vertices repeat; their widths are written as a pair or not at all, and a vertex
+// without its own takes the constant width.
+inline constexpr Field kPolylineFields[] = {
+    {"numVerts", 90, Kind::Count, 0.0, false, "AC1014"},
+    {"closed", 70, Kind::Integer, 0.0, false, "AC1014", Write::Always, 1.0},
+    {"constantWidth", 43, Kind::Real, -1.0, false, "AC1014", Write::Never},
+};
+inline constexpr Field kPolylineVertexFields[] = {
+    {"vertex.x", 10, Kind::Real, 0.0, false, "AC1014"},
+    {"vertex.y", 20, Kind::Real, 0.0, false, "AC1014"},
+    {"vertex.startWidth", 40, Kind::Real, 0.0, false, "AC1014", Write::Together},
+    {"vertex.endWidth", 41, Kind::Real, 0.0, false, "AC1014", Write::Together},
+    {"vertex.bulge", 42, Kind::Real, 0.0, false, "AC1014", Write::UnlessDefault},
+    {"vertex.identifier", 91, Kind::Dropped, 0.0, false, "AC1024"},
+};
+
+// A linetype's dashes repeat; the object holds simple dashes only, so a changed record drops
+// what a complex dash (a shape or a text in the line) adds to one.
+inline constexpr Field kLinetypeFields[] = {
+    {"name", 2, Kind::Name, 0.0, false, "AC1009"},
+    {"flags", 70, Kind::Fixed, 0.0, false, "AC1009", Write::Always, 0.0, "0"},
+    {"comments", 3, Kind::Text, 0.0, false, "AC1009"},
+    {"alignment", 72, Kind::Constant, 0.0, false, "AC1009", Write::Always, 0.0, "65"},
+    {"numDashes", 73, Kind::Count, 0.0, false, "AC1009"},
+    {"patternLength", 40, Kind::Derived, 0.0, false, "AC1009"},
+};
+inline constexpr Field kLinetypeDashFields[] = {
+    {"dash.length", 49, Kind::Real, 0.0, false, "AC1009"},
+    {"dash.type", 74, Kind::Constant, 0.0, false, "AC1012", Write::Always, 0.0, "0"},
+    {"dash.shape", 75, Kind::Dropped, 0.0, false, "AC1012"},
+    {"dash.style", 340, Kind::Dropped, 0.0, false, "AC1012"},
+    {"dash.scale", 46, Kind::Dropped, 0.0, false, "AC1012"},
+    {"dash.rotation", 50, Kind::Dropped, 0.0, false, "AC1012"},
+    {"dash.offset.x", 44, Kind::Dropped, 0.0, false, "AC1012"},
+    {"dash.offset.y", 45, Kind::Dropped, 0.0, false, "AC1012"},
+    {"dash.text", 9, Kind::Dropped, 0.0, false, "AC1012"},
+};
+
 inline constexpr Subclass kLineSubclasses[] = {{"AcDbLine", kLineFields}};
 inline constexpr Subclass kCircleSubclasses[] = {{"AcDbCircle", kCircleFields}};
 inline constexpr Subclass kArcSubclasses[] = {{"AcDbCircle", kCircleFields}, {"AcDbArc", kArcFields}};
 
+inline constexpr Subclass kEllipseSubclasses[] = {{"AcDbEllipse", kEllipseFields}};
+// The second text marker opens the (empty) subclass of its alignment.
+inline constexpr Subclass kTextSubclasses[] = {{"AcDbText", kTextFields}, {"AcDbText", {}}};
+
+inline constexpr Subclass kPolylineSubclasses[] = {{"AcDbPolyline", kPolylineFields, kPolylineVertexFields}};
+
+inline constexpr Subclass kLinetypeSubclasses[] = {
+    {"AcDbSymbolTableRecord", {}}, {"AcDbLinetypeTableRecord", kLinetypeFields, kLinetypeDashFields}};
+inline constexpr Subclass kLayerSubclasses[] = {{"AcDbSymbolTableRecord", {}},
+                                                {"AcDbLayerTableRecord", kLayerFields}};
+
 inline constexpr Declaration kLine{"LINE", kLineSubclasses};
 inline constexpr Declaration kCircle{"CIRCLE", kCircleSubclasses};
 inline constexpr Declaration kArc{"ARC", kArcSubclasses};
+inline constexpr Declaration kEllipse{"ELLIPSE", kEllipseSubclasses};
+inline constexpr Declaration kText{"TEXT", kTextSubclasses};
+inline constexpr Declaration kPolyline{"LWPOLYLINE", kPolylineSubclasses};
+// Table records: each in the table of its own type's name.
+inline constexpr Declaration kLinetype{"LTYPE", kLinetypeSubclasses};
+inline constexpr Declaration kLayer{"LAYER", kLayerSubclasses};
 
-inline constexpr std::array<const Declaration*, 3> kDeclared = {&kLine, &kCircle, &kArc};
+// The declared entities, then the declared table records.
+inline constexpr std::array<const Declaration*, 6> kDeclared = {&kLine,    &kCircle, &kArc,
+                                                                &kEllipse, &kText,   &kPolyline};
+inline constexpr std::array<const Declaration*, 2> kDeclaredTableRecords = {&kLinetype, &kLayer};
 
-// The most fields a declaration has (the size of a values array for any of them).
-inline constexpr std::size_t kMaxFields = 8;
+// The most modelled fields a declaration has (the size of a values array for any of them).
+inline constexpr std::size_t kMaxFields = [] {
+    std::size_t most = 0;
+    for (const Declaration* d : kDeclared)
+        most = std::max(most, d->fieldCount());
+    for (const Declaration* d : kDeclaredTableRecords)
+        most = std::max(most, d->fieldCount());
+    return most;
+}();
 
-// The declaration of a record type; null when it has none.
+// The most repeated fields a subclass has (the size of a member's values for any of them).
+inline constexpr std::size_t kMaxRepeated = [] {
+    std::size_t most = 0;
+    for (const auto& declarations : {std::span<const Declaration* const>(kDeclared),
+                                     std::span<const Declaration* const>(kDeclaredTableRecords)})
+        for (const Declaration* d : declarations)
+            for (const Subclass& s : d->subclasses)
+                most = std::max(most, s.repeated.size());
+    return most;
+}();
+
+// The declaration of an entity type; null when it has none.
 inline const Declaration* declarationOf(std::string_view type) {
     for (const Declaration* d : kDeclared)
         if (d->type == type)

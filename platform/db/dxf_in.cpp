@@ -18,7 +18,9 @@
 #include <limits>
 #include <map>
 #include <optional>
+#include <span>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/db/database.h"
 #include "platform/db/dxf_audit.h"
@@ -178,21 +180,80 @@ std::string sizeText(std::size_t bytes) {
     return std::to_string(bytes) + " bytes";
 }
 
-// The values of a record by its declaration, in the declaration's order (angles in radians);
-// false, and the file refused, when a value is no number or a required one is missing.
+// A field's value from its tag (the fallback when there is none); false, and the file refused,
+// when the value is not of the field's kind.
+bool readField(const Fields& f, const dxf_fields::Field& field, const dxf::Tag* t, dxf_fields::Value& v) {
+    v.given = t != nullptr;
+    switch (field.kind) {
+        case dxf_fields::Kind::Text:
+        case dxf_fields::Kind::Name:
+            v.text = t ? t->value : field.word;
+            return true;
+        case dxf_fields::Kind::Integer: {
+            const auto value =
+                t ? f.integer(*t) : std::optional<long long>(static_cast<long long>(field.fallback));
+            if (value)
+                v.integer = *value;
+            return value.has_value();
+        }
+        case dxf_fields::Kind::Real:
+        case dxf_fields::Kind::Angle: {
+            const auto value = t ? f.real(*t) : std::optional<double>(field.fallback);
+            if (value)
+                v.number = field.kind == dxf_fields::Kind::Angle ? *value * M_PI / 180.0 : *value;
+            return value.has_value();
+        }
+        default:  // the format's or counted: nothing to read
+            v.given = false;
+            return true;
+    }
+}
+
+// The values of a record by its declaration, in the declaration's order (angles in radians,
+// texts as the file's bytes); false, and the file refused, when a value is not of its kind or a
+// required one is missing.
 bool readDeclared(const Fields& f, const dxf_fields::Declaration& declared,
-                  std::array<double, dxf_fields::kMaxFields>& values) {
+                  std::array<dxf_fields::Value, dxf_fields::kMaxFields>& values) {
     std::size_t i = 0;
     for (const dxf_fields::Subclass& subclass : declared.subclasses) {
         for (const dxf_fields::Field& field : subclass.fields) {
-            if (field.required && !f.has(field.code)) {
+            if (!field.valued())
+                continue;
+            const dxf::Tag* t = f.find(field.code);
+            if (field.required && !t) {
                 f.missing(field.code);
                 return false;
             }
-            const auto value = f.real(field.code, field.fallback);
-            if (!value)
+            if (!readField(f, field, t, values[i++]))
                 return false;
-            values[i++] = field.kind == dxf_fields::Kind::Angle ? *value * M_PI / 180.0 : *value;
+        }
+    }
+    return true;
+}
+
+// The members of a repeated group, its fields' values one member after another: each member
+// opens at the first field's code, the codes that follow fill it; a code before the first
+// member is checked and left. False, and the file refused, when a value is not of its kind.
+bool readRepeated(const Fields& f, std::span<const dxf_fields::Field> repeated,
+                  std::vector<dxf_fields::Value>& members) {
+    members.clear();
+    for (const dxf::Tag& t : f.tags()) {
+        std::size_t k = 0;
+        while (k < repeated.size() && (repeated[k].code != t.code || !repeated[k].valued()))
+            ++k;
+        if (k == repeated.size())
+            continue;
+        dxf_fields::Value v;
+        if (!readField(f, repeated[k], &t, v))
+            return false;
+        if (k == 0) {
+            const std::size_t at = members.size();
+            members.resize(at + repeated.size());
+            for (std::size_t j = 1; j < repeated.size(); ++j)
+                readField(f, repeated[j], nullptr, members[at + j]);
+            members[at] = v;
+        } else if (!members.empty()) {
+            members[members.size() - repeated.size() + k] = v;
         }
     }
     return true;
@@ -313,8 +374,9 @@ private:
     }
     // The line of the file each record starts at, for the messages about its values.
     std::vector<std::size_t> recordLine_;
-    Tags tags_;                // tagsOf's list, or the tags of the record being cut
-    FirstOfCode firstOfCode_;  // of tags_
+    Tags tags_;                               // tagsOf's list, or the tags of the record being cut
+    FirstOfCode firstOfCode_;                 // of tags_
+    std::vector<dxf_fields::Value> members_;  // a repeated group's, as a record is read (kept for its room)
     // The entities made while cutting, in file order; their code page is the one the header
     // gave by then (a header after the entities, however unlikely, makes them again).
     std::vector<Prepared> prepared_;
@@ -615,20 +677,20 @@ bool DxfLoader::loadTables() {
                     if (id.slot()->keptRecord == ObjectSlot::kNew && r.handle)
                         tie(id, i);
                 } else {
-                    auto* rec = new AcDbLinetypeTableRecord();
-                    std::vector<double> dashes;
-                    for (const dxf::Tag& t : tags)
-                        if (t.code == 49)
-                            if (auto d = f.real(t))
-                                dashes.push_back(*d);
-                    if (!f.ok()) {
-                        delete rec;
+                    std::array<dxf_fields::Value, dxf_fields::kMaxFields> v{};
+                    const std::span<const dxf_fields::Field> dashFields =
+                        dxf_fields::kLinetype.subclasses.back().repeated;
+                    if (!readDeclared(f, dxf_fields::kLinetype, v) ||
+                        !readRepeated(f, dashFields, members_)) {
                         lts->close();
                         return false;
                     }
-                    const dxf::Tag* comments = f.find(3);
+                    std::vector<double> dashes;
+                    for (std::size_t at = 0; at < members_.size(); at += dashFields.size())
+                        dashes.push_back(members_[at].number);
+                    auto* rec = new AcDbLinetypeTableRecord();
                     if (rec->setName(name.c_str()) == Acad::eOk && lts->add(id, rec) == Acad::eOk) {
-                        rec->setComments(comments ? decode(comments->value).c_str() : "");
+                        rec->setComments(decode(v[1].text).c_str());
                         rec->setDashes(dashes);
                         rec->close();
                         tieRecord(id, i, r.handle != 0);
@@ -638,11 +700,11 @@ bool DxfLoader::loadTables() {
                 }
                 lts->close();
             } else if (r.type == "LAYER" && table == "LAYER") {
-                auto color = f.integer(62, 7);
-                if (!color)
+                std::array<dxf_fields::Value, dxf_fields::kMaxFields> v{};
+                if (!readDeclared(f, dxf_fields::kLayer, v))
                     return false;
-                const dxf::Tag* lt = f.find(6);
-                std::string ltName = lt ? decode(lt->value) : "Continuous";
+                const long long color = v[1].integer;  // negative: the layer is off
+                const std::string ltName = decode(v[2].text);
                 AcDbObjectId ltId;
                 {
                     AcDbLinetypeTable* lts = nullptr;
@@ -655,7 +717,7 @@ bool DxfLoader::loadTables() {
                 AcCmColor c;
                 // A negative colour marks a layer that is off (any value: the sign of the most
                 // negative number has no positive counterpart).
-                const long long index = *color < 0 ? (*color < -255 ? 0 : -*color) : *color;
+                const long long index = color < 0 ? (color < -255 ? 0 : -color) : color;
                 c.setColorIndex(static_cast<unsigned short>(index >= 1 && index <= 255 ? index : 7));
                 AcDbLayerTable* layers = nullptr;
                 if (db.getLayerTable(layers, AcDb::kForWrite) != Acad::eOk)
@@ -676,7 +738,7 @@ bool DxfLoader::loadTables() {
                 layers->close();
                 if (rec) {
                     rec->setColor(c);
-                    rec->setIsOff(*color < 0);
+                    rec->setIsOff(color < 0);
                     rec->setLinetypeObjectId(ltId);
                     rec->close();
                     tieRecord(id, i, r.handle != 0);
@@ -755,79 +817,52 @@ AcDbEntity* DxfLoader::makeEntity(std::string_view type, const Fields& f) {
     if (!planar(f))
         return nullptr;
     if (const dxf_fields::Declaration* declared = dxf_fields::declarationOf(type)) {
-        std::array<double, dxf_fields::kMaxFields> v{};
+        std::array<dxf_fields::Value, dxf_fields::kMaxFields> v{};
         if (!readDeclared(f, *declared, v))
             return nullptr;
-        if (declared == &dxf_fields::kLine)
-            return new AcDbLine(AcGePoint3d(v[0], v[1], v[2]), AcGePoint3d(v[3], v[4], v[5]));
-        if (declared == &dxf_fields::kCircle)
-            return new AcDbCircle(AcGePoint3d(v[0], v[1], v[2]), AcGeVector3d(0, 0, 1), v[3]);
-        if (declared == &dxf_fields::kArc)
-            return new AcDbArc(AcGePoint3d(v[0], v[1], v[2]), v[3], v[4], v[5]);
-    }
-    if (type == "ELLIPSE") {
-        auto c = f.point(10), major = f.point(11);
-        auto ratio = f.real(40, 1.0), p0 = f.real(41, 0.0), p1 = f.real(42, kTwoPi);
-        if (!c || !major || !ratio || !p0 || !p1)
-            return nullptr;
-        auto* e = new AcDbEllipse();
-        AcGeVector3d axis(major->x, major->y, major->z);
-        if (e->set(*c, AcGeVector3d(0, 0, 1), axis, *ratio, *p0, *p1) != Acad::eOk) {
-            delete e;
-            return nullptr;
-        }
-        return e;
-    }
-    if (type == "TEXT") {
-        auto p = f.point(10);
-        auto h = f.real(40, 2.5), rot = f.real(50, 0.0), width = f.real(41, 1.0);
-        auto flags = f.integer(71, 0);
-        if (!p || !h || !rot || !width || !flags)
-            return nullptr;
-        const dxf::Tag* s = f.find(1);
-        auto* t =
-            new AcDbText(*p, s ? decode(s->value).c_str() : "", AcDbObjectId::kNull, *h, *rot * M_PI / 180.0);
-        t->setWidthFactor(*width);
-        t->mirrorInX((*flags & 2) != 0);
-        t->mirrorInY((*flags & 4) != 0);
-        return t;
-    }
-    if (type == "LWPOLYLINE") {
-        auto flags = f.integer(70, 0);
-        auto constant = f.real(43, -1.0);
-        if (!flags || !constant)
-            return nullptr;
-        auto* pl = new AcDbPolyline();
-        struct V {
-            double x = 0, y = 0, bulge = 0, w0 = -1, w1 = -1;
+        auto point = [&](std::size_t at) {
+            return AcGePoint3d(v[at].number, v[at + 1].number, v[at + 2].number);
         };
-        std::vector<V> vs;
-        for (const dxf::Tag& t : f.tags()) {
-            if (t.code != 10 && t.code != 20 && t.code != 40 && t.code != 41 && t.code != 42)
-                continue;
-            auto v = f.real(t);
-            if (!v) {
-                delete pl;
+        if (declared == &dxf_fields::kLine)
+            return new AcDbLine(point(0), point(3));
+        if (declared == &dxf_fields::kCircle)
+            return new AcDbCircle(point(0), AcGeVector3d(0, 0, 1), v[3].number);
+        if (declared == &dxf_fields::kArc)
+            return new AcDbArc(point(0), v[3].number, v[4].number, v[5].number);
+        if (declared == &dxf_fields::kEllipse) {
+            auto* e = new AcDbEllipse();
+            const AcGeVector3d axis(v[3].number, v[4].number, v[5].number);
+            if (e->set(point(0), AcGeVector3d(0, 0, 1), axis, v[6].number, v[7].number, v[8].number) !=
+                Acad::eOk) {
+                delete e;
                 return nullptr;
             }
-            if (t.code == 10) {
-                vs.push_back({*v, 0, 0, *constant, *constant});
-            } else if (!vs.empty()) {
-                if (t.code == 20)
-                    vs.back().y = *v;
-                else if (t.code == 40)
-                    vs.back().w0 = *v;
-                else if (t.code == 41)
-                    vs.back().w1 = *v;
-                else
-                    vs.back().bulge = *v;
-            }
+            return e;
         }
-        for (std::size_t i = 0; i < vs.size(); ++i)
-            pl->addVertexAt(static_cast<unsigned>(i), AcGePoint2d(vs[i].x, vs[i].y), vs[i].bulge, vs[i].w0,
-                            vs[i].w1);
-        pl->setClosed((*flags & 1) != 0);
-        return pl;
+        if (declared == &dxf_fields::kText) {
+            auto* t = new AcDbText(point(0), decode(v[4].text).c_str(), AcDbObjectId::kNull, v[3].number,
+                                   v[5].number);
+            t->setWidthFactor(v[6].number);
+            t->mirrorInX((v[7].integer & 2) != 0);
+            t->mirrorInY((v[7].integer & 4) != 0);
+            return t;
+        }
+        if (declared == &dxf_fields::kPolyline) {
+            const std::span<const dxf_fields::Field> vertexFields = declared->subclasses.front().repeated;
+            std::vector<dxf_fields::Value>& vertices = members_;
+            if (!readRepeated(f, vertexFields, vertices))
+                return nullptr;
+            const double constantWidth = v[2].number;
+            auto* pl = new AcDbPolyline();
+            for (std::size_t at = 0, i = 0; at < vertices.size(); at += vertexFields.size(), ++i) {
+                const dxf_fields::Value* m = &vertices[at];
+                pl->addVertexAt(static_cast<unsigned>(i), AcGePoint2d(m[0].number, m[1].number), m[4].number,
+                                m[2].given ? m[2].number : constantWidth,
+                                m[3].given ? m[3].number : constantWidth);
+            }
+            pl->setClosed((v[1].integer & 1) != 0);
+            return pl;
+        }
     }
     if (type == "HATCH")
         return makeHatch(f);

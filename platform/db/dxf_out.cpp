@@ -30,13 +30,92 @@ using mvk::dxf::Writer;
 // ----- entity fields ------------------------------------------------------------------------
 
 namespace {
+namespace fields = mvk::db::dxf_fields;
+
+// Whether a value is what a record that leaves the field out means.
+bool atDefault(const fields::Field& field, const fields::Value& v) {
+    switch (field.kind) {
+        case fields::Kind::Integer:
+            return v.integer == static_cast<long long>(field.fallback);
+        case fields::Kind::Angle:
+            return v.number == field.fallback * M_PI / 180.0;
+        case fields::Kind::Text:
+        case fields::Kind::Name:
+            return v.text == field.word;
+        default:
+            return v.number == field.fallback;
+    }
+}
+
+// One field's value, unless the declaration leaves it out.
+void writeField(Writer& out, const fields::Field& field, const fields::Value& v) {
+    if (field.write == fields::Write::Never ||
+        (field.write == fields::Write::UnlessDefault && atDefault(field, v)))
+        return;
+    switch (field.kind) {
+        case fields::Kind::Angle:
+            out.angle(field.code, v.number);
+            break;
+        case fields::Kind::Integer:
+        case fields::Kind::Count:
+            out.integer(field.code, v.integer);
+            break;
+        case fields::Kind::Derived:
+            out.real(field.code, v.number);
+            break;
+        case fields::Kind::Text:
+            out.text(field.code, v.text);
+            break;
+        case fields::Kind::Name:
+            out.name(field.code, v.text);
+            break;
+        case fields::Kind::Fixed:
+        case fields::Kind::Constant:
+            out.str(field.code, field.word);
+            break;
+        case fields::Kind::Dropped:
+            break;
+        case fields::Kind::Real:
+            out.real(field.code, v.number);
+    }
+}
+
 // A record's fields by its declaration: each subclass's marker, then its values in the
-// declaration's order (angles given in radians).
-void writeDeclared(Writer& out, const mvk::db::dxf_fields::Declaration& declared, const double* values) {
-    for (const mvk::db::dxf_fields::Subclass& subclass : declared.subclasses) {
+// declaration's order (angles given in radians, texts in UTF-8), the format's fixed values where
+// it declares them, then the members of a repeated group: `memberCount` of them, each filled in
+// by `member(i, values)` (values for all its repeated fields).
+template <typename Member = void (*)(std::size_t, fields::Value*)>
+void writeDeclared(Writer& out, const fields::Declaration& declared, const fields::Value* values,
+                   std::size_t memberCount = 0, Member member = nullptr) {
+    static const fields::Value kNone;
+    for (const fields::Subclass& subclass : declared.subclasses) {
         out.str(100, subclass.marker);
-        for (const mvk::db::dxf_fields::Field& field : subclass.fields) {
-            if (field.kind == mvk::db::dxf_fields::Kind::Angle)
+        for (const fields::Field& field : subclass.fields)
+            writeField(out, field, field.valued() ? *values++ : kNone);
+        if (subclass.repeated.empty())
+            continue;
+        std::array<fields::Value, fields::kMaxRepeated> m;
+        for (std::size_t i = 0; i < memberCount; ++i) {
+            member(i, m.data());
+            bool together = false;
+            for (std::size_t k = 0; k < subclass.repeated.size(); ++k)
+                together = together || (subclass.repeated[k].write == fields::Write::Together &&
+                                        !atDefault(subclass.repeated[k], m[k]));
+            for (std::size_t k = 0; k < subclass.repeated.size(); ++k)
+                if (subclass.repeated[k].write != fields::Write::Together || together)
+                    writeField(out, subclass.repeated[k], m[k]);
+        }
+    }
+}
+
+// The same for a declaration of plain numbers (every field a number or an angle, always
+// written): the values as numbers, without a kind to look at for each, as the entities drawings
+// hold most of (lines, circles, arcs) are written.
+void writeDeclared(Writer& out, const fields::Declaration& declared, const double* values) {
+    for (const fields::Subclass& subclass : declared.subclasses) {
+        out.str(100, subclass.marker);
+        for (const fields::Field& field : subclass.fields) {
+            if (field.kind == fields::Kind::Angle)
                 out.angle(field.code, *values++);
             else
                 out.real(field.code, *values++);
@@ -46,63 +125,58 @@ void writeDeclared(Writer& out, const mvk::db::dxf_fields::Declaration& declared
 }  // namespace
 
 void AcDbLine::dxfOutFields(Writer& out) const {
+    static_assert(fields::kLine.plainNumbers());
     const double values[] = {start_.x, start_.y, start_.z, end_.x, end_.y, end_.z};
-    writeDeclared(out, mvk::db::dxf_fields::kLine, values);
+    writeDeclared(out, fields::kLine, values);
 }
 
 void AcDbPolyline::dxfOutFields(Writer& out) const {
-    out.str(100, "AcDbPolyline");
-    out.integer(90, static_cast<long long>(vertices_.size()));
-    out.integer(70, closed_ ? 1 : 0);
-    for (const auto& v : vertices_) {
-        out.point2(10, v.point.x, v.point.y);
-        if (v.startWidth > 0 || v.endWidth > 0) {
-            out.real(40, std::max(0.0, v.startWidth));
-            out.real(41, std::max(0.0, v.endWidth));
-        }
-        if (v.bulge != 0)
-            out.real(42, v.bulge);
-    }
+    const fields::Value values[] = {
+        {.integer = static_cast<long long>(vertices_.size())}, {.integer = closed_ ? 1 : 0}, {}};
+    static_assert(std::size(fields::kPolylineVertexFields) == 6);
+    writeDeclared(out, fields::kPolyline, values, vertices_.size(), [&](std::size_t i, fields::Value* m) {
+        const Vertex& v = vertices_[i];
+        // Widths of -1 (the default width) are written as none.
+        m[0] = {v.point.x};
+        m[1] = {v.point.y};
+        m[2] = {std::max(0.0, v.startWidth)};
+        m[3] = {std::max(0.0, v.endWidth)};
+        m[4] = {v.bulge};
+    });
 }
 
 void AcDbCircle::dxfOutFields(Writer& out) const {
+    static_assert(fields::kCircle.plainNumbers());
     const double values[] = {center_.x, center_.y, center_.z, radius_};
-    writeDeclared(out, mvk::db::dxf_fields::kCircle, values);
+    writeDeclared(out, fields::kCircle, values);
 }
 
 void AcDbArc::dxfOutFields(Writer& out) const {
+    static_assert(fields::kArc.plainNumbers());
     const double start = acgeNormalizeAngle(start_);
     const double values[] = {center_.x, center_.y, center_.z,
                              radius_,   start,     acgeNormalizeAngle(start + acgeCcwSweep(start_, end_))};
-    writeDeclared(out, mvk::db::dxf_fields::kArc, values);
+    writeDeclared(out, fields::kArc, values);
 }
 
 void AcDbEllipse::dxfOutFields(Writer& out) const {
-    out.str(100, "AcDbEllipse");
-    out.point(10, center_.x, center_.y, center_.z);
-    out.point(11, major_.x, major_.y, major_.z);
-    out.point(210, 0, 0, 1);
-    out.real(40, ratio_);
-    double start = acgeNormalizeAngle(start_);
-    double sweep = acgeCcwSweep(start_, end_);
-    out.real(41, start);
-    out.real(42, acgeIsFullTurn(sweep) ? start + kTwoPi : start + sweep);
+    const double start = acgeNormalizeAngle(start_);
+    const double sweep = acgeCcwSweep(start_, end_);
+    const fields::Value values[] = {
+        {center_.x}, {center_.y}, {center_.z},
+        {major_.x},  {major_.y},  {major_.z},
+        {ratio_},    {start},     {acgeIsFullTurn(sweep) ? start + kTwoPi : start + sweep}};
+    writeDeclared(out, fields::kEllipse, values);
 }
 
 void AcDbText::dxfOutFields(Writer& out) const {
-    out.str(100, "AcDbText");
-    out.point(10, position_.x, position_.y, position_.z);
-    out.real(40, height_);
-    out.text(1, text_);
-    if (rotation_ != 0)
-        out.angle(50, acgeNormalizeAngle(rotation_));
-    if (widthFactor_ != 1.0)
-        out.real(41, widthFactor_);
-    out.str(7, "Standard");
-    int flags = (mirroredX_ ? 2 : 0) | (mirroredY_ ? 4 : 0);
-    if (flags)
-        out.integer(71, flags);
-    out.str(100, "AcDbText");
+    const fields::Value values[] = {
+        {position_.x},   {position_.y},
+        {position_.z},   {height_},
+        {.text = text_}, {rotation_ == 0 ? 0.0 : acgeNormalizeAngle(rotation_)},
+        {widthFactor_},  {.integer = (mirroredX_ ? 2 : 0) | (mirroredY_ ? 4 : 0)},
+    };
+    writeDeclared(out, fields::kText, values);
 }
 
 void AcDbHatch::dxfOutFields(Writer& out) const {
@@ -195,33 +269,23 @@ void AcDbBlockTableRecord::dxfOutFields(Writer& out) const {
 }
 
 void AcDbLinetypeTableRecord::dxfOutFields(Writer& out) const {
-    out.str(100, "AcDbSymbolTableRecord");
-    out.str(100, "AcDbLinetypeTableRecord");
-    out.name(2, getName());
-    out.integer(70, 0);
-    out.text(3, comments_);
-    out.integer(72, 65);
-    out.integer(73, static_cast<long long>(dashes_.size()));
-    out.real(40, patternLength());
-    for (double d : dashes_) {
-        out.real(49, d);
-        out.integer(74, 0);
-    }
+    const fields::Value values[] = {{.text = getName()},
+                                    {.text = comments_},
+                                    {.integer = static_cast<long long>(dashes_.size())},
+                                    {patternLength()}};
+    writeDeclared(out, fields::kLinetype, values, dashes_.size(),
+                  [&](std::size_t i, fields::Value* m) { m[0] = {dashes_[i]}; });
 }
 
 void AcDbLayerTableRecord::dxfOutFields(Writer& out) const {
-    out.str(100, "AcDbSymbolTableRecord");
-    out.str(100, "AcDbLayerTableRecord");
-    out.name(2, getName());
-    out.integer(70, 0);
     const int color = color_.colorIndex() >= 1 && color_.colorIndex() <= 255 ? color_.colorIndex() : 7;
-    out.integer(62, off_ ? -color : color);
     std::string ltName = "Continuous";
     if (mvk::db::ObjectSlot* slot = linetype_.slot(); slot && slot->object)
         if (auto* lt = AcDbLinetypeTableRecord::cast(slot->object))
             ltName = lt->getName();
-    out.name(6, ltName);
-    out.integer(370, -3);
+    const fields::Value values[] = {
+        {.text = getName()}, {.integer = off_ ? -color : color}, {.text = ltName}};
+    writeDeclared(out, fields::kLayer, values);
 }
 
 namespace mvk::db {
@@ -724,20 +788,20 @@ using KeptTags = std::vector<std::pair<int, std::string_view>>;
 const std::set<int>& modelledCodes(std::string_view subclass) {
     static const std::set<int> none;
     static const std::unordered_map<std::string_view, std::set<int>> kCodes = [] {
-        // The declared entities' codes come from their declarations.
+        // The declared records' codes come from their declarations, their members' with them.
         std::unordered_map<std::string_view, std::set<int>> codes = {
             {"AcDbEntity", {8, 6, 62, 48, 60}},
-            {"AcDbEllipse", {10, 20, 30, 11, 21, 31, 40, 41, 42}},
-            {"AcDbText", {1, 10, 20, 30, 40, 41, 50, 71}},
-            {"AcDbPolyline", {90, 70, 10, 20, 40, 41, 42, 43, 91}},
-            {"AcDbLayerTableRecord", {2, 62, 6}},
-            {"AcDbLinetypeTableRecord", {2, 3, 72, 73, 40, 49, 74, 75, 340, 46, 50, 44, 45, 9}},
             {"AcDbGroup", {300, 70, 71, 340}},
         };
-        for (const mvk::db::dxf_fields::Declaration* declared : mvk::db::dxf_fields::kDeclared)
-            for (const mvk::db::dxf_fields::Subclass& s : declared->subclasses)
-                for (const mvk::db::dxf_fields::Field& field : s.fields)
-                    codes[s.marker].insert(field.code);
+        for (const auto& declarations :
+             {std::span<const fields::Declaration* const>(fields::kDeclared),
+              std::span<const fields::Declaration* const>(fields::kDeclaredTableRecords)})
+            for (const fields::Declaration* declared : declarations)
+                for (const fields::Subclass& s : declared->subclasses)
+                    for (const auto& group : {s.fields, s.repeated})
+                        for (const fields::Field& field : group)
+                            if (field.modelled())
+                                codes[s.marker].insert(field.code);
         return codes;
     }();
     auto it = kCodes.find(subclass);

@@ -15,6 +15,7 @@
 #include "platform/db/dxf_audit.h"
 #include "platform/db/dxf_fields.h"
 #include "platform/db/dxf_kept.h"
+#include "platform/db/dxf_writer.h"
 #include "platform/db/opened.h"
 #include "tests/support/run_command.h"
 #include "tests/support/temp_folder.h"
@@ -527,68 +528,220 @@ TEST(DxfIn, TextsAreReadInTheFilesCodePage) {
     }
 }
 
-// A damaged file is refused with the line and the reason.
-// The entities whose group codes are declared once (platform/db/dxf_fields.h): every declared
-// field is read from the record and, once the entity has changed, written back from the object
-// by the same declaration; a record without a required field is refused with its code.
-TEST(DxfIn, DeclaredEntitiesReadAndWriteEveryDeclaredField) {
-    namespace fields = mvk::db::dxf_fields;
-    for (const fields::Declaration* declared : fields::kDeclared) {
-        SCOPED_TRACE(std::string(declared->type));
-        std::map<int, double> given;
-        double next = 1.25;
-        for (const fields::Subclass& subclass : declared->subclasses)
-            for (const fields::Field& field : subclass.fields) {
-                given[field.code] = field.kind == fields::Kind::Angle ? next * 20 : next;
-                next += 1;
-            }
-        auto drawing = [&](int leftOut) {
-            std::string text =
-                "  0\nSECTION\n  2\nENTITIES\n  0\n" + std::string(declared->type) + "\n  5\n2A\n  8\n0\n";
-            for (const fields::Subclass& subclass : declared->subclasses) {
-                text += "100\n" + std::string(subclass.marker) + "\n";
-                for (const fields::Field& field : subclass.fields)
-                    if (field.code != leftOut)
-                        text += std::to_string(field.code) + "\n" + std::to_string(given[field.code]) + "\n";
-            }
-            return text + "  0\nENDSEC\n  0\nEOF\n";
-        };
-        std::string error;
-        auto db = AcDbDatabase::readDxfText(drawing(-1), error);
-        ASSERT_TRUE(db) << error;
-        ASSERT_EQ(modelSpaceKinds(*db), (std::map<std::string, int>{{std::string(declared->type), 1}}));
-        {
-            mvk::db::Opened<AcDbBlockTableRecord> ms;
-            ASSERT_EQ(acdbOpenObject(ms.receive(), db->modelSpaceId(), AcDb::kForRead), Acad::eOk);
-            mvk::db::Opened<AcDbEntity> entity(ms->entityIds().front(), AcDb::kForWrite);  // now changed
-            ASSERT_TRUE(entity);
+namespace fields = mvk::db::dxf_fields;
+
+// Every declared field of a record is read from it and, once its object has changed, written back
+// from the object by the same declaration (each member of a repeated group in turn), the format's
+// fixed values as declared; a field written only away from its default is left out at it, one
+// only read never written; a record without a required field is refused with its code.
+// `drawingOf` puts the record (handle 2A) into a drawing; `change` opens its object for write.
+void checkDeclaration(const fields::Declaration& declared,
+                      const std::function<std::string(const std::string&)>& drawingOf,
+                      const std::function<void(AcDbDatabase&)>& change) {
+    SCOPED_TRACE(std::string(declared.type));
+    constexpr int kMembers = 2;  // of a repeated group
+    // The values each code is given, as the file spells them (one a member when repeated): the
+    // field's sample, or else a number of its own so that two fields mixed up show.
+    std::map<int, std::vector<std::string>> given;
+    double next = 1.25;
+    auto give = [&](const fields::Field& field, int times) {
+        for (int i = 0; i < times; ++i) {
+            const double number = field.sample != 0                   ? field.sample
+                                  : field.kind == fields::Kind::Angle ? next * 20
+                                                                      : next;
+            next += 1;
+            std::string value;
+            if (field.kind == fields::Kind::Fixed || field.kind == fields::Kind::Constant ||
+                (field.kind == fields::Kind::Name && !field.word.empty()))
+                value = field.word;
+            else if (field.kind == fields::Kind::Text || field.kind == fields::Kind::Name)
+                value = "Text of " + std::string(field.attribute);
+            else if (field.kind == fields::Kind::Count)
+                value = std::to_string(kMembers);
+            else if (field.kind == fields::Kind::Integer || field.kind == fields::Kind::Dropped)
+                value = std::to_string(static_cast<long long>(number));
+            else
+                value = mvk::dxf::Writer::formatReal(number);
+            given[field.code].push_back(value);
         }
+    };
+    for (const fields::Subclass& subclass : declared.subclasses) {
+        for (const fields::Field& field : subclass.fields)
+            give(field, 1);
+        for (const fields::Field& field : subclass.repeated)
+            give(field, kMembers);
+    }
+    auto drawing = [&](auto leftOut) {
+        std::string record = "  0\n" + std::string(declared.type) + "\n  5\n2A\n";
+        if (declared.subclasses.front().marker != "AcDbSymbolTableRecord")
+            record += "  8\n0\n";
+        auto put = [&](const fields::Field& field, int member) {
+            if (!leftOut(field))
+                record += std::to_string(field.code) + "\n" + given[field.code][member] + "\n";
+        };
+        for (const fields::Subclass& subclass : declared.subclasses) {
+            record += "100\n" + std::string(subclass.marker) + "\n";
+            for (const fields::Field& field : subclass.fields)
+                put(field, 0);
+            for (int m = 0; !subclass.repeated.empty() && m < kMembers; ++m)
+                for (const fields::Field& field : subclass.repeated)
+                    put(field, m);
+        }
+        return drawingOf(record);
+    };
+    // The record's values of each declared code, as the object writes it back.
+    auto savedChanged = [&](const std::string& text) {
+        std::map<int, std::vector<std::string>> written;
+        std::string error;
+        auto db = AcDbDatabase::readDxfText(text, error);
+        EXPECT_TRUE(db) << error;
+        if (!db)
+            return written;
+        change(*db);
         const std::string saved = db->dxfOutToString(&error);
-        ASSERT_FALSE(saved.empty()) << error;
+        EXPECT_FALSE(saved.empty()) << error;
         // Written from the object: its numbers in the writer's shortest form, not the file's.
         EXPECT_EQ(saved.find("1.250000"), std::string::npos);
-        std::map<int, double> written;
-        bool inEntity = false;
+        std::map<int, std::vector<std::string>> record;
         for (const auto& [code, value] : mvk::db::keptTags(saved)) {
-            if (code == 0)
-                inEntity = value == declared->type;
-            else if (inEntity && given.count(code) && !written.count(code))
-                written[code] = std::stod(std::string(value));
-        }
-        ASSERT_EQ(written.size(), given.size());
-        for (const auto& [code, value] : given)
-            EXPECT_NEAR(written[code], value, 1e-9) << "group code " << code;
-        for (const fields::Subclass& subclass : declared->subclasses)
-            for (const fields::Field& field : subclass.fields) {
-                if (!field.required)
-                    continue;
-                EXPECT_FALSE(AcDbDatabase::readDxfText(drawing(field.code), error));
-                EXPECT_NE(error.find(std::string(declared->type) + " has no group code " +
-                                     std::to_string(field.code)),
-                          std::string::npos)
-                    << error;
+            if (code == 0) {
+                if (record.count(5) && record[5] == std::vector<std::string>{"2A"})
+                    written = record;
+                record.clear();
+                if (value != declared.type)
+                    record[5] = {""};  // another type's: never the one
+            } else if (given.count(code) || (code == 5 && !record.count(5))) {
+                record[code].emplace_back(value);
             }
+        }
+        written.erase(5);
+        return written;
+    };
+    auto readOnly = [](const fields::Field& field) {
+        return field.write == fields::Write::Never || field.kind == fields::Kind::Dropped;
+    };
+    auto each = [&](auto check) {
+        for (const fields::Subclass& subclass : declared.subclasses) {
+            for (const fields::Field& field : subclass.fields)
+                check(field);
+            for (const fields::Field& field : subclass.repeated)
+                check(field);
+        }
+    };
+
+    const auto written = savedChanged(drawing([](const fields::Field&) { return false; }));
+    each([&](const fields::Field& field) {
+        SCOPED_TRACE("group code " + std::to_string(field.code));
+        if (readOnly(field)) {
+            EXPECT_EQ(written.count(field.code), 0u);
+            return;
+        }
+        ASSERT_EQ(written.count(field.code), 1u);
+        const std::vector<std::string>& values = written.at(field.code);
+        ASSERT_EQ(values.size(), given[field.code].size());
+        for (std::size_t i = 0; i < values.size() && field.kind != fields::Kind::Derived; ++i)
+            if (field.kind == fields::Kind::Real || field.kind == fields::Kind::Angle)
+                EXPECT_NEAR(std::stod(values[i]), std::stod(given[field.code][i]), 1e-9);
+            else
+                EXPECT_EQ(values[i], given[field.code][i]);
+    });
+
+    // Left out, the fields written only away from their defaults stay out.
+    auto notAlways = [&](const fields::Field& field) {
+        return field.write != fields::Write::Always && field.kind != fields::Kind::Count;
+    };
+    const auto atDefaults = savedChanged(drawing(notAlways));
+    each([&](const fields::Field& field) {
+        EXPECT_EQ(atDefaults.count(field.code), notAlways(field) || readOnly(field) ? 0u : 1u)
+            << "group code " << field.code;
+    });
+
+    std::string error;
+    each([&](const fields::Field& field) {
+        if (!field.required)
+            return;
+        EXPECT_FALSE(AcDbDatabase::readDxfText(
+            drawing([&](const fields::Field& f) { return f.code == field.code; }), error));
+        EXPECT_NE(error.find(std::string(declared.type) + " has no group code " + std::to_string(field.code)),
+                  std::string::npos)
+            << error;
+    });
+}
+
+TEST(DxfIn, DeclaredEntitiesReadAndWriteEveryDeclaredField) {
+    for (const fields::Declaration* declared : fields::kDeclared)
+        checkDeclaration(
+            *declared,
+            [](const std::string& record) {
+                return "  0\nSECTION\n  2\nENTITIES\n" + record + "  0\nENDSEC\n  0\nEOF\n";
+            },
+            [&](AcDbDatabase& db) {
+                EXPECT_EQ(modelSpaceKinds(db),
+                          (std::map<std::string, int>{{std::string(declared->type), 1}}));
+                mvk::db::Opened<AcDbBlockTableRecord> ms;
+                ASSERT_EQ(acdbOpenObject(ms.receive(), db.modelSpaceId(), AcDb::kForRead), Acad::eOk);
+                mvk::db::Opened<AcDbEntity> entity(ms->entityIds().front(), AcDb::kForWrite);
+                EXPECT_TRUE(entity);
+            });
+}
+
+// A polyline vertex without widths of its own takes the constant width; one it gives itself
+// is its own, the other still the constant.
+TEST(DxfIn, PolylineVerticesTakeTheConstantWidthWhereTheyGiveNone) {
+    const std::string text =
+        "  0\nSECTION\n  2\nENTITIES\n  0\nLWPOLYLINE\n  5\n2A\n  8\n0\n100\nAcDbPolyline\n"
+        " 90\n3\n 70\n1\n 43\n0.5\n 10\n0\n 20\n0\n 10\n1\n 20\n0\n 40\n2\n 10\n1\n 20\n1\n"
+        " 41\n3\n 42\n0.25\n  0\nENDSEC\n  0\nEOF\n";
+    std::string error;
+    auto db = AcDbDatabase::readDxfText(text, error);
+    ASSERT_TRUE(db) << error;
+    mvk::db::Opened<AcDbBlockTableRecord> ms;
+    ASSERT_EQ(acdbOpenObject(ms.receive(), db->modelSpaceId(), AcDb::kForRead), Acad::eOk);
+    ASSERT_EQ(ms->entityIds().size(), 1u);
+    auto* pl = AcDbPolyline::cast(ms->entityIds()[0].slot()->object);
+    ASSERT_TRUE(pl);
+    ASSERT_EQ(pl->numVerts(), 3u);
+    EXPECT_TRUE(pl->isClosed());
+    const double expected[3][3] = {{0.5, 0.5, 0}, {2, 0.5, 0}, {0.5, 3, 0.25}};
+    for (unsigned i = 0; i < 3; ++i) {
+        double w0 = 0, w1 = 0, bulge = 0;
+        ASSERT_EQ(pl->getWidthsAt(i, w0, w1), Acad::eOk);
+        ASSERT_EQ(pl->getBulgeAt(i, bulge), Acad::eOk);
+        EXPECT_EQ((std::array<double, 3>{w0, w1, bulge}),
+                  (std::array<double, 3>{expected[i][0], expected[i][1], expected[i][2]}))
+            << "vertex " << i;
     }
+}
+
+TEST(DxfIn, DeclaredTableRecordsReadAndWriteEveryDeclaredField) {
+    for (const fields::Declaration* declared : fields::kDeclaredTableRecords)
+        checkDeclaration(
+            *declared,
+            [&](const std::string& record) {
+                const std::string table(declared->type);
+                return "  0\nSECTION\n  2\nTABLES\n  0\nTABLE\n  2\n" + table + "\n  5\n2\n 70\n1\n" +
+                       record + "  0\nENDTAB\n  0\nENDSEC\n  0\nEOF\n";
+            },
+            [&](AcDbDatabase& db) {
+                // The record's object, in its table by the name it was given.
+                AcDbSymbolTable* table = nullptr;
+                if (declared == &fields::kLayer) {
+                    AcDbLayerTable* layers = nullptr;
+                    ASSERT_EQ(db.getLayerTable(layers, AcDb::kForRead), Acad::eOk);
+                    table = layers;
+                } else {
+                    ASSERT_EQ(declared, &fields::kLinetype);
+                    AcDbLinetypeTable* linetypes = nullptr;
+                    ASSERT_EQ(db.getLinetypeTable(linetypes, AcDb::kForRead), Acad::eOk);
+                    table = linetypes;
+                }
+                AcDbObjectId id;
+                const Acad::ErrorStatus found = table->getAt("Text of name", id);
+                table->close();
+                ASSERT_EQ(found, Acad::eOk);
+                mvk::db::Opened<AcDbObject> object(id, AcDb::kForWrite);
+                EXPECT_TRUE(object);
+            });
 }
 
 // Entities are made as the file is cut: what is known only later still decides. A header after
@@ -632,6 +785,7 @@ TEST(DxfIn, EntitiesMadeWhileCuttingFollowWhatTheRestOfTheFileSays) {
     EXPECT_NE(error.find("LINE: group code 10 needs a number, not \"abc\""), std::string::npos) << error;
 }
 
+// A damaged file is refused with the line and the reason.
 TEST(DxfIn, DamagedFilesAreRefusedWithTheLineAndTheReason) {
     const std::string line =
         "  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n  5\n2A\n  8\n0\n 10\n1.0\n 20\n2.0\n 11\n3.0\n 21\n4.0\n";
