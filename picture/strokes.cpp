@@ -26,7 +26,8 @@ std::vector<AcGePoint2d> tessellateArc(const AcGePoint2d& center, double radius,
         y = x * sn + y * c;
         x = nx;
     }
-    pts.emplace_back(center.x + radius * std::cos(start + sweep), center.y + radius * std::sin(start + sweep));
+    pts.emplace_back(center.x + radius * std::cos(start + sweep),
+                     center.y + radius * std::sin(start + sweep));
     return pts;
 }
 

@@ -60,8 +60,9 @@ TEST(CatalogueSheet, OnePagePerRecordInAWholePdf) {
         return mvk::test::countOf("\n" + text.output, "\n" + line + "\n");
     };
     EXPECT_EQ(lines("26.5"), 1) << text.output;
-    EXPECT_EQ(lines("\xc3\x98" "16"), 1) << text.output;
-    EXPECT_EQ(lines("\xc3\x98" "3"), 2) << text.output;
+    const std::string diameter = "\xc3\x98";  // Ø
+    EXPECT_EQ(lines(diameter + "16"), 1) << text.output;
+    EXPECT_EQ(lines(diameter + "3"), 2) << text.output;
 }
 
 TEST(CatalogueSheet, WrongCommandLinesAndUnwritableTargetsWriteNothing) {
