@@ -7,6 +7,7 @@
 #include <chrono>
 #include <ctime>
 #include <string>
+#include <vector>
 
 #include "catalogue/kaz_global.h"
 #include "drawkit/model_space.h"
@@ -70,7 +71,8 @@ BENCHMARK(BM_ViewCycleRegeneration)->Unit(benchmark::kMicrosecond);
 // A long session: 100,000 view cycles in one drawing, timed per thousand. Each cycle leaves an
 // erased set of entities and a group behind, as placements do; the cost of a cycle must not
 // grow with them. The counters are the microseconds per cycle of the first and the last
-// thousand, and the slowest thousand.
+// thousand, and the slowest thousand; and, steadier on a machine where one thousand can be
+// caught by another program, the medians of the first and the last ten thousands.
 void BM_ViewCycleLongSession(benchmark::State& state) {
     Fixture& f = fixture();
     constexpr int kCycles = 100000, kBlock = 1000;
@@ -83,6 +85,7 @@ void BM_ViewCycleLongSession(benchmark::State& state) {
         ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
         return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
     };
+    std::vector<double> blockCpu;
     for (auto _ : state) {
         for (int block = 0; block < kCycles / kBlock; ++block) {
             auto start = std::chrono::steady_clock::now();
@@ -98,6 +101,7 @@ void BM_ViewCycleLongSession(benchmark::State& state) {
                 std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count() /
                 kBlock;
             double cpu = (cpuNow() - cpuStart) / kBlock;
+            blockCpu.push_back(cpu);
             if (block == 0) {
                 first = us;
                 firstCpu = cpu;
@@ -114,6 +118,15 @@ void BM_ViewCycleLongSession(benchmark::State& state) {
     state.counters["first_1000_cpu_us_per_cycle"] = firstCpu;
     state.counters["last_1000_cpu_us_per_cycle"] = lastCpu;
     state.counters["slowest_1000_cpu_us_per_cycle"] = slowestCpu;
+    auto median = [](std::vector<double> v) {
+        std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+        return v[v.size() / 2];
+    };
+    if (blockCpu.size() >= 20) {
+        state.counters["first_10_median_cpu_us_per_cycle"] =
+            median({blockCpu.begin(), blockCpu.begin() + 10});
+        state.counters["last_10_median_cpu_us_per_cycle"] = median({blockCpu.end() - 10, blockCpu.end()});
+    }
     state.counters["handles"] = static_cast<double>(f.doc->database()->handseed());
 }
 BENCHMARK(BM_ViewCycleLongSession)->Iterations(1)->Unit(benchmark::kSecond);
