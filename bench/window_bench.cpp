@@ -337,8 +337,8 @@ void BM_BigDrawingFrameAfterRedraw(benchmark::State& state) {
     state.counters["entities"] = static_cast<double>(state.range(0));
 }
 
-void BM_BigDrawingFrameAfterZoom(benchmark::State& state) {
-    BigDrawing& d = bigDrawing(static_cast<int>(state.range(0)));
+// Frames zoomed in by `factor` and back by turns, about the middle of the view.
+void zoomFrames(benchmark::State& state, BigDrawing& d, double factor) {
     const mvk::qt::ViewTransform view = bigView(d, state.range(1) != 0);
     mvk::qt::FrameRenderer renderer;
     d.paint(renderer, view);
@@ -346,26 +346,21 @@ void BM_BigDrawingFrameAfterZoom(benchmark::State& state) {
     for (auto _ : state) {
         auto v = view;
         if (i++ % 2)
-            v.zoomAbout(d.image.width() / 2.0, d.image.height() / 2.0, 1.25);
+            v.zoomAbout(d.image.width() / 2.0, d.image.height() / 2.0, factor);
         d.paint(renderer, v);
     }
+}
+
+void BM_BigDrawingFrameAfterZoom(benchmark::State& state) {
+    zoomFrames(state, bigDrawing(static_cast<int>(state.range(0))), 1.25);
 }
 
 // A zoom step past the strokes' band (2.5 times, in and out by turns): the curves are cut again,
 // lines and texts kept. The picture has a lineage, as the window's live picture has.
 void BM_BigDrawingFrameAfterZoomStep(benchmark::State& state) {
     BigDrawing& d = bigDrawing(static_cast<int>(state.range(0)));
-    const mvk::qt::ViewTransform view = bigView(d, state.range(1) != 0);
     d.pic.lineage = 1;
-    mvk::qt::FrameRenderer renderer;
-    d.paint(renderer, view);
-    int i = 0;
-    for (auto _ : state) {
-        auto v = view;
-        if (i++ % 2)
-            v.zoomAbout(d.image.width() / 2.0, d.image.height() / 2.0, 2.5);
-        d.paint(renderer, v);
-    }
+    zoomFrames(state, d, 2.5);
     d.pic.lineage = 0;
 }
 

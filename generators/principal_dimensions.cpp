@@ -12,25 +12,30 @@ namespace {
 constexpr const char* kDiameterSign = "\xc3\x98";  // Ø
 
 // How the frame turns a finished drawing: mirrored across the vertical through the left
-// reference point, then turned about it by the drawing angle.
+// reference point, then turned about it by the drawing angle, with the same transforms.
 class FinishedPlacement {
 public:
-    FinishedPlacement(const AcGePoint2d& pivot, const DrawRequest& request)
-        : pivot_(pivot), mirror_(request.has(kOptMirror)) {
-        const double turn = request.has(kOptFixedAngle) ? request.angle * M_PI / 180.0 : 0.0;
-        cos_ = std::cos(turn);
-        sin_ = std::sin(turn);
+    FinishedPlacement(const AcGePoint2d& pivot, const DrawRequest& request) {
+        const AcGePoint3d p(pivot.x, pivot.y, 0);
+        if (request.has(kOptMirror))
+            transform_ = AcGeMatrix3d::mirroring(AcGeLine3d(p, AcGePoint3d(pivot.x, pivot.y + 1, 0)));
+        if (request.has(kOptFixedAngle))
+            transform_ =
+                AcGeMatrix3d::rotation(request.angle * M_PI / 180.0, AcGeVector3d::kZAxis, p) * transform_;
     }
     AcGeVector2d direction(const AcGeVector2d& v) const {
-        const double x = mirror_ ? -v.x : v.x;
-        return {x * cos_ - v.y * sin_, x * sin_ + v.y * cos_};
+        AcGeVector3d d(v.x, v.y, 0);
+        d.transformBy(transform_);
+        return {d.x, d.y};
     }
-    AcGePoint2d point(const AcGePoint2d& p) const { return pivot_ + direction(p - pivot_); }
+    AcGePoint2d point(const AcGePoint2d& p) const {
+        AcGePoint3d q(p.x, p.y, 0);
+        q.transformBy(transform_);
+        return {q.x, q.y};
+    }
 
 private:
-    AcGePoint2d pivot_;
-    bool mirror_;
-    double cos_ = 1, sin_ = 0;
+    AcGeMatrix3d transform_;
 };
 
 }  // namespace

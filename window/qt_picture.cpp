@@ -23,6 +23,7 @@
 #include "picture/png_encoder.h"
 #include "picture/strokes.h"
 #include "platform/gi/color_palette.h"
+#include "platform/gi/raster_line.h"
 #include "platform/win/text.h"
 #include "platform/win/whole_file.h"
 
@@ -817,25 +818,8 @@ public:
     void draw(AcGePoint2d a, AcGePoint2d b) {
         if (!clip(a, b))
             return;
-        int x0 = static_cast<int>(a.x), y0 = static_cast<int>(a.y);
-        const int x1 = static_cast<int>(b.x), y1 = static_cast<int>(b.y);
-        const int dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0);
-        const int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
-        int err = dx + dy;
-        for (;;) {
-            plot(x0, y0);
-            if (x0 == x1 && y0 == y1)
-                break;
-            const int e2 = 2 * err;
-            if (e2 >= dy) {
-                err += dy;
-                x0 += sx;
-            }
-            if (e2 <= dx) {
-                err += dx;
-                y0 += sy;
-            }
-        }
+        gi::forEachLinePixel(static_cast<int>(a.x), static_cast<int>(a.y), static_cast<int>(b.x),
+                             static_cast<int>(b.y), [this](int x, int y) { plot(x, y); });
     }
 
 private:

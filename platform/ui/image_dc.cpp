@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "platform/gi/raster_line.h"
+
 namespace mvk {
 
 namespace {
@@ -100,24 +102,7 @@ void ImageDC::drawLine(POINT a, POINT b, const CPen& pen) {
         x1 = std::lround(fx1);
         y1 = std::lround(fy1);
     }
-    // Bresenham's stepping, both ends drawn.
-    const long dx = std::labs(x1 - x0), dy = -std::labs(y1 - y0);
-    const long sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
-    long err = dx + dy;
-    for (;;) {
-        plot(x0, y0, pen.color(), pen.width());
-        if (x0 == x1 && y0 == y1)
-            break;
-        const long e2 = 2 * err;
-        if (e2 >= dy) {
-            err += dy;
-            x0 += sx;
-        }
-        if (e2 <= dx) {
-            err += dx;
-            y0 += sy;
-        }
-    }
+    mvk::gi::forEachLinePixel(x0, y0, x1, y1, [&](long x, long y) { plot(x, y, pen.color(), pen.width()); });
 }
 
 void ImageDC::drawPolygon(const POINT* points, int count, const CPen& pen, const CBrush* brush) {

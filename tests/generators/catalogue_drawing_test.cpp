@@ -27,17 +27,28 @@
 
 namespace {
 
-TEST(ShippedCatalogue, EveryRecordDrawsInEveryView) {
+// The shipped catalogue started in a folder of its own, the plug-in's global state and support
+// path set for the drawings, and let go of afterwards.
+class ShippedCatalogue : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* bin = std::getenv("MORVEK_BIN");
+        ASSERT_NE(bin, nullptr);
+        std::filesystem::copy_file(std::string(bin) + "/MORVEK.DAX", folder.file("MORVEK.DAX"));
+        acdbHostApplicationServices()->setSupportPath({bin});
+        g_pKazGlobal = &global;
+        ASSERT_EQ(global.StartupIn(folder.folder()), 0) << frontEnd.output();
+    }
+    void TearDown() override {
+        g_pKazGlobal = nullptr;
+        acdbHostApplicationServices()->setSupportPath({});
+    }
     mvk::test::ScriptedFrontEnd frontEnd;
-    const char* bin = std::getenv("MORVEK_BIN");
-    ASSERT_NE(bin, nullptr);
     mvk::test::TempFolder folder;
-    std::filesystem::copy_file(std::string(bin) + "/MORVEK.DAX", folder.file("MORVEK.DAX"));
-    acdbHostApplicationServices()->setSupportPath({bin});
     ZTKazGlobal global;
-    g_pKazGlobal = &global;
-    ASSERT_EQ(global.StartupIn(folder.folder()), 0) << frontEnd.output();
+};
 
+TEST_F(ShippedCatalogue, EveryRecordDrawsInEveryView) {
     const std::set<std::string> roleLayers = {"0", "THIN", "CENTER", "HIDDEN", "PHANTOM"};
     const int everything = kOptCenterLines | kOptSpecCode | kOptGroup | kOptBolts;
     std::vector<std::string> files;
@@ -114,8 +125,6 @@ TEST(ShippedCatalogue, EveryRecordDrawsInEveryView) {
         all += (all.empty() ? "" : "' '") + f;
     auto audit = mvk::test::auditDxf(all, mvk::test::AuditOptions{});
     EXPECT_EQ(audit.exitCode, 0) << audit.output;
-    g_pKazGlobal = nullptr;
-    acdbHostApplicationServices()->setSupportPath({});
 }
 
 // The extents of what a drawing shows of the part itself: its outline, hidden lines and
@@ -139,17 +148,7 @@ AcDbExtents PartExtents() {
 
 // The dimensions a data sheet draws stand on the drawing's own geometry, for every record and
 // view, whichever hub is the base, mirrored or turned.
-TEST(ShippedCatalogue, PrincipalDimensionsStandOnTheDrawnPart) {
-    mvk::test::ScriptedFrontEnd frontEnd;
-    const char* bin = std::getenv("MORVEK_BIN");
-    ASSERT_NE(bin, nullptr);
-    mvk::test::TempFolder folder;
-    std::filesystem::copy_file(std::string(bin) + "/MORVEK.DAX", folder.file("MORVEK.DAX"));
-    acdbHostApplicationServices()->setSupportPath({bin});
-    ZTKazGlobal global;
-    g_pKazGlobal = &global;
-    ASSERT_EQ(global.StartupIn(folder.folder()), 0) << frontEnd.output();
-
+TEST_F(ShippedCatalogue, PrincipalDimensionsStandOnTheDrawnPart) {
     struct Variant {
         int options, baseAtRight;
         double angle;
@@ -215,8 +214,6 @@ TEST(ShippedCatalogue, PrincipalDimensionsStandOnTheDrawnPart) {
             }
         }
     }
-    g_pKazGlobal = nullptr;
-    acdbHostApplicationServices()->setSupportPath({});
 }
 
 }  // namespace
