@@ -81,10 +81,10 @@ AcDbObjectId AcDbDatabase::addObject(AcDbObject* object, AcDbObjectId owner) {
         slot = freeSlots_.back();
         freeSlots_.pop_back();
         const std::uint32_t generation = slot->generation + 1;
-        *slot = mvk::db::ObjectSlot{this, allocateHandle(), object, false, {}};
+        *slot = mvk::db::ObjectSlot{this, allocateHandle(), object, {}};
         slot->generation = generation;
     } else {
-        slots_.push_back(mvk::db::ObjectSlot{this, allocateHandle(), object, false, {}});
+        slots_.push_back(mvk::db::ObjectSlot{this, allocateHandle(), object, {}});
         slot = &slots_.back();
     }
     // Stamped from birth: an object of one drawing never shares a stamp with one of another.
@@ -297,7 +297,6 @@ void AcDbDatabase::dropErasedEntity(AcDbObjectId id) {
         delete group;
     }
     slot->reactors.clear();
-    slot->reactors.shrink_to_fit();
     mvk::db::ObjectSlot* ownerSlot = entity->ownerId().slot();
     slot->object = nullptr;
     delete entity;
@@ -313,7 +312,7 @@ void AcDbDatabase::dropErasedEntity(AcDbObjectId id) {
 
 const std::vector<AcDbObjectId>& AcDbDatabase::reactorsOf(AcDbObjectId id) const {
     static const std::vector<AcDbObjectId> none;
-    return id.slot() && id.database() == this ? id.slot()->reactors : none;
+    return id.slot() && id.database() == this ? id.slot()->reactors.ids() : none;
 }
 
 std::uint64_t AcDbDatabase::fixedHandle(mvk::db::FixedRecord record) {

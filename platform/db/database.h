@@ -204,7 +204,7 @@ private:
         bool changedSinceRead = false;
         bool created = false;
         bool reactorsSaved = false;
-        std::vector<AcDbObjectId> reactors;
+        mvk::db::ReactorList reactors;
     };
     struct UndoStep {
         std::vector<UndoRecord> records;

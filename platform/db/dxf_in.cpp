@@ -328,13 +328,14 @@ private:
             tie(id, record);
             return;
         }
-        id.slot()->keptRecord = static_cast<std::int64_t>(record);
+        id.slot()->keptRecord = static_cast<std::int32_t>(record);
         id.slot()->changedSinceRead = false;
     }
 
     void tie(AcDbObjectId id, std::size_t record) {
         id.slot()->handle = kept_->records[record].handle;
-        id.slot()->keptRecord = static_cast<std::int64_t>(record);
+        // The memory budget bounds the records far below 2^31.
+        id.slot()->keptRecord = static_cast<std::int32_t>(record);
         id.slot()->changedSinceRead = false;
         noteFromFile(id.slot()->handle, id);
     }
@@ -794,11 +795,21 @@ bool DxfLoader::loadObjects() {
 }
 
 bool DxfLoader::setCommon(AcDbEntity& ent, const Fields& f) {
+    // Nearly every name is plain ASCII without an escape: it is taken as it stands in the file,
+    // without the copies decoding makes.
+    std::string decoded;
+    auto name = [&](const dxf::Tag& t) -> std::string_view {
+        if (std::all_of(t.value.begin(), t.value.end(),
+                        [](char c) { return static_cast<unsigned char>(c) < 0x80 && c != '\\'; }))
+            return t.value;
+        decoded = decode(t.value);
+        return decoded;
+    };
     if (const dxf::Tag* layer = f.find(8))
-        if (ent.setLayer(decode(layer->value).c_str()) != Acad::eOk)
+        if (ent.setLayer(name(*layer)) != Acad::eOk)
             return false;
     if (const dxf::Tag* lt = f.find(6))
-        if (ent.setLinetype(decode(lt->value).c_str()) != Acad::eOk)
+        if (ent.setLinetype(name(*lt)) != Acad::eOk)
             return false;
     auto color = f.integer(62, 256);
     auto scale = f.real(48, 1.0);
@@ -1127,7 +1138,7 @@ bool DxfLoader::loadEntities() {
             if (r.handle) {
                 tie(id, i);
             } else {
-                id.slot()->keptRecord = static_cast<std::int64_t>(i);
+                id.slot()->keptRecord = static_cast<std::int32_t>(i);
                 id.slot()->changedSinceRead = false;
             }
         }

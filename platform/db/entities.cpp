@@ -123,20 +123,26 @@ void AcDbExtents::addExt(const AcDbExtents& other) {
 // ----- entity -----------------------------------------------------------------------------
 
 Acad::ErrorStatus AcDbEntity::setLayer(const char* layerName) {
-    if (!layerName || !*layerName)
+    if (!layerName)
+        return Acad::eInvalidInput;
+    return setLayer(std::string_view(layerName));
+}
+
+Acad::ErrorStatus AcDbEntity::setLayer(std::string_view layerName) {
+    if (layerName.empty())
         return Acad::eInvalidInput;
     AcDbDatabase* db = database();
     if (db) {
         AcDbLayerTable* layers = nullptr;
         if (db->getLayerTable(layers, AcDb::kForRead) == Acad::eOk) {
-            bool known = layers->has(layerName);
+            bool known = layers->has(std::string(layerName).c_str());
             layers->close();
             if (!known)
                 return Acad::eKeyNotFound;
         }
     }
     assertWriteEnabled();
-    layer_ = layerName;
+    layer_ = mvk::db::InternedName(layerName);
     return Acad::eOk;
 }
 
@@ -148,10 +154,16 @@ Acad::ErrorStatus AcDbEntity::setColorIndex(unsigned short index) {
 }
 
 Acad::ErrorStatus AcDbEntity::setLinetype(const char* linetypeName) {
-    if (!linetypeName || !*linetypeName)
+    if (!linetypeName)
+        return Acad::eInvalidInput;
+    return setLinetype(std::string_view(linetypeName));
+}
+
+Acad::ErrorStatus AcDbEntity::setLinetype(std::string_view linetypeName) {
+    if (linetypeName.empty())
         return Acad::eInvalidInput;
     assertWriteEnabled();
-    linetype_ = linetypeName;
+    linetype_ = mvk::db::InternedName(linetypeName);
     return Acad::eOk;
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/db/interned_name.h"
 #include "platform/db/object.h"
 #include "platform/ge/geometry.h"
 
@@ -48,10 +49,12 @@ public:
     // The layer by name. The name is checked against the drawing's layer table when the entity
     // is added to model space (or at once when it already belongs to a drawing).
     Acad::ErrorStatus setLayer(const char* layerName);
+    Acad::ErrorStatus setLayer(std::string_view layerName);
     const std::string& layer() const { return layer_; }
     Acad::ErrorStatus setColorIndex(unsigned short index);
     unsigned short colorIndex() const { return color_.colorIndex(); }
     Acad::ErrorStatus setLinetype(const char* linetypeName);
+    Acad::ErrorStatus setLinetype(std::string_view linetypeName);
     const std::string& linetype() const { return linetype_; }
     Acad::ErrorStatus setLinetypeScale(double scale);
     double linetypeScale() const { return linetypeScale_; }
@@ -73,10 +76,10 @@ protected:
     AcDbEntity(const AcDbEntity& other) = default;
 
 private:
-    std::string layer_ = "0";
-    AcCmColor color_;
-    std::string linetype_ = "ByLayer";
+    mvk::db::InternedName layer_{"0"};
+    mvk::db::InternedName linetype_{"ByLayer"};
     double linetypeScale_ = 1.0;
+    AcCmColor color_;
     AcDb::Visibility visibility_ = AcDb::kVisible;
 };
 

@@ -12,6 +12,19 @@ std::uint64_t mvk::db::nextChangeStamp() {
     return last.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
+static_assert(sizeof(mvk::db::ObjectSlot) <= 56, "a slot per record of a large drawing: keep it packed");
+
+const std::vector<AcDbObjectId>& mvk::db::ReactorList::ids() const {
+    static const std::vector<AcDbObjectId> none;
+    return list_ ? *list_ : none;
+}
+
+void mvk::db::ReactorList::push_back(AcDbObjectId id) {
+    if (!list_)
+        list_ = std::make_unique<std::vector<AcDbObjectId>>();
+    list_->push_back(id);
+}
+
 bool AcRxClass::isDerivedFrom(const AcRxClass* other) const {
     for (const AcRxClass* c = this; c; c = c->parent_)
         if (c == other)

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -55,32 +56,60 @@ private:
 using AcDbObjectIdArray = std::vector<AcDbObjectId>;
 
 namespace mvk::db {
-// One per object ever added to a database; lives as long as the database.
+// The groups an object belongs to (its persistent reactors). Nearly every object belongs to none
+// and then holds a null pointer, not an empty vector's three.
+class ReactorList {
+public:
+    ReactorList() = default;
+    ReactorList(const ReactorList& other)
+        : list_(other.list_ ? std::make_unique<std::vector<AcDbObjectId>>(*other.list_) : nullptr) {}
+    ReactorList& operator=(const ReactorList& other) {
+        ReactorList copy(other);
+        list_.swap(copy.list_);
+        return *this;
+    }
+    ReactorList(ReactorList&&) noexcept = default;
+    ReactorList& operator=(ReactorList&&) noexcept = default;
+
+    const std::vector<AcDbObjectId>& ids() const;
+    std::vector<AcDbObjectId>::const_iterator begin() const { return ids().begin(); }
+    std::vector<AcDbObjectId>::const_iterator end() const { return ids().end(); }
+    void push_back(AcDbObjectId id);
+    void clear() { list_.reset(); }
+    bool operator==(const ReactorList& other) const { return ids() == other.ids(); }
+
+private:
+    std::unique_ptr<std::vector<AcDbObjectId>> list_;
+};
+
+// One per object ever added to a database; lives as long as the database. A drawing read from a
+// file has one per record of it, a million for a large drawing: the members are ordered so that
+// the slot packs into 56 bytes.
 struct ObjectSlot {
     AcDbDatabase* database = nullptr;
     std::uint64_t handle = 0;
     AcDbObject* object = nullptr;  // owned by the database
-    bool erased = false;
-    // The groups the object belongs to (its persistent reactors), kept with the object so
-    // that finding them does not search a map that grows with every placement.
-    std::vector<AcDbObjectId> reactors;
-    // For a drawing read from a file: the index of the object's record among the kept records
-    // (kNew: made since the drawing was read; kInternal: the database's own, never written),
-    // and whether it was changed since.
-    static constexpr std::int64_t kNew = -1;
-    static constexpr std::int64_t kInternal = -2;
-    std::int64_t keptRecord = kNew;
-    bool changedSinceRead = false;
-    // Steps of the undo history that hold the object's earlier state: while any does, an erased
-    // object is kept whole (undo brings it back), never freed.
-    int undoPins = 0;
-    // How many objects the slot held before its present one.
-    std::uint32_t generation = 0;
+    // The groups the object belongs to, kept with the object so that finding them does not
+    // search a map that grows with every placement.
+    ReactorList reactors;
     // Set when the object is added, and changed with every change of it (a close after an open
     // for write, an undo or redo that puts another state of it in place): a view that keeps what it made of
     // each object makes again only what changed. Stamps come from one counter of the process
     // (nextChangeStamp), so that no two changes share one, whichever drawing they are in.
     std::uint64_t changeStamp = 0;
+    // For a drawing read from a file: the index of the object's record among the kept records
+    // (kNew: made since the drawing was read; kInternal: the database's own, never written),
+    // and whether it was changed since.
+    static constexpr std::int32_t kNew = -1;
+    static constexpr std::int32_t kInternal = -2;
+    std::int32_t keptRecord = kNew;
+    // Steps of the undo history that hold the object's earlier state: while any does, an erased
+    // object is kept whole (undo brings it back), never freed.
+    int undoPins = 0;
+    // How many objects the slot held before its present one.
+    std::uint32_t generation = 0;
+    bool erased = false;
+    bool changedSinceRead = false;
 };
 std::uint64_t nextChangeStamp();
 }  // namespace mvk::db
