@@ -10,8 +10,10 @@
 #include <limits>
 #include <set>
 #include <sstream>
+#include <thread>
 
 #include "platform/db/database.h"
+#include "platform/db/interned_name.h"
 #include "platform/db/linetype_file.h"
 #include "platform/db/opened.h"
 #include "tests/support/dxf_audit.h"
@@ -475,6 +477,46 @@ TEST_F(Drawing, DictionaryKnowsEachObjectsKeyThroughRenamesAndRemovals) {
     dict->close();
     for (AcDbGroup* group : groups)
         group->close();
+}
+
+// Entities share one text per layer or linetype name; threads (the configurator's) name the same
+// layers at once, each through its own cache of recent names.
+TEST(InternedName, OneTextPerNameWhicheverThreadNamesIt) {
+    constexpr int kThreads = 4, kNames = 40;  // more names than a thread's cache holds
+    std::vector<std::vector<const std::string*>> seen(kThreads, std::vector<const std::string*>(kNames));
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&seen, t] {
+            for (int round = 0; round < 3; ++round)
+                for (int i = 0; i < kNames; ++i) {
+                    const int n = (i * 7 + t + round) % kNames;  // another order in each thread
+                    const mvk::db::InternedName name("LAYER-" + std::to_string(n));
+                    const std::string* text = &name.str();
+                    if (round > 0 && seen[t][n] != text)
+                        text = nullptr;  // the same thread was given another text: fails below
+                    seen[t][n] = text;
+                }
+        });
+    for (std::thread& th : threads)
+        th.join();
+    std::set<const std::string*> distinct;
+    for (int n = 0; n < kNames; ++n) {
+        ASSERT_NE(seen[0][n], nullptr);
+        EXPECT_EQ(*seen[0][n], "LAYER-" + std::to_string(n));
+        for (int t = 1; t < kThreads; ++t)
+            EXPECT_EQ(seen[t][n], seen[0][n]) << n;
+        distinct.insert(seen[0][n]);
+    }
+    EXPECT_EQ(distinct.size(), static_cast<std::size_t>(kNames));
+    // The text is kept as written: a layer table finds names without case, the entity shows the
+    // name it was given.
+    EXPECT_FALSE(mvk::db::InternedName("Parts") == mvk::db::InternedName("PARTS"));
+    AcDbLine line;
+    ASSERT_EQ(line.setLayer("Parts"), Acad::eOk);
+    std::unique_ptr<AcDbObject> copy(line.clone());
+    EXPECT_EQ(static_cast<AcDbLine*>(copy.get())->layer(), "Parts");
+    EXPECT_EQ(line.setLayer(""), Acad::eInvalidInput);
+    EXPECT_EQ(line.layer(), "Parts");
 }
 
 TEST(LinetypeFile, ReadsDefinitionsAndSaysWhatIsWrong) {
