@@ -51,11 +51,13 @@ public:
     Acad::ErrorStatus setLayer(const char* layerName);
     Acad::ErrorStatus setLayer(std::string_view layerName);
     const std::string& layer() const { return layer_; }
+    const mvk::db::InternedName& layerName() const { return layer_; }
     Acad::ErrorStatus setColorIndex(unsigned short index);
     unsigned short colorIndex() const { return color_.colorIndex(); }
     Acad::ErrorStatus setLinetype(const char* linetypeName);
     Acad::ErrorStatus setLinetype(std::string_view linetypeName);
     const std::string& linetype() const { return linetype_; }
+    const mvk::db::InternedName& linetypeName() const { return linetype_; }
     Acad::ErrorStatus setLinetypeScale(double scale);
     double linetypeScale() const { return linetypeScale_; }
     Acad::ErrorStatus setVisibility(AcDb::Visibility visibility);

@@ -2,6 +2,7 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/db/database.h"
@@ -60,6 +61,23 @@ bool AcDbSymbolTable::has(const char* name) const {
     return getAt(name, id) == Acad::eOk;
 }
 
+bool AcDbSymbolTable::anyLive(const std::vector<AcDbObjectId>& ids) {
+    return std::any_of(ids.begin(), ids.end(), [](const AcDbObjectId& id) { return !id.isErased(); });
+}
+
+bool AcDbSymbolTable::has(const mvk::db::InternedName& name) const {
+    // Whether a record of the name is live is asked every time: records are erased and brought
+    // back without the table.
+    for (const Recent& r : recent_)
+        if (r.name == &name.str())
+            return r.ids && anyLive(*r.ids);
+    auto it = byName_.find(name.str());
+    const std::vector<AcDbObjectId>* ids = it == byName_.end() ? nullptr : &it->second;
+    recent_[nextRecent_] = {&name.str(), ids};
+    nextRecent_ = (nextRecent_ + 1) % recent_.size();
+    return ids && anyLive(*ids);
+}
+
 Acad::ErrorStatus AcDbSymbolTable::add(AcDbObjectId& id, AcDbSymbolTableRecord* record) {
     id = AcDbObjectId::kNull;
     if (!record)
@@ -77,6 +95,7 @@ Acad::ErrorStatus AcDbSymbolTable::add(AcDbObjectId& id, AcDbSymbolTableRecord* 
         return Acad::eDuplicateKey;
     id = database()->addObject(record, objectId());
     byName_[name].push_back(id);
+    recent_.fill({});
     order_.push_back(id);
     return Acad::eOk;
 }
@@ -95,14 +114,14 @@ Acad::ErrorStatus AcDbBlockTableRecord::appendAcDbEntity(AcDbObjectId& id, AcDbE
     AcDbLayerTable* layers = nullptr;
     if (Acad::ErrorStatus es = db->getLayerTable(layers, AcDb::kForRead); es != Acad::eOk)
         return es;
-    bool layerKnown = layers->has(entity->layer().c_str());
+    bool layerKnown = layers->has(entity->layerName());
     layers->close();
     if (!layerKnown)
         return Acad::eKeyNotFound;
     AcDbLinetypeTable* linetypes = nullptr;
     if (Acad::ErrorStatus es = db->getLinetypeTable(linetypes, AcDb::kForRead); es != Acad::eOk)
         return es;
-    bool linetypeKnown = linetypes->has(entity->linetype().c_str());
+    bool linetypeKnown = linetypes->has(entity->linetypeName());
     linetypes->close();
     if (!linetypeKnown)
         return Acad::eUndefinedLineType;

@@ -1,6 +1,7 @@
 // Symbol tables (blocks, layers, linetypes), dictionaries and groups.
 #pragma once
 
+#include <array>
 #include <map>
 #include <string>
 #include <unordered_map>
@@ -40,6 +41,10 @@ public:
     // Finds a record's id by name; erased records only when asked for.
     Acad::ErrorStatus getAt(const char* name, AcDbObjectId& id, bool getErasedRecord = false) const;
     bool has(const char* name) const;
+    // The same for an entity's layer or linetype: an interned name finds its record's list
+    // without comparing texts, once the table has found it by its text (every entity appended
+    // asks for its layer and linetype).
+    bool has(const mvk::db::InternedName& name) const;
     // Adds a new record (the table must be open for write); the record stays open for write.
     Acad::ErrorStatus add(AcDbObjectId& id, AcDbSymbolTableRecord* record);
     Acad::ErrorStatus add(AcDbSymbolTableRecord* record) {
@@ -70,8 +75,19 @@ protected:
     }
 
 private:
-    std::map<std::string, std::vector<AcDbObjectId>, mvk::db::NoCaseLess> byName_;
+    using ByName = std::map<std::string, std::vector<AcDbObjectId>, mvk::db::NoCaseLess>;
+    static bool anyLive(const std::vector<AcDbObjectId>& ids);
+    ByName byName_;
     std::vector<AcDbObjectId> order_;
+    // The names asked for last, each with its list of records (nullptr: none of that name). The
+    // lists stay where they are in the map; a record added may give a name a list: add forgets
+    // them all.
+    struct Recent {
+        const std::string* name = nullptr;
+        const std::vector<AcDbObjectId>* ids = nullptr;
+    };
+    mutable std::array<Recent, 4> recent_{};
+    mutable std::size_t nextRecent_ = 0;
 };
 
 class AcDbBlockTableRecord : public AcDbSymbolTableRecord {

@@ -160,6 +160,44 @@ TEST_F(Drawing, AppendChecksLayerAndLinetypeAndOpenState) {
     line->setLinetype("ByLayer");
     ASSERT_EQ(ms->appendAcDbEntity(id, line), Acad::eOk);
     EXPECT_TRUE(line->isWriteEnabled());
+    // The tables remember the names they were asked for last: a record added or erased since
+    // still counts, and names are found without case.
+    {
+        AcDbLinetypeTable* linetypes = nullptr;
+        ASSERT_EQ(db.getLinetypeTable(linetypes, AcDb::kForWrite), Acad::eOk);
+        auto* nope = new AcDbLinetypeTableRecord();
+        ASSERT_EQ(nope->setName("NOPE"), Acad::eOk);
+        ASSERT_EQ(linetypes->add(nope), Acad::eOk);
+        nope->close();
+        linetypes->close();
+        AcDbLayerTable* layers = nullptr;
+        ASSERT_EQ(db.getLayerTable(layers, AcDb::kForWrite), Acad::eOk);
+        auto* temp = new AcDbLayerTableRecord();
+        ASSERT_EQ(temp->setName("TEMP"), Acad::eOk);
+        ASSERT_EQ(layers->add(temp), Acad::eOk);
+        temp->close();
+        layers->close();
+        auto onTemp = [&] {
+            auto* e = new AcDbLine({0, 0, 0}, {2, 0, 0});
+            e->setLayer("temp");
+            e->setLinetype("NOPE");  // refused above, before the table had it
+            AcDbObjectId added;
+            Acad::ErrorStatus es = ms->appendAcDbEntity(added, e);
+            if (es == Acad::eOk)
+                e->close();
+            else
+                delete e;
+            return es;
+        };
+        EXPECT_EQ(onTemp(), Acad::eOk);
+        ASSERT_EQ(db.getLayerTable(layers, AcDb::kForRead), Acad::eOk);
+        AcDbLayerTableRecord* record = nullptr;
+        ASSERT_EQ(layers->getAt("TEMP", record, AcDb::kForWrite), Acad::eOk);
+        layers->close();
+        record->erase();
+        record->close();
+        EXPECT_EQ(onTemp(), Acad::eKeyNotFound);
+    }
     AcDbObjectId again;
     EXPECT_EQ(ms->appendAcDbEntity(again, line), Acad::eAlreadyInDb);
     line->close();
