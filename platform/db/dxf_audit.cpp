@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string_view>
@@ -10,6 +11,7 @@
 #include "platform/db/database.h"
 #include "platform/db/dxf_kept.h"
 #include "platform/db/dxf_reader.h"
+#include "platform/db/run_sort.h"
 #include "platform/win/text.h"
 
 namespace mvk::db {
@@ -248,7 +250,7 @@ private:
         for (std::size_t i = 0; i < kept_.records.size(); ++i)
             if (kept_.records[i].handle != 0)
                 byHandle.emplace_back(kept_.records[i].handle, i);
-        std::sort(byHandle.begin(), byHandle.end());
+        stableSortRuns(byHandle.begin(), byHandle.end(), std::less<>());
         const std::uint64_t highest = byHandle.empty() ? 0 : byHandle.back().first;
         chooseSeed(highest);
         const std::uint64_t seedNext = next_;

@@ -27,6 +27,7 @@
 #include "platform/db/dxf_fields.h"
 #include "platform/db/dxf_kept.h"
 #include "platform/db/dxf_reader.h"
+#include "platform/db/run_sort.h"
 #include "platform/win/codepage.h"
 #include "platform/win/text.h"
 #include "platform/win/whole_file.h"
@@ -355,15 +356,26 @@ private:
     // a hash table of a million objects.
     std::vector<std::pair<std::uint64_t, ObjectSlot*>> fromFile_;
     std::size_t fromFileSorted_ = 0;  // [0, this) is sorted and has each handle once
-    void noteFromFile(std::uint64_t handle, AcDbObjectId id) { fromFile_.emplace_back(handle, id.slot()); }
+    void noteFromFile(std::uint64_t handle, AcDbObjectId id) {
+        id.slot()->handleOfFile = id.slot()->handle == handle;
+        fromFile_.emplace_back(handle, id.slot());
+    }
     void sortFromFile() {
         auto byHandle = [](const auto& a, const auto& b) { return a.first < b.first; };
         const auto sorted = fromFile_.begin() + static_cast<std::ptrdiff_t>(fromFileSorted_);
-        std::stable_sort(sorted, fromFile_.end(), byHandle);
+        stableSortRuns(sorted, fromFile_.end(), byHandle);
         std::inplace_merge(fromFile_.begin(), sorted, fromFile_.end(), byHandle);
-        fromFile_.erase(std::unique(fromFile_.begin(), fromFile_.end(),
-                                    [](const auto& a, const auto& b) { return a.first == b.first; }),
-                        fromFile_.end());
+        // The first object of a handle keeps it; the others are given new ones at the end.
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < fromFile_.size(); ++i) {
+            if (kept > 0 && fromFile_[kept - 1].first == fromFile_[i].first) {
+                if (fromFile_[i].second != fromFile_[kept - 1].second)
+                    fromFile_[i].second->handleOfFile = false;
+                continue;
+            }
+            fromFile_[kept++] = fromFile_[i];
+        }
+        fromFile_.resize(kept);
         fromFileSorted_ = fromFile_.size();
     }
     // The object of a handle among those sorted; null when none.
@@ -1216,8 +1228,9 @@ void DxfLoader::finishHandles() {
     db_->handlesExhausted_ = false;
     sortFromFile();
     for (ObjectSlot& slot : db_->slots_) {
-        // Tied to its record by the file's handle: the handle's entry names this very slot.
-        if (fromFile(slot.handle) == &slot)
+        // Tied to its record by the file's handle (marked as it was tied, rather than looked up:
+        // a million searches of a million handles were a twentieth of reading a large drawing).
+        if (slot.handleOfFile)
             continue;
         // The drawing's own objects that the file did not have, and records that came without a
         // handle: fresh handles above every handle of the file (none when none is left).

@@ -110,6 +110,9 @@ struct ObjectSlot {
     std::uint32_t generation = 0;
     bool erased = false;
     bool changedSinceRead = false;
+    // Whether the handle is the one its record has in the file it was read from (the first
+    // object of a handle, where two were tied to one).
+    bool handleOfFile = false;
 };
 std::uint64_t nextChangeStamp();
 }  // namespace mvk::db

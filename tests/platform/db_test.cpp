@@ -16,6 +16,7 @@
 #include "platform/db/interned_name.h"
 #include "platform/db/linetype_file.h"
 #include "platform/db/opened.h"
+#include "platform/db/run_sort.h"
 #include "tests/support/dxf_audit.h"
 #include "tests/support/scripted_front_end.h"
 #include "tests/support/solid_hatch.h"
@@ -555,6 +556,25 @@ TEST(InternedName, OneTextPerNameWhicheverThreadNamesIt) {
     EXPECT_EQ(static_cast<AcDbLine*>(copy.get())->layer(), "Parts");
     EXPECT_EQ(line.setLayer(""), Acad::eInvalidInput);
     EXPECT_EQ(line.layer(), "Parts");
+}
+
+// A file's handles come in runs: merged when few, sorted outright when many; equal keys keep
+// their order (the first object of a handle keeps it).
+TEST(StableSortRuns, SortsLikeAStableSortWhateverTheRuns) {
+    for (int runs : {1, 2, 3, 7, 63, 64, 65, 300}) {
+        std::vector<std::pair<int, int>> v;  // (key, place): the place shows the order of equal keys
+        for (int r = 0; r < runs; ++r)
+            for (int k = 0; k < 50; ++k)
+                v.emplace_back((k * 7 + r * 13) % 97 / 3 + k, static_cast<int>(v.size()));
+        auto expected = v;
+        auto byKey = [](const auto& a, const auto& b) { return a.first < b.first; };
+        std::stable_sort(expected.begin(), expected.end(), byKey);
+        mvk::db::stableSortRuns(v.begin(), v.end(), byKey);
+        EXPECT_EQ(v, expected) << runs << " runs";
+    }
+    std::vector<int> none;
+    mvk::db::stableSortRuns(none.begin(), none.end(), std::less<>());
+    EXPECT_TRUE(none.empty());
 }
 
 TEST(LinetypeFile, ReadsDefinitionsAndSaysWhatIsWrong) {
