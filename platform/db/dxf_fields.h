@@ -46,9 +46,11 @@ struct Field {
     std::string_view attribute;  // what the object calls it
     int code;
     Kind kind;
-    double fallback;         // what a record that leaves the code out means
-    bool required;           // a record without the code is damaged
-    std::string_view since;  // the first version ($ACADVER) that has the code
+    double fallback;  // what a record that leaves the code out means
+    bool required;    // a record without the code is damaged
+    // The first version ($ACADVER) that has the code: a changed record of an older drawing is
+    // written without it.
+    std::string_view since;
     Write write = Write::Always;
     // A value the object holds as it was read, for checking that a field comes back: an
     // ellipse's ratio is at most 1, its parameters grow from start to end, a flag field holds

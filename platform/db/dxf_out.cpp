@@ -49,7 +49,7 @@ bool atDefault(const fields::Field& field, const fields::Value& v) {
 
 // One field's value, unless the declaration leaves it out.
 void writeField(Writer& out, const fields::Field& field, const fields::Value& v) {
-    if (field.write == fields::Write::Never ||
+    if (field.write == fields::Write::Never || !out.versionHas(field.since) ||
         (field.write == fields::Write::UnlessDefault && atDefault(field, v)))
         return;
     switch (field.kind) {
@@ -808,6 +808,27 @@ const std::set<int>& modelledCodes(std::string_view subclass) {
     return it == kCodes.end() ? none : it->second;
 }
 
+// The codes of a subclass whose values are the format's rather than the object's (a layer's
+// flags and lineweight, a text's style): a changed record keeps the file's value where it has
+// one, as the object knows nothing of it.
+const std::set<int>& fixedCodes(std::string_view subclass) {
+    static const std::set<int> none;
+    static const std::unordered_map<std::string_view, std::set<int>> kCodes = [] {
+        std::unordered_map<std::string_view, std::set<int>> codes;
+        for (const auto& declarations :
+             {std::span<const fields::Declaration* const>(fields::kDeclared),
+              std::span<const fields::Declaration* const>(fields::kDeclaredTableRecords)})
+            for (const fields::Declaration* declared : declarations)
+                for (const fields::Subclass& s : declared->subclasses)
+                    for (const fields::Field& field : s.fields)
+                        if (field.kind == fields::Kind::Fixed)
+                            codes[s.marker].insert(field.code);
+        return codes;
+    }();
+    auto it = kCodes.find(subclass);
+    return it == kCodes.end() ? none : it->second;
+}
+
 struct Segment {
     std::string_view marker;  // the subclass marker (100) that opens it; empty before the first
     KeptTags tags;
@@ -840,6 +861,56 @@ static std::string mergedRecord(std::string_view keptText, const std::string& ge
     auto put = [&](const std::pair<int, std::string_view>& t) {
         mvk::db::appendKeptTag(out, t.first, t.second);
     };
+    // The codes of one of the file's segments that come from the object: the subclass's modelled
+    // codes and whatever the object writes, but not a format's value the file already gives.
+    auto replacedCodes = [](std::string_view marker, const std::set<int>& keptCodes,
+                            const KeptTags& written) {
+        std::set<int> replaced = modelledCodes(marker);
+        for (const auto& t : written)
+            if (!(fixedCodes(marker).count(t.first) && keptCodes.count(t.first)))
+                replaced.insert(t.first);
+        return replaced;
+    };
+    auto codesOf = [](const KeptTags& tags) {
+        std::set<int> codes;
+        for (const auto& t : tags)
+            codes.insert(t.first);
+        return codes;
+    };
+    if (kept.size() == 1 && generated.size() > 1) {
+        // A record of the oldest form (R12) has no subclasses: its codes all follow its type. The
+        // object's values take the place of the first code they replace, without the markers the
+        // form does not have; what the object does not speak for stays where it was.
+        const std::set<int> keptCodes = codesOf(kept.front().tags);
+        std::set<int> replaced;
+        KeptTags written;
+        for (std::size_t g = 1; g < generated.size(); ++g) {
+            std::set<int> codes = replacedCodes(generated[g].marker, keptCodes, generated[g].tags);
+            replaced.insert(codes.begin(), codes.end());
+            for (const auto& t : generated[g].tags)
+                if (t.first != 100 &&
+                    !(fixedCodes(generated[g].marker).count(t.first) && keptCodes.count(t.first)))
+                    written.push_back(t);
+        }
+        bool placed = false;
+        for (std::size_t i = 0; i < kept.front().tags.size(); ++i) {
+            const auto& t = kept.front().tags[i];
+            if (i == 0 || !replaced.count(t.first)) {
+                put(t);
+                continue;
+            }
+            if (!placed)
+                for (const auto& w : written)
+                    put(w);
+            placed = true;
+        }
+        if (!placed)
+            for (const auto& w : written)
+                put(w);
+        for (const auto& t : keptX)
+            put(t);
+        return out;
+    }
     for (const auto& t : kept.front().tags)
         put(t);
     std::vector<bool> used(generated.size(), false);
@@ -858,18 +929,13 @@ static std::string mergedRecord(std::string_view keptText, const std::string& ge
             continue;
         }
         used[match] = true;
-        std::set<int> replaced = modelledCodes(ks.marker);
-        std::set<int> keptCodes;
-        for (const auto& t : ks.tags)
-            keptCodes.insert(t.first);
-        for (const auto& t : generated[match].tags) {
-            replaced.insert(t.first);
-            if (ks.marker == "AcDbText" && t.first == 7 && keptCodes.count(7))
-                continue;  // the text keeps its own style
-            put(t);
-        }
+        const std::set<int> keptCodes = codesOf(ks.tags);
+        const std::set<int> replaced = replacedCodes(ks.marker, keptCodes, generated[match].tags);
+        for (const auto& t : generated[match].tags)
+            if (replaced.count(t.first))
+                put(t);
         for (const auto& t : ks.tags) {
-            bool keep = !replaced.count(t.first) || (ks.marker == "AcDbText" && t.first == 7);
+            bool keep = !replaced.count(t.first);
             if (ks.marker == "AcDbGroup" && t.first == 340) {
                 // Members the database does not model stay members.
                 unsigned long long h = 0;
@@ -1228,6 +1294,13 @@ private:
         mvk::dxf::StringSink generatedSink(generated);
         DocumentWriter gen{db_, Writer(generatedSink)};
         gen.out.setCodePage(kept_.codePage);
+        // The object writes only the codes the drawing's version has. A file without a header is
+        // taken as the oldest version, and some files name an older version than their records
+        // are: a record with subclasses is of R13 or later whatever the header says.
+        const auto tags = mvk::db::keptTags(record.text);
+        const bool subclassed =
+            std::any_of(tags.begin(), tags.end(), [](const auto& t) { return t.first == 100; });
+        gen.out.setVersion(subclassed && kept_.version < "AC1012" ? std::string_view() : kept_.version);
         gen.out.setLowerCaseHandles(kept_.lowerCaseHandles);
         AcDbObject* obj = slot.object;
         if (auto* ent = AcDbEntity::cast(obj)) {

@@ -49,6 +49,10 @@ public:
     // The code page texts and names are written in (949 unless set; 65001 for UTF-8).
     void setCodePage(int codePage) { codePage_ = codePage; }
     int codePage() const { return codePage_; }
+    // The version ($ACADVER) written for: a record written into a drawing of an older version
+    // leaves out the codes that version does not have. Empty: this writer's own, which has all.
+    void setVersion(std::string_view version) { version_ = version; }
+    bool versionHas(std::string_view since) const { return version_.empty() || since <= version_; }
     // Handles in lower-case digits, as a drawing that writes its own so has them (upper case
     // unless set): readers that compare handles as text must find the new ones.
     void setLowerCaseHandles(bool lower) { lowerCaseHandles_ = lower; }
@@ -124,6 +128,7 @@ private:
     char* end_;
     std::string error_;
     int codePage_ = 949;
+    std::string version_;
     bool lowerCaseHandles_ = false;
     const char* contextType_ = nullptr;
     std::uint64_t contextHandle_ = 0;

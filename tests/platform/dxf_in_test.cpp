@@ -834,3 +834,61 @@ TEST(DxfIn, DamagedFilesAreRefusedWithTheLineAndTheReason) {
 }
 
 }  // namespace
+
+// A changed table record or entity takes its values from the object and keeps what the object
+// does not know: a layer's lock and lineweight stay. In an R12 drawing, whose records have no
+// subclasses, the object's values take the old ones' places: no subclass markers, no code twice,
+// nothing the version lacks.
+TEST(DxfIn, AChangedRecordKeepsTheFilesFlagsAndItsVersionsForm) {
+    for (const std::string version : {"R2000", "R12"}) {
+        SCOPED_TRACE(version);
+        TempFolder folder;
+        const std::string path = folder.file("drawing.dxf");
+        auto made = runCommand("/usr/bin/python3 -c \"import ezdxf; d = ezdxf.new('" + version +
+                               "'); l = d.layers.add('L25', color=2, lineweight=25); l.lock();"
+                               " d.modelspace().add_line((0, 0), (1, 1), dxfattribs={'layer': 'L25'});"
+                               " d.saveas('" +
+                               path + "')\" 2>&1");
+        ASSERT_EQ(made.exitCode, 0) << made.output;
+        std::string error;
+        auto db = AcDbDatabase::readDxf(path.c_str(), error);
+        ASSERT_TRUE(db) << error;
+        {
+            mvk::db::Opened<AcDbLayerTable> layers;
+            ASSERT_EQ(db->getLayerTable(layers.receive(), AcDb::kForRead), Acad::eOk);
+            mvk::db::Opened<AcDbLayerTableRecord> layer;
+            ASSERT_EQ(layers->getAt("L25", layer.receive(), AcDb::kForWrite), Acad::eOk);
+            AcCmColor blue;
+            blue.setColorIndex(5);
+            layer->setColor(blue);
+            mvk::db::Opened<AcDbBlockTableRecord> ms;
+            ASSERT_EQ(acdbOpenObject(ms.receive(), db->modelSpaceId(), AcDb::kForRead), Acad::eOk);
+            mvk::db::Opened<AcDbLine> line;
+            ASSERT_EQ(acdbOpenObject(line.receive(), ms->entityIds().front(), AcDb::kForWrite), Acad::eOk);
+            line->setStartPoint(AcGePoint3d(5, 105, 0));
+        }
+        const std::string saved = folder.file("changed.dxf");
+        ASSERT_EQ(db->dxfOut(saved.c_str()), Acad::eOk);
+        auto r = runCommand(
+            "/usr/bin/python3 -c \"import ezdxf; d = ezdxf.readfile('" + saved +
+            "'); l = d.layers.get('L25'); e = d.modelspace()[0];"
+            " print(l.dxf.color, l.is_locked(), l.dxf.get('lineweight'), tuple(e.dxf.start))\" 2>&1");
+        EXPECT_EQ(r.output,
+                  version == "R12" ? "5 True None (5.0, 105.0, 0.0)\n" : "5 True 25 (5.0, 105.0, 0.0)\n");
+        if (version != "R12")
+            continue;
+        const std::string text = TempFolder::readFile(saved);
+        EXPECT_EQ(text.find("\n100\n"), std::string::npos);
+        EXPECT_EQ(text.find("\n370\n"), std::string::npos);
+        // The line's record: each code once.
+        const std::size_t at = text.find("\nLINE\n");
+        ASSERT_NE(at, std::string::npos);
+        std::map<int, int> codes;
+        for (const auto& [code, value] :
+             mvk::db::keptTags(text.substr(at + 6, text.find("\n  0\n", at) - at - 6)))
+            ++codes[code];
+        for (const auto& [code, count] : codes)
+            EXPECT_EQ(count, 1) << "group code " << code;
+        EXPECT_EQ(codes.count(10), 1u);
+    }
+}
