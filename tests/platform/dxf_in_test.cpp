@@ -52,10 +52,12 @@ std::map<std::string, int> modelSpaceKinds(AcDbDatabase& db) {
 }
 
 std::string compare(const std::vector<std::pair<std::string, std::string>>& pairs,
-                    const std::string& added = "") {
+                    const std::string& added = "", bool rewritten = false) {
     std::string cmd = "/usr/bin/python3 " + kTools + "dxf_compare.py";
     if (!added.empty())
         cmd += " --added '" + added + "'";
+    if (rewritten)
+        cmd += " --rewritten";
     // The pairs go in a file: a thousand of them would overflow a command line.
     TempFolder folder;
     std::string list;
@@ -114,6 +116,49 @@ TEST(DxfIn, DrawingsOfEveryVersionComeBackObjectForObject) {
     }
     ASSERT_EQ(pairs.size(), 10u);  // binary ones among them, saved back as ASCII DXF
     EXPECT_EQ(compare(pairs), "");
+}
+
+// Every record the database models, written anew from its object and merged with the file's
+// (as a change of each would have it), still reads back as the file had it: in every version,
+// R12's records without subclasses among them.
+TEST(DxfIn, DrawingsOfEveryVersionComeBackWhenEveryModelledRecordIsWrittenAnew) {
+    TempFolder folder;
+    std::vector<std::pair<std::string, std::string>> pairs;
+    for (const std::string& path : makeSamples(folder)) {
+        SCOPED_TRACE(path);
+        std::string error;
+        auto db = AcDbDatabase::readDxf(path.c_str(), error);
+        ASSERT_TRUE(db) << error;
+        std::vector<AcDbObjectId> ids;
+        {
+            mvk::db::Opened<AcDbBlockTableRecord> ms;
+            ASSERT_EQ(acdbOpenObject(ms.receive(), db->modelSpaceId(), AcDb::kForRead), Acad::eOk);
+            ids = ms->entityIds();
+            mvk::db::Opened<AcDbLayerTable> layers;
+            ASSERT_EQ(db->getLayerTable(layers.receive(), AcDb::kForRead), Acad::eOk);
+            ids.insert(ids.end(), layers->recordIds().begin(), layers->recordIds().end());
+            mvk::db::Opened<AcDbLinetypeTable> linetypes;
+            ASSERT_EQ(db->getLinetypeTable(linetypes.receive(), AcDb::kForRead), Acad::eOk);
+            ids.insert(ids.end(), linetypes->recordIds().begin(), linetypes->recordIds().end());
+            mvk::db::Opened<AcDbDictionary> groups;
+            if (db->getGroupDictionary(groups.receive(), AcDb::kForRead) == Acad::eOk)
+                for (const auto& [key, id] : groups->entries())
+                    ids.push_back(id);
+        }
+        for (const AcDbObjectId& id : ids) {
+            mvk::db::Opened<AcDbObject> object(id, AcDb::kForWrite);
+            ASSERT_TRUE(object) << id.handle();
+        }
+        std::string saved = path.substr(0, path.size() - 4) + ".rewritten.dxf";
+        ASSERT_EQ(db->dxfOut(saved.c_str()), Acad::eOk);
+        // An R12 record has no subclasses: the object's values take the old ones' places.
+        if (path.find("R12") != std::string::npos) {
+            EXPECT_EQ(TempFolder::readFile(saved).find("\n100\n"), std::string::npos);
+        }
+        pairs.emplace_back(path, saved);
+    }
+    ASSERT_EQ(pairs.size(), 10u);
+    EXPECT_EQ(compare(pairs, "", true), "");
 }
 
 // Every drawing LibreCAD installs: its sheets, its part library, its hatch patterns. The few

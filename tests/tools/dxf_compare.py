@@ -10,6 +10,9 @@ Usage: dxf_compare.py ORIGINAL SAVED [ORIGINAL SAVED ...]
                        coupling); their handles are listed in HANDLE_FILE, one a line, and
                        must all lie above the original's $HANDSEED.
   --grown              the same, for whatever objects lie above the original's $HANDSEED.
+  --rewritten          the modelled records were written anew from their objects: a record
+                       may now give an attribute at its default value, and a hatch boundary
+                       as edges where the file gave a polyline of as many vertices.
 Exit status: 0 equal, 1 different, 2 a file cannot be loaded."""
 import argparse
 import math
@@ -123,7 +126,22 @@ def header_values(path):
     return values
 
 
-def compare(original_path, saved_path, added):
+def as_rewritten(entity, described):
+    """A record's description with what writing it anew may add taken out: attributes at their
+    default values, and the form of a hatch's boundary paths."""
+    kind, attribs, xdata, reactors, xdict, extra = described
+    kept = {}
+    for k, v in attribs.items():
+        definition = entity.DXFATTRIBS.get(k)
+        default = definition.default if definition is not None else None
+        if default is None or norm(default) != v:
+            kept[k] = v
+    if kind == "HATCH":
+        extra = [("Path", n) for _, n in extra]
+    return kind, kept, xdata, reactors, xdict, extra
+
+
+def compare(original_path, saved_path, added, rewritten=False):
     problems = []
     try:
         a = ezdxf.readfile(original_path)
@@ -157,6 +175,8 @@ def compare(original_path, saved_path, added):
             problems.append(f"{e.dxftype()} {h} is missing")
             continue
         da, db = describe(e, r12), describe(hb[h], r12)
+        if da != db and rewritten:
+            da, db = as_rewritten(e, da), as_rewritten(hb[h], db)
         if da != db:
             if da[0] == "DICTIONARY" and added is not None and da[:5] == db[:5]:
                 # A dictionary may gain the entries of the added objects, and keeps the rest.
@@ -182,6 +202,7 @@ def main():
     parser.add_argument("--pairs")
     parser.add_argument("--grown", action="store_true")
     parser.add_argument("--added")
+    parser.add_argument("--rewritten", action="store_true")
     args = parser.parse_args()
     added = None
     if args.added:
@@ -196,7 +217,7 @@ def main():
         sys.exit("give the files in pairs: ORIGINAL SAVED")
     rc = 0
     for i in range(0, len(args.files), 2):
-        rc = max(rc, compare(args.files[i], args.files[i + 1], added))
+        rc = max(rc, compare(args.files[i], args.files[i + 1], added, args.rewritten))
     sys.exit(rc)
 
 

@@ -17,7 +17,10 @@ VERSIONS = ["R12", "R2000", "R2004", "R2007", "R2010", "R2013", "R2018"]
 
 def populate(doc, version):
     msp = doc.modelspace()
-    doc.layers.add("PARTS", color=3, linetype="DASHED")
+    parts = doc.layers.add("PARTS", color=3, linetype="DASHED")
+    parts.lock()  # flags and a lineweight the database does not model, which a save keeps
+    if version != "R12":
+        parts.dxf.lineweight = 25
     notes = doc.layers.add("Notes Ü", color=5)  # a layer that is off, with a name beyond ASCII
     notes.off()
     msp.add_line((0, 0), (100, 50), dxfattribs={"layer": "PARTS", "color": 1})
