@@ -3,9 +3,9 @@
 // of a changed record with the file's knows from them which codes the object now speaks for. A
 // change of the format is then made in one place.
 //
-// Declared so far: line, circle, arc, ellipse, text and lightweight polyline, and the linetype
-// and layer tables' records. The hatch (whose loops nest) and the group still spell their codes
-// out in dxf_in.cpp and dxf_out.cpp.
+// Declared so far: line, circle, arc, ellipse, text and lightweight polyline, the linetype and
+// layer tables' records, and the group. The hatch (whose loops nest) still spells its codes out
+// in dxf_in.cpp and dxf_out.cpp.
 #pragma once
 
 #include <algorithm>
@@ -32,6 +32,8 @@ enum class Kind {
     Derived,   // a number the object works out from its others: written, never read
     Dropped,   // not the object's, never read or written: a changed record drops it (an
                // identifier of a member the object may have changed)
+    Handle,    // another object's handle, in hexadecimal digits: a value that is none is no
+               // value (given is false), not a damaged record
 };
 
 enum class Write {
@@ -185,6 +187,17 @@ inline constexpr Field kPolylineVertexFields[] = {
     {"vertex.identifier", 91, Kind::Dropped, 0.0, false, "AC1024"},
 };
 
+// A group's members repeat, each an entity's handle. A member the drawing does not model stays a
+// member in the file's record (the merge of a changed record keeps it).
+inline constexpr Field kGroupFields[] = {
+    {"description", 300, Kind::Text, 0.0, false, "AC1012"},
+    {"anonymous", 70, Kind::Integer, 0.0, false, "AC1012", Write::Always, 1.0},
+    {"selectable", 71, Kind::Integer, 1.0, false, "AC1012", Write::Always, 1.0},
+};
+inline constexpr Field kGroupMemberFields[] = {
+    {"member", 340, Kind::Handle, 0.0, false, "AC1012"},
+};
+
 // A linetype's dashes repeat; the object holds simple dashes only, so a changed record drops
 // what a complex dash (a shape or a text in the line) adds to one.
 inline constexpr Field kLinetypeFields[] = {
@@ -222,6 +235,8 @@ inline constexpr Subclass kLinetypeSubclasses[] = {
 inline constexpr Subclass kLayerSubclasses[] = {{"AcDbSymbolTableRecord", {}},
                                                 {"AcDbLayerTableRecord", kLayerFields}};
 
+inline constexpr Subclass kGroupSubclasses[] = {{"AcDbGroup", kGroupFields, kGroupMemberFields}};
+
 inline constexpr Declaration kLine{"LINE", kLineSubclasses};
 inline constexpr Declaration kCircle{"CIRCLE", kCircleSubclasses};
 inline constexpr Declaration kArc{"ARC", kArcSubclasses};
@@ -231,27 +246,33 @@ inline constexpr Declaration kPolyline{"LWPOLYLINE", kPolylineSubclasses};
 // Table records: each in the table of its own type's name.
 inline constexpr Declaration kLinetype{"LTYPE", kLinetypeSubclasses};
 inline constexpr Declaration kLayer{"LAYER", kLayerSubclasses};
+// Objects of the OBJECTS section.
+inline constexpr Declaration kGroup{"GROUP", kGroupSubclasses};
 
 // The declared entities, then the declared table records.
 inline constexpr std::array<const Declaration*, 6> kDeclared = {&kLine,    &kCircle, &kArc,
                                                                 &kEllipse, &kText,   &kPolyline};
 inline constexpr std::array<const Declaration*, 2> kDeclaredTableRecords = {&kLinetype, &kLayer};
+inline constexpr std::array<const Declaration*, 1> kDeclaredObjects = {&kGroup};
+// Every declaration: the entities', the table records', the objects'.
+inline constexpr std::array<std::span<const Declaration* const>, 3> kAllDeclared = {
+    std::span<const Declaration* const>(kDeclared),
+    std::span<const Declaration* const>(kDeclaredTableRecords),
+    std::span<const Declaration* const>(kDeclaredObjects)};
 
 // The most modelled fields a declaration has (the size of a values array for any of them).
 inline constexpr std::size_t kMaxFields = [] {
     std::size_t most = 0;
-    for (const Declaration* d : kDeclared)
-        most = std::max(most, d->fieldCount());
-    for (const Declaration* d : kDeclaredTableRecords)
-        most = std::max(most, d->fieldCount());
+    for (const auto& declarations : kAllDeclared)
+        for (const Declaration* d : declarations)
+            most = std::max(most, d->fieldCount());
     return most;
 }();
 
 // The most repeated fields a subclass has (the size of a member's values for any of them).
 inline constexpr std::size_t kMaxRepeated = [] {
     std::size_t most = 0;
-    for (const auto& declarations : {std::span<const Declaration* const>(kDeclared),
-                                     std::span<const Declaration* const>(kDeclaredTableRecords)})
+    for (const auto& declarations : kAllDeclared)
         for (const Declaration* d : declarations)
             for (const Subclass& s : d->subclasses)
                 most = std::max(most, s.repeated.size());

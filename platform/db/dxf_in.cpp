@@ -204,6 +204,12 @@ bool readField(const Fields& f, const dxf_fields::Field& field, const dxf::Tag* 
                 v.number = field.kind == dxf_fields::Kind::Angle ? *value * M_PI / 180.0 : *value;
             return value.has_value();
         }
+        case dxf_fields::Kind::Handle: {
+            unsigned long long h = 0;
+            v.given = t && dxf::parseHandle(t->value, h);
+            v.integer = v.given ? static_cast<long long>(h) : 0;
+            return true;
+        }
         default:  // the format's or counted: nothing to read
             v.given = false;
             return true;
@@ -1194,24 +1200,23 @@ bool DxfLoader::loadGroups() {
             continue;
         const Tags& tags = tagsOf(found->second);
         Fields f(tags, firstOfCode_, "GROUP", error_);
-        auto anonymous = f.integer(70, 0), selectable = f.integer(71, 1);
-        if (!anonymous || !selectable)
+        std::array<dxf_fields::Value, dxf_fields::kMaxFields> v{};
+        const std::span<const dxf_fields::Field> memberFields =
+            dxf_fields::kGroup.subclasses.front().repeated;
+        if (!readDeclared(f, dxf_fields::kGroup, v) || !readRepeated(f, memberFields, members_))
             break;
-        const dxf::Tag* description = f.find(300);
-        auto* group = new AcDbGroup(description ? decode(description->value).c_str() : "", *selectable != 0);
+        auto* group = new AcDbGroup(decode(v[0].text).c_str(), v[2].integer != 0);
         AcDbObjectId id;
         std::string key = decode(entries[e].second);
         if (dict->has(key.c_str()) || dict->setAt(key.c_str(), group, id) != Acad::eOk) {
             delete group;
             continue;
         }
-        if (*anonymous & 1)
+        if (v[1].integer & 1)
             group->setAnonymous();
-        for (const dxf::Tag& t : tags) {
-            unsigned long long member = 0;
-            if (t.code != 340 || !dxf::parseHandle(t.value, member))
-                continue;
-            ObjectSlot* m = fromFile(member);
+        // Members that are no handle, or not an entity the drawing models, stay in the record.
+        for (const dxf_fields::Value& member : members_) {
+            ObjectSlot* m = member.given ? fromFile(static_cast<std::uint64_t>(member.integer)) : nullptr;
             if (m && AcDbEntity::cast(m->object))
                 group->append(AcDbObjectId(m));
         }

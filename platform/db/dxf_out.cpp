@@ -75,6 +75,9 @@ void writeField(Writer& out, const fields::Field& field, const fields::Value& v)
             break;
         case fields::Kind::Dropped:
             break;
+        case fields::Kind::Handle:
+            out.handle(field.code, static_cast<std::uint64_t>(v.integer));
+            break;
         case fields::Kind::Real:
             out.real(field.code, v.number);
     }
@@ -316,13 +319,16 @@ void AcDbDictionary::dxfOutFields(Writer& out) const {
 }
 
 void AcDbGroup::dxfOutFields(Writer& out) const {
-    out.str(100, "AcDbGroup");
-    out.text(300, description_);
-    out.integer(70, anonymous_ ? 1 : 0);
-    out.integer(71, selectable_ ? 1 : 0);
+    const fields::Value values[] = {
+        {.text = description_}, {.integer = anonymous_ ? 1 : 0}, {.integer = selectable_ ? 1 : 0}};
+    static_assert(std::size(values) == fields::kGroup.fieldCount());
+    std::vector<std::uint64_t> members;
     for (const auto& id : ids_)
         if (!id.isErased() && id.slot()->object)
-            out.handle(340, id.handle());
+            members.push_back(id.handle());
+    writeDeclared(out, fields::kGroup, values, members.size(), [&](std::size_t i, fields::Value* m) {
+        m[0].integer = static_cast<long long>(members[i]);
+    });
 }
 
 // ----- the document ---------------------------------------------------------------------
@@ -789,13 +795,8 @@ const std::set<int>& modelledCodes(std::string_view subclass) {
     static const std::set<int> none;
     static const std::unordered_map<std::string_view, std::set<int>> kCodes = [] {
         // The declared records' codes come from their declarations, their members' with them.
-        std::unordered_map<std::string_view, std::set<int>> codes = {
-            {"AcDbEntity", {8, 6, 62, 48, 60}},
-            {"AcDbGroup", {300, 70, 71, 340}},
-        };
-        for (const auto& declarations :
-             {std::span<const fields::Declaration* const>(fields::kDeclared),
-              std::span<const fields::Declaration* const>(fields::kDeclaredTableRecords)})
+        std::unordered_map<std::string_view, std::set<int>> codes = {{"AcDbEntity", {8, 6, 62, 48, 60}}};
+        for (const auto& declarations : fields::kAllDeclared)
             for (const fields::Declaration* declared : declarations)
                 for (const fields::Subclass& s : declared->subclasses)
                     for (const auto& group : {s.fields, s.repeated})
@@ -815,9 +816,7 @@ const std::set<int>& fixedCodes(std::string_view subclass) {
     static const std::set<int> none;
     static const std::unordered_map<std::string_view, std::set<int>> kCodes = [] {
         std::unordered_map<std::string_view, std::set<int>> codes;
-        for (const auto& declarations :
-             {std::span<const fields::Declaration* const>(fields::kDeclared),
-              std::span<const fields::Declaration* const>(fields::kDeclaredTableRecords)})
+        for (const auto& declarations : fields::kAllDeclared)
             for (const fields::Declaration* declared : declarations)
                 for (const fields::Subclass& s : declared->subclasses)
                     for (const fields::Field& field : s.fields)

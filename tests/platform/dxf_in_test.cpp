@@ -603,6 +603,8 @@ void checkDeclaration(const fields::Declaration& declared,
                 value = "Text of " + std::string(field.attribute);
             else if (field.kind == fields::Kind::Count)
                 value = std::to_string(kMembers);
+            else if (field.kind == fields::Kind::Handle)
+                value = i == 0 ? "2B" : "2C";  // the drawing's entities of these handles
             else if (field.kind == fields::Kind::Integer || field.kind == fields::Kind::Dropped)
                 value = std::to_string(static_cast<long long>(number));
             else
@@ -618,7 +620,8 @@ void checkDeclaration(const fields::Declaration& declared,
     }
     auto drawing = [&](auto leftOut) {
         std::string record = "  0\n" + std::string(declared.type) + "\n  5\n2A\n";
-        if (declared.subclasses.front().marker != "AcDbSymbolTableRecord")
+        if (std::find(fields::kDeclared.begin(), fields::kDeclared.end(), &declared) !=
+            fields::kDeclared.end())
             record += "  8\n0\n";
         auto put = [&](const fields::Field& field, int member) {
             if (!leftOut(field))
@@ -728,6 +731,33 @@ TEST(DxfIn, DeclaredEntitiesReadAndWriteEveryDeclaredField) {
                 mvk::db::Opened<AcDbEntity> entity(ms->entityIds().front(), AcDb::kForWrite);
                 EXPECT_TRUE(entity);
             });
+}
+
+TEST(DxfIn, DeclaredObjectsReadAndWriteEveryDeclaredField) {
+    ASSERT_EQ(fields::kDeclaredObjects.size(), 1u);  // the group: two lines for its members
+    auto line = [](const std::string& handle) {
+        return "  0\nLINE\n  5\n" + handle + "\n  8\n0\n 10\n0\n 20\n0\n 11\n1\n 21\n1\n";
+    };
+    checkDeclaration(
+        fields::kGroup,
+        [&](const std::string& record) {
+            return "  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1015\n  0\nENDSEC\n"
+                   "  0\nSECTION\n  2\nENTITIES\n" +
+                   line("2B") + line("2C") +
+                   "  0\nENDSEC\n  0\nSECTION\n  2\nOBJECTS\n"
+                   "  0\nDICTIONARY\n  5\nC\n  3\nACAD_GROUP\n350\nD\n"
+                   "  0\nDICTIONARY\n  5\nD\n330\nC\n  3\nG1\n350\n2A\n" +
+                   record + "  0\nENDSEC\n  0\nEOF\n";
+        },
+        [&](AcDbDatabase& db) {
+            mvk::db::Opened<AcDbDictionary> groups;
+            ASSERT_EQ(db.getGroupDictionary(groups.receive(), AcDb::kForRead), Acad::eOk);
+            // An anonymous group takes a key of its own: the dictionary's one entry.
+            ASSERT_EQ(groups->entries().size(), 1u);
+            mvk::db::Opened<AcDbGroup> group(groups->entries().front().second, AcDb::kForWrite);
+            ASSERT_TRUE(group);
+            EXPECT_EQ(group->numEntities(), 2u);
+        });
 }
 
 // A polyline vertex without widths of its own takes the constant width; one it gives itself
