@@ -70,6 +70,11 @@ void BM_Open(benchmark::State& state) {
             return;
         }
         benchmark::DoNotOptimize(db.get());
+        // Closing the drawing is not opening it (ezdxf's time beside it leaves its clean-up out
+        // too); the open and save as a process counts both.
+        state.PauseTiming();
+        db.reset();
+        state.ResumeTiming();
     }
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * n);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
