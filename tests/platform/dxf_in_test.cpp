@@ -68,9 +68,28 @@ std::string compare(const std::vector<std::pair<std::string, std::string>>& pair
     return r.exitCode == 0 ? "" : "exit " + std::to_string(r.exitCode) + "\n" + r.output;
 }
 
+// Every object of a drawing read from a file that the database models: the model-space entities,
+// the layer and linetype records, the groups.
+std::vector<AcDbObjectId> modelledObjectIds(AcDbDatabase& db) {
+    mvk::db::Opened<AcDbBlockTableRecord> ms;
+    EXPECT_EQ(acdbOpenObject(ms.receive(), db.modelSpaceId(), AcDb::kForRead), Acad::eOk);
+    std::vector<AcDbObjectId> ids = ms->entityIds();
+    mvk::db::Opened<AcDbLayerTable> layers;
+    EXPECT_EQ(db.getLayerTable(layers.receive(), AcDb::kForRead), Acad::eOk);
+    ids.insert(ids.end(), layers->recordIds().begin(), layers->recordIds().end());
+    mvk::db::Opened<AcDbLinetypeTable> linetypes;
+    EXPECT_EQ(db.getLinetypeTable(linetypes.receive(), AcDb::kForRead), Acad::eOk);
+    ids.insert(ids.end(), linetypes->recordIds().begin(), linetypes->recordIds().end());
+    mvk::db::Opened<AcDbDictionary> groups;
+    if (db.getGroupDictionary(groups.receive(), AcDb::kForRead) == Acad::eOk)
+        for (const auto& [key, id] : groups->entries())
+            ids.push_back(id);
+    return ids;
+}
+
 TEST(DxfIn, DrawingsOfEveryVersionComeBackObjectForObject) {
     TempFolder folder;
-    std::vector<std::pair<std::string, std::string>> pairs;
+    std::vector<std::pair<std::string, std::string>> pairs, rewrittenPairs;
     for (const std::string& path : makeSamples(folder)) {
         SCOPED_TRACE(path);
         std::string error;
@@ -110,55 +129,29 @@ TEST(DxfIn, DrawingsOfEveryVersionComeBackObjectForObject) {
             }
         }
         ms.close();
+        notes.close();
+        layers.close();
         std::string saved = path.substr(0, path.size() - 4) + ".saved.dxf";
         ASSERT_EQ(db->dxfOut(saved.c_str()), Acad::eOk);
         pairs.emplace_back(path, saved);
-    }
-    ASSERT_EQ(pairs.size(), 10u);  // binary ones among them, saved back as ASCII DXF
-    EXPECT_EQ(compare(pairs), "");
-}
 
-// Every record the database models, written anew from its object and merged with the file's
-// (as a change of each would have it), still reads back as the file had it: in every version,
-// R12's records without subclasses among them.
-TEST(DxfIn, DrawingsOfEveryVersionComeBackWhenEveryModelledRecordIsWrittenAnew) {
-    TempFolder folder;
-    std::vector<std::pair<std::string, std::string>> pairs;
-    for (const std::string& path : makeSamples(folder)) {
-        SCOPED_TRACE(path);
-        std::string error;
-        auto db = AcDbDatabase::readDxf(path.c_str(), error);
-        ASSERT_TRUE(db) << error;
-        std::vector<AcDbObjectId> ids;
-        {
-            mvk::db::Opened<AcDbBlockTableRecord> ms;
-            ASSERT_EQ(acdbOpenObject(ms.receive(), db->modelSpaceId(), AcDb::kForRead), Acad::eOk);
-            ids = ms->entityIds();
-            mvk::db::Opened<AcDbLayerTable> layers;
-            ASSERT_EQ(db->getLayerTable(layers.receive(), AcDb::kForRead), Acad::eOk);
-            ids.insert(ids.end(), layers->recordIds().begin(), layers->recordIds().end());
-            mvk::db::Opened<AcDbLinetypeTable> linetypes;
-            ASSERT_EQ(db->getLinetypeTable(linetypes.receive(), AcDb::kForRead), Acad::eOk);
-            ids.insert(ids.end(), linetypes->recordIds().begin(), linetypes->recordIds().end());
-            mvk::db::Opened<AcDbDictionary> groups;
-            if (db->getGroupDictionary(groups.receive(), AcDb::kForRead) == Acad::eOk)
-                for (const auto& [key, id] : groups->entries())
-                    ids.push_back(id);
-        }
-        for (const AcDbObjectId& id : ids) {
+        // Every record the database models, written anew from its object and merged with the
+        // file's (as a change of each would have it), still reads back as the file had it.
+        for (const AcDbObjectId& id : modelledObjectIds(*db)) {
             mvk::db::Opened<AcDbObject> object(id, AcDb::kForWrite);
             ASSERT_TRUE(object) << id.handle();
         }
-        std::string saved = path.substr(0, path.size() - 4) + ".rewritten.dxf";
-        ASSERT_EQ(db->dxfOut(saved.c_str()), Acad::eOk);
+        std::string rewritten = path.substr(0, path.size() - 4) + ".rewritten.dxf";
+        ASSERT_EQ(db->dxfOut(rewritten.c_str()), Acad::eOk);
         // An R12 record has no subclasses: the object's values take the old ones' places.
-        if (path.find("R12") != std::string::npos) {
-            EXPECT_EQ(TempFolder::readFile(saved).find("\n100\n"), std::string::npos);
+        if (r12) {
+            EXPECT_EQ(TempFolder::readFile(rewritten).find("\n100\n"), std::string::npos);
         }
-        pairs.emplace_back(path, saved);
+        rewrittenPairs.emplace_back(path, rewritten);
     }
-    ASSERT_EQ(pairs.size(), 10u);
-    EXPECT_EQ(compare(pairs, "", true), "");
+    ASSERT_EQ(pairs.size(), 10u);  // binary ones among them, saved back as ASCII DXF
+    EXPECT_EQ(compare(pairs), "");
+    EXPECT_EQ(compare(rewrittenPairs, "", true), "");
 }
 
 // Every drawing LibreCAD installs: its sheets, its part library, its hatch patterns. The few
