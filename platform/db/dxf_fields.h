@@ -4,8 +4,8 @@
 // change of the format is then made in one place.
 //
 // Declared so far: line, circle, arc, ellipse, text and lightweight polyline, the linetype and
-// layer tables' records, and the group. The hatch (whose loops nest) still spells its codes out
-// in dxf_in.cpp and dxf_out.cpp.
+// layer tables' records, and the group; the hatch, whose loops nest, as runs of fields read and
+// written in order.
 #pragma once
 
 #include <algorithm>
@@ -34,6 +34,7 @@ enum class Kind {
                // identifier of a member the object may have changed)
     Handle,    // another object's handle, in hexadecimal digits: a value that is none is no
                // value (given is false), not a damaged record
+    Keyword,   // a word the object holds that the format spells in ASCII (a hatch's pattern name)
 };
 
 enum class Write {
@@ -196,6 +197,108 @@ inline constexpr Field kGroupFields[] = {
 };
 inline constexpr Field kGroupMemberFields[] = {
     {"member", 340, Kind::Handle, 0.0, false, "AC1012"},
+};
+
+// A hatch's codes come in a fixed order, and its boundary loops, their edges and its pattern
+// lines nest: it is declared as runs of fields, each read and written in its order (a required
+// field must stand where the run expects it, an optional one may be left out). The counts are
+// the object's to give when written and the reader's to follow when read.
+inline constexpr Field kHatchFields[] = {
+    {"elevation.x", 10, Kind::Fixed, 0.0, false, "AC1012", Write::Always, 0.0, "0.0"},
+    {"elevation.y", 20, Kind::Fixed, 0.0, false, "AC1012", Write::Always, 0.0, "0.0"},
+    {"elevation.z", 30, Kind::Fixed, 0.0, false, "AC1012", Write::Always, 0.0, "0.0"},
+    {"normal.x", 210, Kind::Fixed, 0.0, false, "AC1012", Write::Always, 0.0, "0.0"},
+    {"normal.y", 220, Kind::Fixed, 0.0, false, "AC1012", Write::Always, 0.0, "0.0"},
+    {"normal.z", 230, Kind::Fixed, 1.0, false, "AC1012", Write::Always, 0.0, "1.0"},
+    {"patternName", 2, Kind::Keyword, 0.0, false, "AC1012", Write::Always, 0.0, "SOLID"},
+    {"solidFill", 70, Kind::Integer, 0.0, false, "AC1012"},
+    {"associative", 71, Kind::Integer, 0.0, false, "AC1012"},
+    {"numLoops", 91, Kind::Integer, 0.0, true, "AC1012"},
+};
+inline constexpr Field kHatchLoopFields[] = {{"loop.type", 92, Kind::Integer, 0.0, true, "AC1012"}};
+// A loop given as a polyline (the loop type's polyline bit), then its vertices.
+inline constexpr Field kHatchPolylineLoopFields[] = {
+    {"loop.hasBulge", 72, Kind::Integer, 0.0, true, "AC1012"},
+    {"loop.closed", 73, Kind::Integer, 0.0, true, "AC1012"},
+    {"loop.numVertices", 93, Kind::Integer, 0.0, true, "AC1012"},
+};
+inline constexpr Field kHatchVertexFields[] = {
+    {"vertex.x", 10, Kind::Real, 0.0, true, "AC1012"},
+    {"vertex.y", 20, Kind::Real, 0.0, true, "AC1012"},
+    {"vertex.bulge", 42, Kind::Real, 0.0, false, "AC1012", Write::UnlessDefault},
+};
+// A loop given as edges, each opening with its kind.
+inline constexpr Field kHatchEdgeLoopFields[] = {{"loop.numEdges", 93, Kind::Integer, 0.0, true, "AC1012"}};
+inline constexpr Field kHatchEdgeKindFields[] = {{"edge.type", 72, Kind::Integer, 0.0, true, "AC1012"}};
+inline constexpr int kHatchLineEdge = 1, kHatchArcEdge = 2, kHatchEllipseEdge = 3;
+inline constexpr Field kHatchLineEdgeFields[] = {
+    {"edge.start.x", 10, Kind::Real, 0.0, true, "AC1012"},
+    {"edge.start.y", 20, Kind::Real, 0.0, true, "AC1012"},
+    {"edge.end.x", 11, Kind::Real, 0.0, true, "AC1012"},
+    {"edge.end.y", 21, Kind::Real, 0.0, true, "AC1012"},
+};
+// An arc's or an ellipse's angles are degrees in the file (an ellipse's taken on its circle);
+// a clockwise edge (73 of 0) stores them mirrored.
+inline constexpr Field kHatchArcEdgeFields[] = {
+    {"edge.center.x", 10, Kind::Real, 0.0, true, "AC1012"},
+    {"edge.center.y", 20, Kind::Real, 0.0, true, "AC1012"},
+    {"edge.radius", 40, Kind::Real, 0.0, true, "AC1012"},
+    {"edge.startAngle", 50, Kind::Angle, 0.0, true, "AC1012"},
+    {"edge.endAngle", 51, Kind::Angle, 0.0, true, "AC1012"},
+    {"edge.counterClockwise", 73, Kind::Integer, 1.0, true, "AC1012"},
+};
+inline constexpr Field kHatchEllipseEdgeFields[] = {
+    {"edge.center.x", 10, Kind::Real, 0.0, true, "AC1012"},
+    {"edge.center.y", 20, Kind::Real, 0.0, true, "AC1012"},
+    {"edge.majorAxis.x", 11, Kind::Real, 0.0, true, "AC1012"},
+    {"edge.majorAxis.y", 21, Kind::Real, 0.0, true, "AC1012"},
+    {"edge.ratio", 40, Kind::Real, 0.0, true, "AC1012"},
+    {"edge.startAngle", 50, Kind::Angle, 0.0, true, "AC1012"},
+    {"edge.endAngle", 51, Kind::Angle, 0.0, true, "AC1012"},
+    {"edge.counterClockwise", 73, Kind::Integer, 1.0, true, "AC1012"},
+};
+// The objects a loop was made from: the database keeps no such ties, and writes none.
+inline constexpr Field kHatchLoopSourceFields[] = {
+    {"loop.numSources", 97, Kind::Integer, 0.0, true, "AC1012"}};
+inline constexpr Field kHatchSourceFields[] = {{"loop.source", 330, Kind::Handle, 0.0, true, "AC1012"}};
+inline constexpr Field kHatchStyleFields[] = {
+    {"style", 75, Kind::Integer, 0.0, true, "AC1012"},
+    {"patternType", 76, Kind::Integer, 0.0, true, "AC1012"},
+};
+// The pattern: its lines as the file stores them, already turned by the hatch's angle and
+// scaled, worked out from the pattern's definition when written; the reader takes the pattern by
+// its name, angle and scale.
+inline constexpr Field kHatchPatternFields[] = {
+    {"patternAngle", 52, Kind::Angle, 0.0, false, "AC1012"},
+    {"patternScale", 41, Kind::Real, 1.0, false, "AC1012"},
+    {"patternDouble", 77, Kind::Constant, 0.0, false, "AC1012", Write::Always, 0.0, "0"},
+    {"numPatternLines", 78, Kind::Integer, 0.0, false, "AC1012"},
+};
+inline constexpr Field kHatchPatternLineFields[] = {
+    {"line.angle", 53, Kind::Angle, 0.0, true, "AC1012"},
+    {"line.base.x", 43, Kind::Real, 0.0, true, "AC1012"},
+    {"line.base.y", 44, Kind::Real, 0.0, true, "AC1012"},
+    {"line.offset.x", 45, Kind::Real, 0.0, true, "AC1012"},
+    {"line.offset.y", 46, Kind::Real, 0.0, true, "AC1012"},
+    {"line.numDashes", 79, Kind::Integer, 0.0, true, "AC1012"},
+};
+inline constexpr Field kHatchDashFields[] = {{"line.dash", 49, Kind::Real, 0.0, true, "AC1012"}};
+// Points inside the area, one written: the middle of the boundary's box.
+inline constexpr Field kHatchSeedFields[] = {{"numSeeds", 98, Kind::Integer, 0.0, false, "AC1012"}};
+inline constexpr Field kHatchSeedPointFields[] = {
+    {"seed.x", 10, Kind::Real, 0.0, true, "AC1012"},
+    {"seed.y", 20, Kind::Real, 0.0, true, "AC1012"},
+};
+// Every run of the hatch, for what its codes are (a changed hatch's record takes all of them
+// from the object: its loops are positional, and a code the file had beyond the object's would
+// land among them).
+inline constexpr std::span<const Field> kHatchRuns[] = {
+    kHatchFields,           kHatchLoopFields,        kHatchPolylineLoopFields,
+    kHatchVertexFields,     kHatchEdgeLoopFields,    kHatchEdgeKindFields,
+    kHatchLineEdgeFields,   kHatchArcEdgeFields,     kHatchEllipseEdgeFields,
+    kHatchLoopSourceFields, kHatchSourceFields,      kHatchStyleFields,
+    kHatchPatternFields,    kHatchPatternLineFields, kHatchDashFields,
+    kHatchSeedFields,       kHatchSeedPointFields,
 };
 
 // A linetype's dashes repeat; the object holds simple dashes only, so a changed record drops

@@ -188,6 +188,7 @@ bool readField(const Fields& f, const dxf_fields::Field& field, const dxf::Tag* 
     switch (field.kind) {
         case dxf_fields::Kind::Text:
         case dxf_fields::Kind::Name:
+        case dxf_fields::Kind::Keyword:
             v.text = t ? t->value : field.word;
             return true;
         case dxf_fields::Kind::Integer: {
@@ -899,108 +900,103 @@ AcDbEntity* DxfLoader::makeEntity(std::string_view type, const Fields& f) {
 }
 
 AcDbEntity* DxfLoader::makeHatch(const Fields& f) {
+    namespace hf = dxf_fields;
     const Tags& t = f.tags();
     std::size_t j = 0;
     while (j < t.size() && !(t[j].code == 100 && t[j].value == "AcDbHatch"))
         ++j;
     if (j == t.size())
         return nullptr;
-    // The loops come in a fixed order of tags; a hatch that does not follow it is kept as the
-    // file has it rather than guessed at.
-    auto take = [&](int code) -> const dxf::Tag* {
-        if (j < t.size() && t[j].code == code)
-            return &t[j++];
+    // The loops come in a fixed order of tags, each run of them as its declaration has it; a
+    // hatch that does not follow it is kept as the file has it rather than guessed at.
+    std::array<hf::Value, 10> v{};
+    auto run = [&](std::span<const hf::Field> fields) {
+        for (std::size_t k = 0; k < fields.size(); ++k) {
+            const dxf::Tag* tag = j < t.size() && t[j].code == fields[k].code ? &t[j] : nullptr;
+            if (!tag && fields[k].required)
+                return false;
+            j += tag ? 1 : 0;
+            if (!readField(f, fields[k], tag, v[k]))
+                return false;
+        }
+        return true;
+    };
+    // What stands before the loops is passed over in its order, and whatever else stands there;
+    // the pattern's name is taken wherever the record has it.
+    const std::span<const hf::Field> head(hf::kHatchFields);
+    if (!run(head.first(head.size() - 1)))
         return nullptr;
-    };
-    auto num = [&](int code) -> std::optional<double> {
-        const dxf::Tag* tag = take(code);
-        return tag ? f.real(*tag) : std::nullopt;
-    };
-    auto whole = [&](int code) -> std::optional<long long> {
-        const dxf::Tag* tag = take(code);
-        return tag ? f.integer(*tag) : std::nullopt;
-    };
+    hf::Value nameValue;
+    static_assert(hf::kHatchFields[6].code == 2);
+    readField(f, hf::kHatchFields[6], f.find(2), nameValue);
+    const std::string name = decode(nameValue.text);
     while (j < t.size() && t[j].code != 91)
         ++j;
-    auto loops = whole(91);
-    if (!loops || *loops < 1 || *loops > 1000)
+    if (!run(head.last(1)) || v[0].integer < 1 || v[0].integer > 1000)
         return nullptr;
+    const long long loops = v[0].integer;
     constexpr std::size_t kMaxEdges = 4096;  // beyond this the hatch is kept, not modelled
     std::size_t edgeCount = 0;
     std::vector<std::pair<int, std::vector<AcDbHatch::Edge>>> parsed;
-    for (long long l = 0; l < *loops; ++l) {
-        auto type = whole(92);
-        if (!type)
+    for (long long l = 0; l < loops; ++l) {
+        if (!run(hf::kHatchLoopFields))
             return nullptr;
+        const long long type = v[0].integer;
         std::vector<AcDbHatch::Edge> edges;
-        if (*type & AcDbHatch::kPolyline) {
-            auto bulges = whole(72), closed = whole(73), n = whole(93);
-            if (!bulges || !closed || !n || *n < 2 || static_cast<std::size_t>(*n) > kMaxEdges)
+        if (type & AcDbHatch::kPolyline) {
+            if (!run(hf::kHatchPolylineLoopFields) || v[2].integer < 2 ||
+                static_cast<unsigned long long>(v[2].integer) > kMaxEdges)
                 return nullptr;
+            const long long n = v[2].integer;
             AcDbPolyline pl;
-            for (long long v = 0; v < *n; ++v) {
-                auto x = num(10), y = num(20);
-                if (!x || !y)
+            for (long long k = 0; k < n; ++k) {
+                if (!run(hf::kHatchVertexFields))
                     return nullptr;
-                double bulge = 0;
-                if (j < t.size() && t[j].code == 42) {
-                    auto b = num(42);
-                    if (!b)
-                        return nullptr;
-                    bulge = *b;
-                }
-                pl.addVertexAt(static_cast<unsigned>(v), AcGePoint2d(*x, *y), bulge);
+                pl.addVertexAt(static_cast<unsigned>(k), AcGePoint2d(v[0].number, v[1].number), v[2].number);
             }
             pl.setClosed(true);
             if (!AcDbHatch::polylineEdges(pl, edges))
                 return nullptr;
         } else {
-            auto n = whole(93);
-            if (!n || *n < 1 || static_cast<std::size_t>(*n) > kMaxEdges)
+            if (!run(hf::kHatchEdgeLoopFields) || v[0].integer < 1 ||
+                static_cast<unsigned long long>(v[0].integer) > kMaxEdges)
                 return nullptr;
-            for (long long k = 0; k < *n; ++k) {
-                auto kind = whole(72);
-                if (!kind)
+            const long long n = v[0].integer;
+            for (long long k = 0; k < n; ++k) {
+                if (!run(hf::kHatchEdgeKindFields))
                     return nullptr;
+                const long long kind = v[0].integer;
                 AcDbHatch::Edge e;
-                if (*kind == 1) {
-                    auto x0 = num(10), y0 = num(20), x1 = num(11), y1 = num(21);
-                    if (!x0 || !y0 || !x1 || !y1)
+                if (kind == hf::kHatchLineEdge) {
+                    if (!run(hf::kHatchLineEdgeFields))
                         return nullptr;
                     e.kind = AcDbHatch::Edge::kLine;
-                    e.start = AcGePoint2d(*x0, *y0);
-                    e.end = AcGePoint2d(*x1, *y1);
-                } else if (*kind == 2 || *kind == 3) {
-                    auto cx = num(10), cy = num(20);
-                    std::optional<double> mx = 0.0, my = 0.0;
-                    if (*kind == 3) {
-                        mx = num(11);
-                        my = num(21);
-                    }
-                    auto r = num(40), a0 = num(50), a1 = num(51);
-                    auto ccw = whole(73);
+                    e.start = AcGePoint2d(v[0].number, v[1].number);
+                    e.end = AcGePoint2d(v[2].number, v[3].number);
+                } else if (kind == hf::kHatchArcEdge) {
                     // Clockwise edges store their angles mirrored; they are kept, not modelled.
-                    if (!cx || !cy || !mx || !my || !r || !a0 || !a1 || !ccw || *ccw == 0)
+                    if (!run(hf::kHatchArcEdgeFields) || v[5].integer == 0)
                         return nullptr;
-                    e.center = AcGePoint2d(*cx, *cy);
-                    if (*kind == 2) {
-                        e.kind = AcDbHatch::Edge::kArc;
-                        e.radius = *r;
-                        e.startAngle = *a0 * M_PI / 180.0;
-                        e.endAngle = *a1 * M_PI / 180.0;
-                    } else {
-                        e.kind = AcDbHatch::Edge::kEllipse;
-                        e.majorAxis = AcGeVector2d(*mx, *my);
-                        e.ratio = *r;
-                        // Ellipse edges give angles; the database keeps parameters.
-                        double ratio = *r > 0 ? *r : 1.0;
-                        e.startAngle =
-                            std::atan2(std::sin(*a0 * M_PI / 180.0) / ratio, std::cos(*a0 * M_PI / 180.0));
-                        e.endAngle =
-                            std::atan2(std::sin(*a1 * M_PI / 180.0) / ratio, std::cos(*a1 * M_PI / 180.0));
-                        if (std::fabs(*a1 - *a0 - 360.0) < 1e-9)
-                            e.endAngle = e.startAngle + kTwoPi;
-                    }
+                    e.kind = AcDbHatch::Edge::kArc;
+                    e.center = AcGePoint2d(v[0].number, v[1].number);
+                    e.radius = v[2].number;
+                    e.startAngle = v[3].number;
+                    e.endAngle = v[4].number;
+                } else if (kind == hf::kHatchEllipseEdge) {
+                    if (!run(hf::kHatchEllipseEdgeFields) || v[7].integer == 0)
+                        return nullptr;
+                    e.kind = AcDbHatch::Edge::kEllipse;
+                    e.center = AcGePoint2d(v[0].number, v[1].number);
+                    e.majorAxis = AcGeVector2d(v[2].number, v[3].number);
+                    e.ratio = v[4].number;
+                    // Ellipse edges give angles on the ellipse's circle; the database keeps
+                    // parameters.
+                    const double ratio = v[4].number > 0 ? v[4].number : 1.0;
+                    const double a0 = v[5].number, a1 = v[6].number;
+                    e.startAngle = std::atan2(std::sin(a0) / ratio, std::cos(a0));
+                    e.endAngle = std::atan2(std::sin(a1) / ratio, std::cos(a1));
+                    if (std::fabs((a1 - a0) * 180.0 / M_PI - 360.0) < 1e-9)
+                        e.endAngle = e.startAngle + kTwoPi;
                 } else {
                     return nullptr;  // spline edges: the database has none
                 }
@@ -1010,32 +1006,30 @@ AcDbEntity* DxfLoader::makeHatch(const Fields& f) {
         edgeCount += edges.size();
         if (edgeCount > kMaxEdges)
             return nullptr;
-        auto sources = whole(97);
-        if (!sources || *sources < 0)
+        if (!run(hf::kHatchLoopSourceFields) || v[0].integer < 0)
             return nullptr;
-        for (long long k = 0; k < *sources; ++k)
-            if (!take(330))
+        for (long long k = v[0].integer; k > 0; --k)
+            if (!run(hf::kHatchSourceFields))
                 return nullptr;
-        parsed.emplace_back(static_cast<int>(*type), std::move(edges));
+        parsed.emplace_back(static_cast<int>(type), std::move(edges));
     }
-    auto style = whole(75);
-    auto patternType = whole(76);
-    if (!style || !patternType)
+    if (!run(hf::kHatchStyleFields))
         return nullptr;
-    auto angle = f.real(52, 0.0), scale = f.real(41, 1.0);
-    if (!angle || !scale)
+    const long long style = v[0].integer, patternType = v[1].integer;
+    // The pattern's angle and scale wherever the record has them.
+    hf::Value angle, scale;
+    if (!readField(f, hf::kHatchPatternFields[0], f.find(52), angle) ||
+        !readField(f, hf::kHatchPatternFields[1], f.find(41), scale))
         return nullptr;
-    const dxf::Tag* nameTag = f.find(2);
-    std::string name = nameTag ? decode(nameTag->value) : "SOLID";
     auto* hatch = new AcDbHatch();
     bool known = mvk::db::findHatchPattern(name) != nullptr;
-    hatch->setPattern(known && *patternType == 1 ? AcDbHatch::kPreDefined : AcDbHatch::kCustomDefined,
+    hatch->setPattern(known && patternType == 1 ? AcDbHatch::kPreDefined : AcDbHatch::kCustomDefined,
                       name.c_str());
-    hatch->setPatternAngle(*angle * M_PI / 180.0);
-    if (*scale > 0)
-        hatch->setPatternScale(*scale);
-    if (*style >= 0 && *style <= 2)
-        hatch->setHatchStyle(static_cast<AcDbHatch::HatchStyle>(*style));
+    hatch->setPatternAngle(angle.number);
+    if (scale.number > 0)
+        hatch->setPatternScale(scale.number);
+    if (style >= 0 && style <= 2)
+        hatch->setHatchStyle(static_cast<AcDbHatch::HatchStyle>(style));
     for (auto& [type, edges] : parsed) {
         if (hatch->appendLoopEdges(type & ~AcDbHatch::kPolyline, std::move(edges)) != Acad::eOk) {
             delete hatch;

@@ -10,9 +10,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <map>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <unordered_map>
 
@@ -41,6 +43,7 @@ bool atDefault(const fields::Field& field, const fields::Value& v) {
             return v.number == field.fallback * M_PI / 180.0;
         case fields::Kind::Text:
         case fields::Kind::Name:
+        case fields::Kind::Keyword:
             return v.text == field.word;
         default:
             return v.number == field.fallback;
@@ -73,6 +76,9 @@ void writeField(Writer& out, const fields::Field& field, const fields::Value& v)
         case fields::Kind::Constant:
             out.str(field.code, field.word);
             break;
+        case fields::Kind::Keyword:
+            out.str(field.code, v.text);
+            break;
         case fields::Kind::Dropped:
             break;
         case fields::Kind::Handle:
@@ -81,6 +87,14 @@ void writeField(Writer& out, const fields::Field& field, const fields::Value& v)
         case fields::Kind::Real:
             out.real(field.code, v.number);
     }
+}
+
+// A run of declared fields in its order, each with its value (those the declaration spells, as
+// it spells them).
+void writeRun(Writer& out, std::span<const fields::Field> run, std::initializer_list<fields::Value> values) {
+    auto v = values.begin();
+    for (const fields::Field& field : run)
+        writeField(out, field, v != values.end() ? *v++ : fields::Value{});
 }
 
 // A record's fields by its declaration: each subclass's marker, then its values in the
@@ -183,61 +197,65 @@ void AcDbText::dxfOutFields(Writer& out) const {
 }
 
 void AcDbHatch::dxfOutFields(Writer& out) const {
+    using V = fields::Value;
+    auto whole = [](auto n) { return V{.integer = static_cast<long long>(n)}; };
+    auto number = [](double x) { return V{.number = x}; };
     out.str(100, "AcDbHatch");
-    out.point(10, 0, 0, 0);
-    out.point(210, 0, 0, 1);
-    out.str(2, patternName_);
-    out.integer(70, patternName_ == mvk::db::kSolidHatchPattern ? 1 : 0);  // the solid-fill flag
-    out.integer(71, associative_ ? 1 : 0);
-    out.integer(91, static_cast<long long>(loops_.size()));
+    writeRun(out, fields::kHatchFields,
+             {{},
+              {},
+              {},
+              {},
+              {},
+              {},
+              V{.text = patternName_},
+              whole(patternName_ == mvk::db::kSolidHatchPattern ? 1 : 0),
+              whole(associative_ ? 1 : 0),
+              whole(loops_.size())});
     for (const auto& loop : loops_) {
-        out.integer(92, loop.type & ~kPolyline);
-        out.integer(93, static_cast<long long>(loop.edges.size()));
+        // Every loop is written as its edges, whatever form the file gave it.
+        writeRun(out, fields::kHatchLoopFields, {whole(loop.type & ~kPolyline)});
+        writeRun(out, fields::kHatchEdgeLoopFields, {whole(loop.edges.size())});
         for (const auto& e : loop.edges) {
             switch (e.kind) {
                 case Edge::kLine:
-                    out.integer(72, 1);
-                    out.point2(10, e.start.x, e.start.y);
-                    out.point2(11, e.end.x, e.end.y);
+                    writeRun(out, fields::kHatchEdgeKindFields, {whole(fields::kHatchLineEdge)});
+                    writeRun(out, fields::kHatchLineEdgeFields,
+                             {number(e.start.x), number(e.start.y), number(e.end.x), number(e.end.y)});
                     break;
                 case Edge::kArc: {
-                    out.integer(72, 2);
-                    out.point2(10, e.center.x, e.center.y);
-                    out.real(40, e.radius);
                     double sweep = acgeCcwSweep(e.startAngle, e.endAngle);
                     double start = acgeNormalizeAngle(e.startAngle);
                     if (acgeIsFullTurn(sweep)) {
-                        out.real(50, 0.0);
-                        out.real(51, 360.0);
-                    } else {
-                        out.angle(50, start);
-                        out.angle(51, start + sweep);
+                        start = 0.0;
+                        sweep = kTwoPi;
                     }
-                    out.integer(73, 1);
+                    writeRun(out, fields::kHatchEdgeKindFields, {whole(fields::kHatchArcEdge)});
+                    writeRun(out, fields::kHatchArcEdgeFields,
+                             {number(e.center.x), number(e.center.y), number(e.radius), number(start),
+                              number(start + sweep), whole(1)});
                     break;
                 }
                 case Edge::kEllipse: {
-                    out.integer(72, 3);
-                    out.point2(10, e.center.x, e.center.y);
-                    out.point2(11, e.majorAxis.x, e.majorAxis.y);
-                    out.real(40, e.ratio);
-                    double start = acgeNormalizeAngle(e.startAngle);
-                    out.angle(50, start);
-                    out.angle(51, start + acgeCcwSweep(e.startAngle, e.endAngle));
-                    out.integer(73, 1);
+                    const double start = acgeNormalizeAngle(e.startAngle);
+                    writeRun(out, fields::kHatchEdgeKindFields, {whole(fields::kHatchEllipseEdge)});
+                    writeRun(out, fields::kHatchEllipseEdgeFields,
+                             {number(e.center.x), number(e.center.y), number(e.majorAxis.x),
+                              number(e.majorAxis.y), number(e.ratio), number(start),
+                              number(start + acgeCcwSweep(e.startAngle, e.endAngle)), whole(1)});
                     break;
                 }
             }
         }
-        out.integer(97, 0);
+        writeRun(out, fields::kHatchLoopSourceFields, {whole(0)});
     }
-    out.integer(75, style_);
-    out.integer(76, patternType_);
-    out.angle(52, acgeNormalizeAngle(patternAngle_));
-    out.real(41, patternScale_);
-    out.integer(77, 0);
+    writeRun(out, fields::kHatchStyleFields, {whole(style_), whole(patternType_)});
     const auto* lines = mvk::db::findHatchPattern(patternName_);
-    out.integer(78, lines ? static_cast<long long>(lines->size()) : 0);
+    writeRun(out, fields::kHatchPatternFields,
+             {number(acgeNormalizeAngle(patternAngle_)),
+              number(patternScale_),
+              {},
+              whole(lines ? lines->size() : 0)});
     if (lines) {
         // Pattern lines as the file stores them: already turned by the hatch angle and scaled,
         // the offset to the next line given in drawing coordinates.
@@ -246,21 +264,20 @@ void AcDbHatch::dxfOutFields(Writer& out) const {
             double a = l.angleDeg * M_PI / 180.0 + rot;
             AcGeVector2d base = AcGeVector2d(l.baseX, l.baseY).rotateBy(rot) * patternScale_;
             AcGeVector2d offset = AcGeVector2d(l.shift, l.spacing).rotateBy(a) * patternScale_;
-            out.angle(53, acgeNormalizeAngle(a));
-            out.real(43, base.x);
-            out.real(44, base.y);
-            out.real(45, offset.x);
-            out.real(46, offset.y);
-            out.integer(79, static_cast<long long>(l.dashes.size()));
+            writeRun(out, fields::kHatchPatternLineFields,
+                     {number(acgeNormalizeAngle(a)), number(base.x), number(base.y), number(offset.x),
+                      number(offset.y), whole(l.dashes.size())});
             for (double d : l.dashes)
-                out.real(49, d * patternScale_);
+                writeRun(out, fields::kHatchDashFields, {number(d * patternScale_)});
         }
     }
     // One seed point inside the area: the middle of the first loop's box.
     AcDbExtents ext;
     getGeomExtents(ext);
-    out.integer(98, 1);
-    out.point2(10, (ext.minPoint().x + ext.maxPoint().x) / 2, (ext.minPoint().y + ext.maxPoint().y) / 2);
+    writeRun(out, fields::kHatchSeedFields, {whole(1)});
+    writeRun(out, fields::kHatchSeedPointFields,
+             {number((ext.minPoint().x + ext.maxPoint().x) / 2),
+              number((ext.minPoint().y + ext.maxPoint().y) / 2)});
 }
 
 // ----- table records, dictionaries, groups --------------------------------------------------
@@ -796,6 +813,9 @@ const std::set<int>& modelledCodes(std::string_view subclass) {
     static const std::unordered_map<std::string_view, std::set<int>> kCodes = [] {
         // The declared records' codes come from their declarations, their members' with them.
         std::unordered_map<std::string_view, std::set<int>> codes = {{"AcDbEntity", {8, 6, 62, 48, 60}}};
+        for (std::span<const fields::Field> run : fields::kHatchRuns)
+            for (const fields::Field& field : run)
+                codes["AcDbHatch"].insert(field.code);
         for (const auto& declarations : fields::kAllDeclared)
             for (const fields::Declaration* declared : declarations)
                 for (const fields::Subclass& s : declared->subclasses)

@@ -960,3 +960,42 @@ TEST(DxfIn, AChangedRecordKeepsTheFilesFlagsAndItsVersionsForm) {
         EXPECT_EQ(codes.count(10), 1u);
     }
 }
+
+// A hatch's boundary and pattern are positional: a changed hatch is written whole from its
+// object, and nothing of the file's record (a bulged polyline boundary's bulges) is left to land
+// after its seed point.
+TEST(DxfIn, AChangedHatchIsWrittenWholeFromItsObject) {
+    TempFolder folder;
+    const std::string path = folder.file("hatch.dxf");
+    auto made = runCommand(
+        "/usr/bin/python3 -c \"import ezdxf; d = ezdxf.new('R2000');"
+        " h = d.modelspace().add_hatch(color=2); h.paths.add_polyline_path("
+        "[(0, 0, 0), (10, 0, 0.5), (10, 10, 0), (0, 10, 0)], is_closed=True);"
+        " d.saveas('" +
+        path + "')\" 2>&1");
+    ASSERT_EQ(made.exitCode, 0) << made.output;
+    std::string error;
+    auto db = AcDbDatabase::readDxf(path.c_str(), error);
+    ASSERT_TRUE(db) << error;
+    {
+        mvk::db::Opened<AcDbBlockTableRecord> ms;
+        ASSERT_EQ(acdbOpenObject(ms.receive(), db->modelSpaceId(), AcDb::kForRead), Acad::eOk);
+        ASSERT_EQ(ms->entityIds().size(), 1u);
+        mvk::db::Opened<AcDbHatch> hatch(ms->entityIds().front(), AcDb::kForWrite);
+        ASSERT_TRUE(hatch);
+        hatch->setColorIndex(5);
+    }
+    const std::string saved = folder.file("changed.dxf");
+    ASSERT_EQ(db->dxfOut(saved.c_str()), Acad::eOk);
+    const std::string text = TempFolder::readFile(saved);
+    const std::size_t at = text.find("\nHATCH\n");
+    ASSERT_NE(at, std::string::npos);
+    const auto tags = mvk::db::keptTags(text.substr(at + 7, text.find("\n  0\n", at) - at - 6));
+    ASSERT_GE(tags.size(), 3u);
+    EXPECT_EQ(tags[tags.size() - 3].first, 98);  // the record ends with its seed point
+    EXPECT_EQ(std::count_if(tags.begin(), tags.end(), [](const auto& t) { return t.first == 42; }), 0);
+    auto r = runCommand("/usr/bin/python3 -c \"import ezdxf; d = ezdxf.readfile('" + saved +
+                        "'); h = d.modelspace()[0];"
+                        " print(h.dxf.color, [[e.EDGE_TYPE for e in p.edges] for p in h.paths])\" 2>&1");
+    EXPECT_EQ(r.output, "5 [['LineEdge', 'ArcEdge', 'LineEdge', 'LineEdge']]\n");
+}
