@@ -479,6 +479,17 @@ bool StrokedPicture::entryHoldsAt(const Entry& entry, double tolerance) const {
     return true;
 }
 
+void StrokedPicture::setDots(Entry& entry) {
+    // Level of detail: a run no longer than a pixel at the largest scale the strokes serve
+    // (twice the tolerance) is a dot there, and so is a whole entity within a pixel (a small
+    // circle, far out); drawn as one it costs a point instead of lines. Their points are kept,
+    // so that another tolerance only tells them again.
+    const auto within = [this](double w, double h) { return w <= 2 * tolerance_ && h <= 2 * tolerance_; };
+    for (std::size_t r = entry.firstRun; r < entry.firstRun + entry.runCount; ++r)
+        runs_[r].dot = within(runs_[r].maxX - runs_[r].minX, runs_[r].maxY - runs_[r].minY);
+    entry.dot = entry.runCount > 1 && within(entry.maxX - entry.minX, entry.maxY - entry.minY);
+}
+
 void StrokedPicture::noteChangeOf(const Entry& entry, Change& change) const {
     if (entry.empty())
         return;
@@ -646,8 +657,9 @@ void StrokedPicture::cutLines(Entry& entry, std::vector<std::vector<AcGePoint2d>
         lines.emplace_back();
     const bool curve =
         item.kind == picture::Primitive::Kind::Circle || item.kind == picture::Primitive::Kind::Arc;
-    if (curve && pen.dashes.empty() && entry.stale && entry.maxX - entry.minX <= 2 * tolerance_ &&
-        entry.maxY - entry.minY <= 2 * tolerance_) {
+    entry.onlyDot = curve && pen.dashes.empty() && entry.stale && entry.maxX - entry.minX <= 2 * tolerance_ &&
+                    entry.maxY - entry.minY <= 2 * tolerance_;
+    if (entry.onlyDot) {
         // A curve within a pixel is a dot whatever its chords: the first point they would have
         // had (and that lies within its box, as every chord does).
         const picture::ArcEnds& ends = endsOf(entry, item);
@@ -684,12 +696,7 @@ void StrokedPicture::cutLines(Entry& entry, std::vector<std::vector<AcGePoint2d>
             run.minY = std::min(run.minY, p.y);
             run.maxY = std::max(run.maxY, p.y);
         }
-        // Level of detail: a run no longer than a pixel at the largest scale the strokes
-        // serve (twice the tolerance) is a dot there; drawn as one it costs a point
-        // instead of a line.
-        const bool dot = run.maxX - run.minX <= 2 * tolerance_ && run.maxY - run.minY <= 2 * tolerance_;
-        run.count = dot ? 1 : line.size();
-        points_.insert(points_.end(), line.begin(), line.begin() + static_cast<std::ptrdiff_t>(run.count));
+        points_.insert(points_.end(), line.begin(), line.end());
         if (!ownBounds) {
             const bool firstRun = runs_.size() == entry.firstRun;
             entry.minX = firstRun ? run.minX : std::min(entry.minX, run.minX);
@@ -700,15 +707,7 @@ void StrokedPicture::cutLines(Entry& entry, std::vector<std::vector<AcGePoint2d>
         runs_.push_back(run);
     }
     entry.runCount = runs_.size() - entry.firstRun;
-    // A whole entity within a pixel (a small circle, far out) is one dot as well.
-    if (entry.runCount > 1 && entry.maxX - entry.minX <= 2 * tolerance_ &&
-        entry.maxY - entry.minY <= 2 * tolerance_) {
-        Run& head = runs_[entry.firstRun];
-        points_.resize(head.first + 1);
-        head.count = 1;
-        runs_.resize(entry.firstRun + 1);
-        entry.runCount = 1;
-    }
+    setDots(entry);
     if (entry.stale) {
         entry.stale = false;
         --staleCount_;
@@ -745,20 +744,30 @@ void StrokedPicture::setTolerance(double tolerance) {
     if (tolerance == tolerance_)
         return;
     const double before = tolerance_;
+    tolerance_ = tolerance;
     for (Entry& entry : entries_) {
         if (entry.stale || entry.runCount == 0)
             continue;
-        // A curve of a few pixels is cut into the same chords at both: only one cut into more
-        // or fewer is cut again.
-        const picture::ArcEnds* ends =
-            entry.curve && entry.arc >= 0 ? &arcEnds_[static_cast<std::size_t>(entry.arc)] : nullptr;
-        const bool same = entry.curve ? ends && picture::arcPieces(ends->radius, ends->sweep, before) ==
-                                                    picture::arcPieces(ends->radius, ends->sweep, tolerance)
-                                      : !(entry.hatch &&
-                                          picture::hatchAsOutline(picture_.items[entry.item], before) !=
-                                              picture::hatchAsOutline(picture_.items[entry.item], tolerance));
-        if (same && entryHoldsAt(entry, tolerance))
+        // A curve of a few pixels is cut into the same chords at both tolerances, unless it was
+        // cut as its dot alone and is more than that now; a hatch stays its pattern or its
+        // outline. What is cut the same only tells its dots again.
+        bool again = false;
+        if (entry.curve) {
+            const picture::ArcEnds* ends =
+                entry.arc >= 0 ? &arcEnds_[static_cast<std::size_t>(entry.arc)] : nullptr;
+            again = !ends ||
+                    picture::arcPieces(ends->radius, ends->sweep, before) !=
+                        picture::arcPieces(ends->radius, ends->sweep, tolerance) ||
+                    (entry.onlyDot &&
+                     !(entry.maxX - entry.minX <= 2 * tolerance && entry.maxY - entry.minY <= 2 * tolerance));
+        } else if (entry.hatch) {
+            const picture::Primitive& item = picture_.items[entry.item];
+            again = picture::hatchAsOutline(item, before) != picture::hatchAsOutline(item, tolerance);
+        }
+        if (!again) {
+            setDots(entry);
             continue;
+        }
         // Cut again when it is next painted; its old points are left where they are.
         for (std::size_t r = entry.firstRun; r < entry.firstRun + entry.runCount; ++r)
             unusedPoints_ += runs_[r].count;
@@ -766,7 +775,6 @@ void StrokedPicture::setTolerance(double tolerance) {
         entry.stale = true;
         ++staleCount_;
     }
-    tolerance_ = tolerance;
     pathsBuilt_ = false;
     if (unusedPoints_ > points_.size() / 2)
         compact();
@@ -927,8 +935,10 @@ bool StrokedPicture::tooMuchInk(const QPainter& painter, const ViewTransform& vi
     const double budget = kMaxInkCover * static_cast<double>(device->width()) * device->height();
     double ink = 0;
     for (const Entry& entry : entries_)
-        for (std::size_t r = entry.firstRun; r < entry.firstRun + entry.runCount; ++r) {
+        for (std::size_t r = entry.firstRun; r < entry.firstRun + entry.runCount && !entry.dot; ++r) {
             const Run& run = runs_[r];
+            if (run.dot)
+                continue;
             const AcGePoint2d* line = points_.data() + run.first;
             for (std::size_t i = 1; i < run.count; ++i)
                 ink += line[i - 1].distanceTo(line[i]) * view.scale * lineWidth;
@@ -950,14 +960,16 @@ void StrokedPicture::paintEntry(QPainter& painter, const Entry& entry, const Vie
         paintArea(painter, areas_[static_cast<std::size_t>(entry.area)], pen, pixelsOf(view));
         return;
     }
-    for (std::size_t r = entry.firstRun; r < entry.firstRun + entry.runCount; ++r) {
+    // A whole entry within a pixel is its first run's first point.
+    const std::size_t runs = entry.dot ? std::min<std::size_t>(entry.runCount, 1) : entry.runCount;
+    for (std::size_t r = entry.firstRun; r < entry.firstRun + runs; ++r) {
         const Run& run = runs_[r];
         if (current != run.pen) {
             painter.setPen(linePen(pen, lineWidth));
             current = run.pen;
         }
         const AcGePoint2d* line = points_.data() + run.first;
-        if (run.count == 1 || (run.count == 2 && line[0].isEqualTo(line[1]))) {
+        if (entry.dot || run.dot || run.count == 1 || (run.count == 2 && line[0].isEqualTo(line[1]))) {
             painter.drawPoint(view.toPixel(line[0]));
             continue;
         }
@@ -1110,22 +1122,28 @@ void StrokedPicture::paintAll(QPainter& painter, const ViewTransform& view, QSiz
         double spans = 0;  // how far the lines reach (the larger side of each one's box)
         std::size_t lines = 0;
         pieces_ = 0;
-        forEachRun([&](const Run& run) {
-            const AcGePoint2d* line = points_.data() + run.first;
-            const picture::Pen& pen = picture_.pens[static_cast<std::size_t>(run.pen)];
-            auto [at, added] = slot.try_emplace(std::make_pair(pen.rgb, pen.thin), paths_.size());
-            if (added)
-                paths_.push_back(Stroke{run.pen, QPainterPath(), false, {}, {}});
-            Stroke& stroke = paths_[at->second];
-            pieces_ += run.count - 1;
-            if (run.count == 1 || (run.count == 2 && line[0].isEqualTo(line[1]))) {
-                stroke.dots.push_back(line[0]);
-                return;
+        for (const Entry& entry : entries_) {
+            // A whole entry within a pixel is its first run's first point.
+            const std::size_t runs = entry.dot ? std::min<std::size_t>(entry.runCount, 1) : entry.runCount;
+            for (std::size_t r = entry.firstRun; r < entry.firstRun + runs; ++r) {
+                const Run& run = runs_[r];
+                const AcGePoint2d* line = points_.data() + run.first;
+                const picture::Pen& pen = picture_.pens[static_cast<std::size_t>(run.pen)];
+                auto [at, added] = slot.try_emplace(std::make_pair(pen.rgb, pen.thin), paths_.size());
+                if (added)
+                    paths_.push_back(Stroke{run.pen, QPainterPath(), false, {}, {}});
+                Stroke& stroke = paths_[at->second];
+                if (entry.dot || run.dot || run.count == 1 ||
+                    (run.count == 2 && line[0].isEqualTo(line[1]))) {
+                    stroke.dots.push_back(line[0]);
+                    continue;
+                }
+                pieces_ += run.count - 1;
+                stroke.runs.push_back(static_cast<std::uint32_t>(r));
+                spans += std::max(run.maxX - run.minX, run.maxY - run.minY);
+                ++lines;
             }
-            stroke.runs.push_back(static_cast<std::uint32_t>(&run - runs_.data()));
-            spans += std::max(run.maxX - run.minX, run.maxY - run.minY);
-            ++lines;
-        });
+        }
         meanRunSpan_ = lines ? spans / static_cast<double>(lines) : 0;
         pathsBuilt_ = true;
     }

@@ -98,6 +98,8 @@ private:
         int pen = 0;
         std::size_t first = 0, count = 0;  // points_[first, first + count)
         double minX = 0, minY = 0, maxX = 0, maxY = 0;
+        // Within a pixel at the largest scale the strokes serve: drawn as its first point.
+        bool dot = false;
     };
     // A filled area: its loops as one path in drawing units (filled by the even-odd rule).
     struct Area {
@@ -119,6 +121,10 @@ private:
         bool stale = false;
         bool curve = false;  // a circle or an arc
         bool hatch = false;
+        // The whole of it within a pixel: drawn as the first point of its first run.
+        bool dot = false;
+        // A curve cut as that point alone, having been within a pixel when it was cut.
+        bool onlyDot = false;
         // Whether it draws anything: a fill, a text, or lines.
         bool empty() const { return area < 0 && runCount == 0 && !text && !stale; }
     };
@@ -147,6 +153,8 @@ private:
     // Drops the points of runs no entry uses any more.
     void compact();
     bool entryHoldsAt(const Entry& entry, double tolerance) const;
+    // Which of the entry's runs, and whether the whole of it, are dots at the tolerance.
+    void setDots(Entry& entry);
     // Whether the strokes of entries [first, first + count), none of them a curve, are what
     // stroking them at `tolerance` would make.
     bool strokesHoldAt(std::size_t first, std::size_t count, double tolerance) const;
@@ -156,12 +164,6 @@ private:
     // Copies the entries of `count` items from `earlier`, from its item `from` on.
     void copyEntries(const StrokedPicture& earlier, std::size_t from, std::size_t count);
     void buildGrid();
-    template <class F>
-    void forEachRun(F f) const {
-        for (const Entry& entry : entries_)
-            for (std::size_t r = entry.firstRun; r < entry.firstRun + entry.runCount; ++r)
-                f(runs_[r]);
-    }
     void paintEntry(QPainter& painter, const Entry& entry, const ViewTransform& view, double lineWidth,
                     int& current, QPolygonF& polygon) const;
     void paintArea(QPainter& painter, const Area& area, const picture::Pen& pen,
