@@ -575,7 +575,8 @@ void StrokedPicture::strokeItem(std::size_t index, std::vector<std::vector<AcGeP
         const double reach = textReach(item.text);
         entry.minX = item.text.position.x - reach, entry.maxX = item.text.position.x + reach;
         entry.minY = item.text.position.y - reach, entry.maxY = item.text.position.y + reach;
-    } else if (boundsOf(item, entry.minX, entry.minY, entry.maxX, entry.maxY)) {
+    } else if (boundsOf(item, item.kind == picture::Primitive::Kind::Arc ? &endsOf(entry, item) : nullptr,
+                        entry.minX, entry.minY, entry.maxX, entry.maxY)) {
         entry.curve = item.kind != picture::Primitive::Kind::Hatch;
         entry.hatch = !entry.curve;
         // Curves and hatches, whose lines depend on the tolerance, are cut when they are first
@@ -588,8 +589,8 @@ void StrokedPicture::strokeItem(std::size_t index, std::vector<std::vector<AcGeP
     entries_.push_back(entry);
 }
 
-bool StrokedPicture::boundsOf(const picture::Primitive& item, double& minX, double& minY, double& maxX,
-                              double& maxY) {
+bool StrokedPicture::boundsOf(const picture::Primitive& item, const picture::ArcEnds* ends, double& minX,
+                              double& minY, double& maxX, double& maxY) {
     using Kind = picture::Primitive::Kind;
     if (item.kind == Kind::Circle || item.kind == Kind::Arc) {
         // The arc's own box: its ends, and where it passes the axes through its centre. Its
@@ -603,13 +604,16 @@ bool StrokedPicture::boundsOf(const picture::Primitive& item, double& minX, doub
             minY = cy - r - margin, maxY = cy + r + margin;
             return true;
         }
-        minX = maxX = cx + item.radius * std::cos(start);
-        minY = maxY = cy + item.radius * std::sin(start);
+        const picture::ArcEnds own = ends ? picture::ArcEnds{} : picture::arcEnds(item.radius, start, sweep);
+        if (!ends)
+            ends = &own;
+        minX = maxX = cx + ends->startX;
+        minY = maxY = cy + ends->startY;
         const auto add = [&](double x, double y) {
             minX = std::min(minX, x), maxX = std::max(maxX, x);
             minY = std::min(minY, y), maxY = std::max(maxY, y);
         };
-        add(cx + item.radius * std::cos(start + sweep), cy + item.radius * std::sin(start + sweep));
+        add(cx + ends->endX, cy + ends->endY);
         const double from = sweep >= 0 ? start : start + sweep, span = std::fabs(sweep);
         const double sign = item.radius >= 0 ? 1 : -1;
         const double axes[4][2] = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}};
@@ -727,6 +731,7 @@ void StrokedPicture::freshen(const std::vector<std::uint32_t>* which) {
     if (staleCount_ == 0)
         return;
     std::vector<std::vector<AcGePoint2d>> lines;
+    const std::size_t before = points_.size();
     if (which) {
         for (std::uint32_t i : *which)
             if (entries_[i].stale)
@@ -738,6 +743,7 @@ void StrokedPicture::freshen(const std::vector<std::uint32_t>* which) {
     }
     // The runs changed: the paths a colour are made again.
     pathsBuilt_ = false;
+    outOfOrder_ += points_.size() - before;
 }
 
 void StrokedPicture::setTolerance(double tolerance) {
@@ -798,6 +804,7 @@ void StrokedPicture::compact() {
     points_ = std::move(points);
     runs_ = std::move(runs);
     unusedPoints_ = 0;
+    outOfOrder_ = 0;
 }
 
 void StrokedPicture::buildGrid() {
@@ -1112,6 +1119,10 @@ void StrokedPicture::paintAll(QPainter& painter, const ViewTransform& view, QSiz
     }
     freshen(nullptr);
     if (!pathsBuilt_) {
+        // Lines cut since the strokes were made lie after the others: put back in the order of
+        // the entries, the frames that follow read them in one sweep.
+        if (outOfOrder_ > points_.size() / 4 || unusedPoints_ > points_.size() / 4)
+            compact();
         // The lines a pen, so that a frame makes one painter call a colour instead of one a
         // line. Lines of different colours that cross may then overlap in another order than
         // the drawing's: a view of lines cannot show it.

@@ -141,9 +141,9 @@ private:
     };
     void strokeItem(std::size_t index, std::vector<std::vector<AcGePoint2d>>& lines);
     // The box of a curve's or a hatch's geometry, which holds its lines at any tolerance; false
-    // for other primitives.
-    static bool boundsOf(const picture::Primitive& item, double& minX, double& minY, double& maxX,
-                         double& maxY);
+    // for other primitives. An arc's ends, when known, spare working them out again.
+    static bool boundsOf(const picture::Primitive& item, const picture::ArcEnds* ends, double& minX,
+                         double& minY, double& maxX, double& maxY);
     // Cuts the entry's lines at the tolerance, after the runs there are.
     void cutLines(Entry& entry, std::vector<std::vector<AcGePoint2d>>& lines);
     // A curve's ends, made the first time it is cut.
@@ -178,6 +178,7 @@ private:
     std::vector<picture::ArcEnds> arcEnds_;
     std::size_t staleCount_ = 0;    // entries still to be cut
     std::size_t unusedPoints_ = 0;  // points of runs of entries cut again since
+    std::size_t outOfOrder_ = 0;    // points cut after the others, out of the entries' order
     std::vector<Area> areas_;
     std::vector<Entry> entries_;
     Grid grid_;
