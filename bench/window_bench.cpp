@@ -457,12 +457,19 @@ struct HatchedDrawing {
     }
 };
 
+HatchedDrawing& hatchedDrawing(bool rings) {
+    static std::map<bool, std::unique_ptr<HatchedDrawing>> drawings;
+    auto& d = drawings[rings];
+    if (!d)
+        d = std::make_unique<HatchedDrawing>(!rings);
+    return *d;
+}
+
 // A frame of a hatched drawing painted anew (its strokes made again): sections (arg 0) or rings
 // (1), whole (close 0), where each hatch is its outline, or 32 times closer (1), where the lining
 // shows.
 void BM_HatchedDrawingFrameAfterRedraw(benchmark::State& state) {
-    static HatchedDrawing sections(true), rings(false);
-    HatchedDrawing& d = state.range(0) == 0 ? sections : rings;
+    HatchedDrawing& d = hatchedDrawing(state.range(0) != 0);
     mvk::qt::ViewTransform view = d.whole;
     if (state.range(1) != 0)
         view.zoomAbout(d.image.width() / 2.0, d.image.height() / 2.0, 32.0);
@@ -478,6 +485,31 @@ void BM_HatchedDrawingFrameAfterRedraw(benchmark::State& state) {
     state.counters["pixels_between_lines"] = d.spacing * view.scale;
 }
 BENCHMARK(BM_HatchedDrawingFrameAfterRedraw)
+    ->ArgNames({"rings", "close"})
+    ->Args({0, 0})
+    ->Args({0, 1})
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->Unit(benchmark::kMillisecond);
+
+// The same drawings opened: the picture read from the drawing (each hatch as its boundary and
+// pattern, or before, its lines made) and the first frame painted from it.
+void BM_HatchedDrawingOpened(benchmark::State& state) {
+    HatchedDrawing& d = hatchedDrawing(state.range(0) != 0);
+    mvk::qt::ViewTransform view = d.whole;
+    if (state.range(1) != 0)
+        view.zoomAbout(d.image.width() / 2.0, d.image.height() / 2.0, 32.0);
+    for (auto _ : state) {
+        const mvk::picture::Picture pic =
+            mvk::picture::drawingPicture(*d.doc->database(), mvk::gi::kBlackBackground);
+        mvk::qt::FrameRenderer renderer;
+        QPainter painter(&d.image);
+        renderer.render(painter, d.image.size(), pic, 1, view, nullptr);
+        painter.end();
+        benchmark::DoNotOptimize(d.image.constBits());
+    }
+}
+BENCHMARK(BM_HatchedDrawingOpened)
     ->ArgNames({"rings", "close"})
     ->Args({0, 0})
     ->Args({0, 1})
