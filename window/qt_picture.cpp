@@ -752,7 +752,8 @@ void StrokedPicture::setTolerance(double tolerance) {
     const double before = tolerance_;
     tolerance_ = tolerance;
     for (Entry& entry : entries_) {
-        if (entry.stale || entry.runCount == 0)
+        // (A hatch with no lines at one tolerance may be an outline at the other.)
+        if (entry.stale || (entry.runCount == 0 && !entry.hatch))
             continue;
         // A curve of a few pixels is cut into the same chords at both tolerances, unless it was
         // cut as its dot alone and is more than that now; a hatch stays its pattern or its

@@ -1901,3 +1901,47 @@ TEST(FrameRenderer, AHatchFarOutIsItsOutlineAndCloseItsPattern) {
     }
     acDocManager->closeAll();
 }
+
+// A hatch smaller than its lining's spacing has no lines close up; set far out, the same strokes
+// show its outline, as strokes made far out do.
+TEST(FrameRenderer, AHatchWithoutLinesCloseUpIsItsOutlineFarOut) {
+    mvk::picture::Picture pic;
+    pic.background = 0x000000;
+    pic.pens = {{0xFF0000, {}, true}};
+    mvk::picture::Primitive hatch;
+    hatch.kind = mvk::picture::Primitive::Kind::Hatch;
+    hatch.loops = {{{20, 2}, {30, 2}, {30, 12}, {20, 12}}};
+    hatch.pattern = {{0, 15}};  // lines along y = 0, 15, ...: none crosses it
+    pic.items.push_back(hatch);
+    pic.hasExtents = true;
+    pic.min = {20, 2};
+    pic.max = {30, 12};
+    const QSize size(100, 100);
+    auto paint = [&](mvk::qt::StrokedPicture& strokes, double scale) {
+        mvk::qt::ViewTransform view;
+        view.scale = scale;
+        view.left = 25 - 50 / scale;
+        view.top = 7 + 50 / scale;
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(Qt::black);
+        QPainter painter(&image);
+        strokes.paint(painter, view, QRectF(), 0);
+        painter.end();
+        return image;
+    };
+    const auto inked = [](const QImage& image) {
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                n += (image.pixel(x, y) & 0xFFFFFF) != 0;
+        return n;
+    };
+    const double close = 5, far = 0.12;  // pixels a unit: lines 75 and 1.8 pixels apart
+    mvk::qt::StrokedPicture strokes(pic, 0.5 / close);
+    EXPECT_EQ(inked(paint(strokes, close)), 0) << "no line crosses it";
+    strokes.setTolerance(0.5 / far);
+    mvk::qt::StrokedPicture fresh(pic, 0.5 / far);
+    const QImage outline = paint(fresh, far);
+    EXPECT_GT(inked(outline), 0);
+    EXPECT_TRUE(paint(strokes, far) == outline);
+}
