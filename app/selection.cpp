@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 #include "picture/sink.h"
+#include "picture/strokes.h"
 #include "platform/db/database.h"
 #include "platform/db/opened.h"
 #include "platform/win/text.h"
@@ -42,6 +43,14 @@ std::vector<Segment> outlineOf(const picture::Picture& pic) {
                 for (std::size_t i = 1; i < item.points.size(); i += 2)
                     out.push_back({item.points[i - 1], item.points[i]});
                 break;
+            case picture::Primitive::Kind::Hatch: {
+                // A hatch is picked by its pattern lines, as it is seen close up.
+                std::vector<AcGePoint2d> ends;
+                picture::hatchLines(item, ends);
+                for (std::size_t i = 1; i < ends.size(); i += 2)
+                    out.push_back({ends[i - 1], ends[i]});
+                break;
+            }
             case picture::Primitive::Kind::Fill:
                 // A solid fill is picked by its boundary.
                 for (const auto& loop : item.loops)

@@ -388,6 +388,135 @@ BENCHMARK(BM_BigDrawingFrameAfterZoom)->Apply(BigDrawingArgs);
 BENCHMARK(BM_BigDrawingFrameAfterPan)->Apply(BigDrawingArgs);
 BENCHMARK(BM_BigDrawingFrameAfterZoomStep)->Apply(BigDrawingArgs);
 
+// A drawing of many hatched parts, either
+// - 1,000 sections through a part, 40 x 16 units, in the crossed lining at a tenth of its size as
+//   the couplings' sections are, 50 units apart: seen whole the lines would lie a fifth of a
+//   pixel apart (a grey blur), 32 times closer some 6; or
+// - 10,000 rings (a section through a sleeve, 8 units across) in the general section lining at
+//   half its size, 10 units apart: seen whole the lines would lie about a pixel apart (a few
+//   lines a ring), 32 times closer some 33.
+struct HatchedDrawing {
+    AcApDocument* doc = nullptr;
+    mvk::picture::Picture pic;
+    QImage image{1280, 720, QImage::Format_RGB32};
+    mvk::qt::ViewTransform whole;
+    double spacing = 0;  // of the pattern's lines, drawing units
+
+    explicit HatchedDrawing(bool sections) {
+        fixture();
+        doc = acDocManager->newDocument();
+        AcDbDatabase& db = *doc->database();
+        AcDbBlockTable* bt = nullptr;
+        db.getBlockTable(bt, AcDb::kForRead);
+        AcDbBlockTableRecord* ms = nullptr;
+        bt->getAt(ACDB_MODEL_SPACE, ms, AcDb::kForWrite);
+        bt->close();
+        auto circle = [](double x, double y, double r) {
+            AcDbHatch::Edge e;
+            e.kind = AcDbHatch::Edge::kArc;
+            e.center = {x, y};
+            e.radius = r;
+            e.startAngle = 0;
+            e.endAngle = 2 * M_PI;
+            return std::vector<AcDbHatch::Edge>{e};
+        };
+        auto rectangle = [](double x, double y, double w, double h) {
+            const AcGePoint2d corners[4] = {{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}};
+            std::vector<AcDbHatch::Edge> edges(4);
+            for (int k = 0; k < 4; ++k) {
+                edges[k].start = corners[k];
+                edges[k].end = corners[(k + 1) % 4];
+            }
+            return edges;
+        };
+        const int count = sections ? 1000 : 10000;
+        for (int i = 0; i < count; ++i) {
+            auto* hatch = new AcDbHatch();
+            if (sections) {
+                hatch->setPattern(AcDbHatch::kPreDefined, "ANSI37");
+                hatch->setPatternScale(0.1);
+                hatch->appendLoopEdges(AcDbHatch::kExternal,
+                                       rectangle(50.0 * (i % 40), 50.0 * (i / 40), 40, 16));
+            } else {
+                const double x = 10.0 * (i % 100), y = 10.0 * (i / 100);
+                hatch->setPattern(AcDbHatch::kPreDefined, "ANSI31");
+                hatch->setPatternScale(0.5);
+                hatch->appendLoopEdges(AcDbHatch::kExternal, circle(x, y, 4));
+                hatch->appendLoopEdges(AcDbHatch::kDefault, circle(x, y, 2));
+            }
+            hatch->evaluateHatch();
+            hatch->setColorIndex(static_cast<unsigned short>(1 + i % 7));
+            AcDbObjectId id;
+            ms->appendAcDbEntity(id, hatch);
+            hatch->close();
+        }
+        ms->close();
+        spacing = sections ? 0.3175 : 1.5875;
+        pic = mvk::picture::drawingPicture(db, mvk::gi::kBlackBackground);
+        whole = mvk::qt::ViewTransform::fit(pic, image.width(), image.height());
+    }
+};
+
+HatchedDrawing& hatchedDrawing(bool rings) {
+    static std::map<bool, std::unique_ptr<HatchedDrawing>> drawings;
+    auto& d = drawings[rings];
+    if (!d)
+        d = std::make_unique<HatchedDrawing>(!rings);
+    return *d;
+}
+
+// A frame of a hatched drawing painted anew (its strokes made again): sections (arg 0) or rings
+// (1), whole (close 0), where each hatch is its outline, or 32 times closer (1), where the lining
+// shows.
+void BM_HatchedDrawingFrameAfterRedraw(benchmark::State& state) {
+    HatchedDrawing& d = hatchedDrawing(state.range(0) != 0);
+    mvk::qt::ViewTransform view = d.whole;
+    if (state.range(1) != 0)
+        view.zoomAbout(d.image.width() / 2.0, d.image.height() / 2.0, 32.0);
+    mvk::qt::FrameRenderer renderer;
+    for (auto _ : state) {
+        renderer.invalidate();
+        QPainter painter(&d.image);
+        renderer.render(painter, d.image.size(), d.pic, 1, view, nullptr);
+        painter.end();
+        benchmark::DoNotOptimize(d.image.constBits());
+    }
+    state.counters["hatches"] = static_cast<double>(d.pic.items.size());
+    state.counters["pixels_between_lines"] = d.spacing * view.scale;
+}
+BENCHMARK(BM_HatchedDrawingFrameAfterRedraw)
+    ->ArgNames({"rings", "close"})
+    ->Args({0, 0})
+    ->Args({0, 1})
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->Unit(benchmark::kMillisecond);
+
+// The same drawings opened: the picture read from the drawing (each hatch as its boundary and
+// pattern, or before, its lines made) and the first frame painted from it.
+void BM_HatchedDrawingOpened(benchmark::State& state) {
+    HatchedDrawing& d = hatchedDrawing(state.range(0) != 0);
+    mvk::qt::ViewTransform view = d.whole;
+    if (state.range(1) != 0)
+        view.zoomAbout(d.image.width() / 2.0, d.image.height() / 2.0, 32.0);
+    for (auto _ : state) {
+        const mvk::picture::Picture pic =
+            mvk::picture::drawingPicture(*d.doc->database(), mvk::gi::kBlackBackground);
+        mvk::qt::FrameRenderer renderer;
+        QPainter painter(&d.image);
+        renderer.render(painter, d.image.size(), pic, 1, view, nullptr);
+        painter.end();
+        benchmark::DoNotOptimize(d.image.constBits());
+    }
+}
+BENCHMARK(BM_HatchedDrawingOpened)
+    ->ArgNames({"rings", "close"})
+    ->Args({0, 0})
+    ->Args({0, 1})
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->Unit(benchmark::kMillisecond);
+
 void BM_DrawingPicture(benchmark::State& state) {
     Fixture& f = fixture();
     for (auto _ : state) {

@@ -1,8 +1,8 @@
 // What a drawing looks like, as display primitives every picture is made from: the window's
 // view, PNG and PDF pictures and SVG. Entities draw themselves (worldDraw) into a PictureSink,
 // which gives each primitive its pen (colour by colour index on the picture's background, the
-// linetype's dashes in drawing units scaled by the entity's linetype scale), turns hatches into
-// their pattern lines clipped to the boundary (a solid hatch into a filled area) and places texts.
+// linetype's dashes in drawing units scaled by the entity's linetype scale), keeps hatches as
+// their boundary and pattern (a solid hatch as a filled area) and places texts.
 // Back-ends that cannot draw a curve or a dash pattern in drawing units take the primitives as
 // dashed polylines (strokes).
 #pragma once
@@ -31,8 +31,15 @@ struct Text {
     std::string text;        // UTF-8
 };
 
+// One family of a hatch's parallel pattern lines: their direction and the distance between them,
+// in drawing units (the hatch's angle and scale applied).
+struct HatchFamily {
+    double angle = 0;  // radians counter-clockwise
+    double spacing = 0;
+};
+
 struct Primitive {
-    enum class Kind { Polyline, Circle, Arc, Segments, Text, Fill };
+    enum class Kind { Polyline, Circle, Arc, Segments, Text, Fill, Hatch };
     Kind kind = Kind::Polyline;
     int pen = 0;                              // index into Picture::pens
     std::vector<AcGePoint2d> points;          // Polyline: vertices; Segments: start and end of each
@@ -41,7 +48,11 @@ struct Primitive {
     Text text;
     // Fill: closed polygons (the last vertex joins the first), the area inside an odd number of
     // them filled in the pen's colour: a solid hatch, or a filled polygon of a slide.
+    // Hatch: the boundary, the same way; the pattern lines lie in the area inside it.
     std::vector<std::vector<AcGePoint2d>> loops;
+    // Hatch: the pattern's families. Its lines are made only where a picture draws them
+    // (hatchLines): far out they blur into grey, and a view draws the boundary instead.
+    std::vector<HatchFamily> pattern;
 };
 
 // The primitives one entity of a drawing drew: items[first, first + count).

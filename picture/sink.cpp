@@ -28,10 +28,6 @@ const AcGeTol& joinTol() {
     return t;
 }
 
-// No hatch is cut into more lines than this per pattern line family: a pattern scale far too
-// small for the boundary would otherwise make millions.
-constexpr int kMaxHatchLines = 20000;
-
 }  // namespace
 
 int PictureSink::pen(bool thin) {
@@ -254,77 +250,32 @@ void PictureSink::appendBoundary(const std::vector<AcGePoint2d>& pts) {
             loop.push_back(p);
 }
 
-// The pattern's lines clipped to the loops (even-odd rule): one Segments primitive; a solid
-// hatch is the loops filled.
+// A hatch with a pattern is one Hatch primitive of its loops and the pattern's families, whose
+// lines are made where a picture draws them; a solid hatch is the loops filled.
 void PictureSink::emitHatch() {
-    if (strcasecmp(pattern_.c_str(), db::kSolidHatchPattern) == 0) {
-        Primitive fill;
-        fill.kind = Primitive::Kind::Fill;
-        fill.pen = pen(true);
-        for (auto& loop : loops_) {
-            // A loop closes by itself: its end back at its start is not a vertex of its own.
-            if (loop.size() > 1 && loop.back().isEqualTo(loop.front(), joinTol()))
-                loop.pop_back();
-            if (loop.size() >= 3)
-                fill.loops.push_back(std::move(loop));
-        }
-        if (!fill.loops.empty())
-            picture_.items.push_back(std::move(fill));
+    const bool solid = strcasecmp(pattern_.c_str(), db::kSolidHatchPattern) == 0;
+    const auto* lines = solid ? nullptr : db::findHatchPattern(pattern_);
+    if (!solid && !lines) {
         loops_.clear();
         return;
     }
-    const auto* lines = db::findHatchPattern(pattern_);
-    if (!lines || loops_.empty())
-        return;
-    double minX = 1e300, minY = 1e300, maxX = -1e300, maxY = -1e300;
-    for (const auto& loop : loops_)
-        for (const auto& p : loop) {
-            minX = std::min(minX, p.x), minY = std::min(minY, p.y);
-            maxX = std::max(maxX, p.x), maxY = std::max(maxY, p.y);
-        }
     Primitive item;
-    item.kind = Primitive::Kind::Segments;
+    item.kind = solid ? Primitive::Kind::Fill : Primitive::Kind::Hatch;
     item.pen = pen(true);
-    for (const auto& family : *lines) {
-        double a = family.angleDeg * M_PI / 180.0 + hatchAngle_;
-        AcGeVector2d dir(std::cos(a), std::sin(a)), across(-dir.y, dir.x);
-        double spacing = family.spacing * hatchScale_;
-        if (!(spacing > 0))
-            continue;
-        double lo = 1e300, hi = -1e300;
-        for (double x : {minX, maxX})
-            for (double y : {minY, maxY}) {
-                double t = AcGeVector2d(x, y).dotProduct(across);
-                lo = std::min(lo, t), hi = std::max(hi, t);
-            }
-        int count = 0;
-        std::vector<double> hits;
-        for (double off = std::ceil(lo / spacing) * spacing; off <= hi && count < kMaxHatchLines;
-             off += spacing, ++count) {
-            AcGePoint2d origin = AcGePoint2d(0, 0) + across * off;
-            hits.clear();
-            for (const auto& loop : loops_) {
-                for (std::size_t i = 0; i < loop.size(); ++i) {
-                    const AcGePoint2d& p = loop[i];
-                    const AcGePoint2d& q = loop[(i + 1) % loop.size()];
-                    double sp = (p - origin).dotProduct(across), sq = (q - origin).dotProduct(across);
-                    if ((sp > 0) == (sq > 0))
-                        continue;
-                    double t = sp / (sp - sq);
-                    AcGePoint2d x = p + (q - p) * t;
-                    hits.push_back((x - origin).dotProduct(dir));
-                }
-            }
-            std::sort(hits.begin(), hits.end());
-            for (std::size_t i = 0; i + 1 < hits.size(); i += 2) {
-                item.points.push_back(origin + dir * hits[i]);
-                item.points.push_back(origin + dir * hits[i + 1]);
-            }
-        }
+    for (auto& loop : loops_) {
+        // A loop closes by itself: its end back at its start is not a vertex of its own.
+        if (loop.size() > 1 && loop.back().isEqualTo(loop.front(), joinTol()))
+            loop.pop_back();
+        if (loop.size() >= 3)
+            item.loops.push_back(std::move(loop));
     }
-    if (!item.points.empty())
-        picture_.items.push_back(std::move(item));
     loops_.clear();
+    if (lines)
+        for (const auto& family : *lines)
+            item.pattern.push_back(
+                {family.angleDeg * M_PI / 180.0 + hatchAngle_, family.spacing * hatchScale_});
+    if (!item.loops.empty())
+        picture_.items.push_back(std::move(item));
 }
 
 namespace {

@@ -153,6 +153,7 @@ std::string pictureToSvg(const picture::Picture& pic) {
     put(out, "<rect x=\"", frame.min.x, "\" y=\"", -frame.max.y, "\" width=\"", w, "\" height=\"", h,
         "\" fill=\"", rgbText(pic.background), "\"/>\n");
     out += "<g transform=\"scale(1,-1)\">\n";
+    std::vector<AcGePoint2d> hatchEnds;
     for (const picture::Primitive& item : pic.items) {
         const std::string& style = styles[static_cast<std::size_t>(item.pen)];
         switch (item.kind) {
@@ -163,11 +164,18 @@ std::string pictureToSvg(const picture::Picture& pic) {
                 put(out, "\"", style, "/>\n");
                 break;
             }
-            case picture::Primitive::Kind::Segments: {
+            case picture::Primitive::Kind::Segments:
+            case picture::Primitive::Kind::Hatch: {
+                // A vector picture has no scale to lose a hatch's pattern at: its lines are drawn.
+                const std::vector<AcGePoint2d>* ends = &item.points;
+                if (item.kind == picture::Primitive::Kind::Hatch) {
+                    picture::hatchLines(item, hatchEnds);
+                    ends = &hatchEnds;
+                }
                 out += "<path d=\"";
-                for (std::size_t i = 0; i + 1 < item.points.size(); i += 2) {
-                    const auto& a = item.points[i];
-                    const auto& b = item.points[i + 1];
+                for (std::size_t i = 0; i + 1 < ends->size(); i += 2) {
+                    const auto& a = (*ends)[i];
+                    const auto& b = (*ends)[i + 1];
                     put(out, "M", a.x, ",", a.y, " L", b.x, ",", b.y, " ");
                 }
                 put(out, "\"", style, "/>\n");

@@ -378,12 +378,18 @@ double textReach(const picture::Text& t) {
 
 namespace {
 
-// Whether an entity drew a circle or an arc, whose strokes depend on the tolerance.
-bool hasCurves(const picture::Picture& pic, const picture::EntityItems& entity) {
-    for (std::size_t i = entity.first; i < entity.first + entity.count && i < pic.items.size(); ++i)
-        if (pic.items[i].kind == picture::Primitive::Kind::Circle ||
-            pic.items[i].kind == picture::Primitive::Kind::Arc)
+// Whether an entity's strokes at tolerance `to` may differ from those at `from` by more than
+// what turns between a dot and a line: a circle's or an arc's chords, or a hatch that is its
+// pattern at one and its outline at the other.
+bool cutAnewAt(const picture::Picture& pic, const picture::EntityItems& entity, double from, double to) {
+    for (std::size_t i = entity.first; i < entity.first + entity.count && i < pic.items.size(); ++i) {
+        const picture::Primitive& item = pic.items[i];
+        if (item.kind == picture::Primitive::Kind::Circle || item.kind == picture::Primitive::Kind::Arc)
             return true;
+        if (item.kind == picture::Primitive::Kind::Hatch &&
+            picture::hatchAsOutline(item, from) != picture::hatchAsOutline(item, to))
+            return true;
+    }
     return false;
 }
 
@@ -399,8 +405,9 @@ StrokedPicture::StrokedPicture(const picture::Picture& pic, double tolerance, co
     if (sameLineage) {
         // Entities come mostly in the order they came before: each is looked for where the last
         // one found was followed, and by a table only when it is not there. At another
-        // tolerance (a zoom past the strokes' band) only curves are cut again: lines, texts and
-        // fills are the same at every scale.
+        // tolerance (a zoom past the strokes' band) only curves, and hatches that turn between
+        // their pattern and their outline, are cut again: lines, texts and fills are the same at
+        // every scale.
         std::size_t after = 0;
         std::unordered_map<std::uint64_t, std::size_t> byHandle;
         const auto& before = earlier->entities_;
@@ -423,7 +430,7 @@ StrokedPicture::StrokedPicture(const picture::Picture& pic, double tolerance, co
             }
             if (kept < before.size() && before[kept].stamp == entity.stamp &&
                 before[kept].count == entity.count && entity.handle != 0 && !taken[kept] &&
-                (sameTolerance || (!hasCurves(pic, entity) &&
+                (sameTolerance || (!cutAnewAt(pic, entity, earlier->tolerance_, tolerance) &&
                                    earlier->strokesHoldAt(before[kept].first, entity.count, tolerance)))) {
                 taken[kept] = true;
                 copyEntries(*earlier, before[kept].first, entity.count);
@@ -450,22 +457,37 @@ StrokedPicture::StrokedPicture(const picture::Picture& pic, double tolerance, co
 }
 
 bool StrokedPicture::strokesHoldAt(std::size_t first, std::size_t count, double tolerance) const {
+    for (std::size_t e = first; e < first + count && e < entries_.size(); ++e)
+        if (!entryHoldsAt(entries_[e], tolerance))
+            return false;
+    return true;
+}
+
+bool StrokedPicture::entryHoldsAt(const Entry& entry, double tolerance) const {
     // A run, or a whole entry, within a pixel at the largest scale strokes serve was kept as a
     // dot: at another tolerance each must stay what it was, a dot or lines.
     const auto dotAt = [](double w, double h, double t) { return w <= 2 * t && h <= 2 * t; };
-    for (std::size_t e = first; e < first + count && e < entries_.size(); ++e) {
-        const Entry& entry = entries_[e];
-        if (entry.runCount > 0 && dotAt(entry.maxX - entry.minX, entry.maxY - entry.minY, tolerance_) !=
-                                      dotAt(entry.maxX - entry.minX, entry.maxY - entry.minY, tolerance))
+    if (entry.runCount > 0 && dotAt(entry.maxX - entry.minX, entry.maxY - entry.minY, tolerance_) !=
+                                  dotAt(entry.maxX - entry.minX, entry.maxY - entry.minY, tolerance))
+        return false;
+    for (std::size_t r = entry.firstRun; r < entry.firstRun + entry.runCount; ++r) {
+        const Run& run = runs_[r];
+        if (dotAt(run.maxX - run.minX, run.maxY - run.minY, tolerance_) !=
+            dotAt(run.maxX - run.minX, run.maxY - run.minY, tolerance))
             return false;
-        for (std::size_t r = entry.firstRun; r < entry.firstRun + entry.runCount; ++r) {
-            const Run& run = runs_[r];
-            if (dotAt(run.maxX - run.minX, run.maxY - run.minY, tolerance_) !=
-                dotAt(run.maxX - run.minX, run.maxY - run.minY, tolerance))
-                return false;
-        }
     }
     return true;
+}
+
+void StrokedPicture::setDots(Entry& entry) {
+    // Level of detail: a run no longer than a pixel at the largest scale the strokes serve
+    // (twice the tolerance) is a dot there, and so is a whole entity within a pixel (a small
+    // circle, far out); drawn as one it costs a point instead of lines. Their points are kept,
+    // so that another tolerance only tells them again.
+    const auto within = [this](double w, double h) { return w <= 2 * tolerance_ && h <= 2 * tolerance_; };
+    for (std::size_t r = entry.firstRun; r < entry.firstRun + entry.runCount; ++r)
+        runs_[r].dot = within(runs_[r].maxX - runs_[r].minX, runs_[r].maxY - runs_[r].minY);
+    entry.dot = entry.runCount > 1 && within(entry.maxX - entry.minX, entry.maxY - entry.minY);
 }
 
 void StrokedPicture::noteChangeOf(const Entry& entry, Change& change) const {
@@ -504,6 +526,11 @@ void StrokedPicture::copyEntries(const StrokedPicture& earlier, std::size_t from
             texts_.push_back(static_cast<std::uint32_t>(entries_.size()));
             textLines_.push_back(textLineOf(picture_.items[entry.item].text));
         }
+        if (entry.arc >= 0) {
+            arcEnds_.push_back(earlier.arcEnds_[static_cast<std::size_t>(entry.arc)]);
+            entry.arc = static_cast<int>(arcEnds_.size() - 1);
+        }
+        staleCount_ += entry.stale;
         entries_.push_back(entry);
     }
 }
@@ -548,50 +575,237 @@ void StrokedPicture::strokeItem(std::size_t index, std::vector<std::vector<AcGeP
         const double reach = textReach(item.text);
         entry.minX = item.text.position.x - reach, entry.maxX = item.text.position.x + reach;
         entry.minY = item.text.position.y - reach, entry.maxY = item.text.position.y + reach;
+    } else if (boundsOf(item, item.kind == picture::Primitive::Kind::Arc ? &endsOf(entry, item) : nullptr,
+                        entry.minX, entry.minY, entry.maxX, entry.maxY)) {
+        entry.curve = item.kind != picture::Primitive::Kind::Hatch;
+        entry.hatch = !entry.curve;
+        // Curves and hatches, whose lines depend on the tolerance, are cut when they are first
+        // painted: a drawing opened or zoomed past the strokes' band cuts only what shows.
+        entry.stale = true;
+        ++staleCount_;
+    } else {
+        cutLines(entry, lines);
+    }
+    entries_.push_back(entry);
+}
+
+bool StrokedPicture::boundsOf(const picture::Primitive& item, const picture::ArcEnds* ends, double& minX,
+                              double& minY, double& maxX, double& maxY) {
+    using Kind = picture::Primitive::Kind;
+    if (item.kind == Kind::Circle || item.kind == Kind::Arc) {
+        // The arc's own box: its ends, and where it passes the axes through its centre. Its
+        // chords and dashes lie within it at any tolerance (a hair wider for the rounding of
+        // the turned points), so that the grid holds whatever it is cut into.
+        const double r = std::fabs(item.radius), cx = item.center.x, cy = item.center.y;
+        const double margin = 1e-9 * r;
+        const double start = item.start, sweep = item.sweep;
+        if (item.kind == Kind::Circle || !(std::fabs(sweep) < kTwoPi)) {
+            minX = cx - r - margin, maxX = cx + r + margin;
+            minY = cy - r - margin, maxY = cy + r + margin;
+            return true;
+        }
+        const picture::ArcEnds own = ends ? picture::ArcEnds{} : picture::arcEnds(item.radius, start, sweep);
+        if (!ends)
+            ends = &own;
+        minX = maxX = cx + ends->startX;
+        minY = maxY = cy + ends->startY;
+        const auto add = [&](double x, double y) {
+            minX = std::min(minX, x), maxX = std::max(maxX, x);
+            minY = std::min(minY, y), maxY = std::max(maxY, y);
+        };
+        add(cx + ends->endX, cy + ends->endY);
+        const double from = sweep >= 0 ? start : start + sweep, span = std::fabs(sweep);
+        const double sign = item.radius >= 0 ? 1 : -1;
+        const double axes[4][2] = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}};
+        for (int k = 0; k < 4; ++k) {
+            // The first turn from `from` on at which the arc points along this axis.
+            const double axis = k * M_PI / 2;
+            if (std::fmod(std::fmod(axis - from, kTwoPi) + kTwoPi, kTwoPi) <= span)
+                add(cx + sign * r * axes[k][0], cy + sign * r * axes[k][1]);
+        }
+        minX -= margin, minY -= margin, maxX += margin, maxY += margin;
+        return true;
+    }
+    if (item.kind == Kind::Hatch) {
+        // Its pattern lines end on its loops, and its outline is its loops.
+        bool any = false;
+        for (const auto& loop : item.loops) {
+            if (loop.empty())
+                continue;
+            if (!any) {
+                minX = maxX = loop[0].x;
+                minY = maxY = loop[0].y;
+                any = true;
+            }
+            for (const AcGePoint2d& p : loop) {
+                minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
+                minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
+            }
+        }
+        return any;
+    }
+    return false;
+}
+
+void StrokedPicture::cutLines(Entry& entry, std::vector<std::vector<AcGePoint2d>>& lines) {
+    const picture::Primitive& item = picture_.items[entry.item];
+    // Curves and hatches keep the box of their geometry (the grid holds them by it); other
+    // lines take the box of what they are cut into.
+    const bool ownBounds = entry.stale;
+    entry.firstRun = runs_.size();
+    const picture::Pen& pen = picture_.pens[static_cast<std::size_t>(item.pen)];
+    // The lines cut, in `lines` from its start; a continuous curve (the most of a large
+    // drawing's curves) is cut into the first without the dashing's copy.
+    std::size_t count = 1;
+    if (lines.empty())
+        lines.emplace_back();
+    const bool curve =
+        item.kind == picture::Primitive::Kind::Circle || item.kind == picture::Primitive::Kind::Arc;
+    entry.onlyDot = curve && pen.dashes.empty() && entry.stale && entry.maxX - entry.minX <= 2 * tolerance_ &&
+                    entry.maxY - entry.minY <= 2 * tolerance_;
+    if (entry.onlyDot) {
+        // A curve within a pixel is a dot whatever its chords: the first point they would have
+        // had (and that lies within its box, as every chord does).
+        const picture::ArcEnds& ends = endsOf(entry, item);
+        lines[0].assign(1, AcGePoint2d(item.center.x + ends.startX, item.center.y + ends.startY));
+    } else if (curve && pen.dashes.empty()) {
+        lines[0].clear();
+        picture::appendArc(item.center, item.radius, endsOf(entry, item), tolerance_, lines[0]);
+    } else if (item.kind == picture::Primitive::Kind::Polyline && pen.dashes.empty()) {
+        lines[0].assign(item.points.begin(), item.points.end());
+        count = item.points.size() >= 2 ? 1 : 0;
     } else {
         lines.clear();
-        picture::strokes(item, picture_.pens[static_cast<std::size_t>(item.pen)], tolerance_, lines);
-        for (const auto& line : lines) {
-            if (line.empty())
-                continue;
-            Run run;
-            run.pen = item.pen;
-            run.first = points_.size();
-            run.count = line.size();
-            run.minX = run.maxX = line[0].x;
-            run.minY = run.maxY = line[0].y;
-            for (const AcGePoint2d& p : line) {
-                run.minX = std::min(run.minX, p.x);
-                run.maxX = std::max(run.maxX, p.x);
-                run.minY = std::min(run.minY, p.y);
-                run.maxY = std::max(run.maxY, p.y);
-            }
-            // Level of detail: a run no longer than a pixel at the largest scale the strokes
-            // serve (twice the tolerance) is a dot there; drawn as one it costs a point
-            // instead of a line.
-            const bool dot = run.maxX - run.minX <= 2 * tolerance_ && run.maxY - run.minY <= 2 * tolerance_;
-            run.count = dot ? 1 : line.size();
-            points_.insert(points_.end(), line.begin(),
-                           line.begin() + static_cast<std::ptrdiff_t>(run.count));
+        // A hatch whose pattern lines would blur into grey is its outline: its lines are not
+        // made.
+        if (entry.hatch && picture::hatchAsOutline(item, tolerance_))
+            picture::hatchOutline(item, lines);
+        else
+            picture::strokes(item, pen, tolerance_, lines);
+        count = lines.size();
+    }
+    for (std::size_t k = 0; k < count; ++k) {
+        const auto& line = lines[k];
+        if (line.empty())
+            continue;
+        Run run;
+        run.pen = item.pen;
+        run.first = points_.size();
+        run.count = line.size();
+        run.minX = run.maxX = line[0].x;
+        run.minY = run.maxY = line[0].y;
+        for (const AcGePoint2d& p : line) {
+            run.minX = std::min(run.minX, p.x);
+            run.maxX = std::max(run.maxX, p.x);
+            run.minY = std::min(run.minY, p.y);
+            run.maxY = std::max(run.maxY, p.y);
+        }
+        points_.insert(points_.end(), line.begin(), line.end());
+        if (!ownBounds) {
             const bool firstRun = runs_.size() == entry.firstRun;
             entry.minX = firstRun ? run.minX : std::min(entry.minX, run.minX);
             entry.minY = firstRun ? run.minY : std::min(entry.minY, run.minY);
             entry.maxX = firstRun ? run.maxX : std::max(entry.maxX, run.maxX);
             entry.maxY = firstRun ? run.maxY : std::max(entry.maxY, run.maxY);
-            runs_.push_back(run);
         }
-        entry.runCount = runs_.size() - entry.firstRun;
-        // A whole entity within a pixel (a small circle, far out) is one dot as well.
-        if (entry.runCount > 1 && entry.maxX - entry.minX <= 2 * tolerance_ &&
-            entry.maxY - entry.minY <= 2 * tolerance_) {
-            Run& head = runs_[entry.firstRun];
-            points_.resize(head.first + 1);
-            head.count = 1;
-            runs_.resize(entry.firstRun + 1);
-            entry.runCount = 1;
-        }
+        runs_.push_back(run);
     }
-    entries_.push_back(entry);
+    entry.runCount = runs_.size() - entry.firstRun;
+    setDots(entry);
+    if (entry.stale) {
+        entry.stale = false;
+        --staleCount_;
+    }
+}
+
+const picture::ArcEnds& StrokedPicture::endsOf(Entry& entry, const picture::Primitive& item) {
+    // Kept from its first cut: each later one (a zoom past the band) turns from the same ends.
+    if (entry.arc < 0) {
+        entry.arc = static_cast<int>(arcEnds_.size());
+        arcEnds_.push_back(picture::arcEnds(item.radius, item.start, item.sweep));
+    }
+    return arcEnds_[static_cast<std::size_t>(entry.arc)];
+}
+
+void StrokedPicture::freshen(const std::vector<std::uint32_t>* which) {
+    if (staleCount_ == 0)
+        return;
+    std::vector<std::vector<AcGePoint2d>> lines;
+    const std::size_t before = points_.size();
+    if (which) {
+        for (std::uint32_t i : *which)
+            if (entries_[i].stale)
+                cutLines(entries_[i], lines);
+    } else {
+        for (Entry& entry : entries_)
+            if (entry.stale)
+                cutLines(entry, lines);
+    }
+    // The runs changed: the paths a colour are made again.
+    pathsBuilt_ = false;
+    outOfOrder_ += points_.size() - before;
+}
+
+void StrokedPicture::setTolerance(double tolerance) {
+    if (tolerance == tolerance_)
+        return;
+    const double before = tolerance_;
+    tolerance_ = tolerance;
+    for (Entry& entry : entries_) {
+        // (A hatch with no lines at one tolerance may be an outline at the other.)
+        if (entry.stale || (entry.runCount == 0 && !entry.hatch))
+            continue;
+        // A curve of a few pixels is cut into the same chords at both tolerances, unless it was
+        // cut as its dot alone and is more than that now; a hatch stays its pattern or its
+        // outline. What is cut the same only tells its dots again.
+        bool again = false;
+        if (entry.curve) {
+            const picture::ArcEnds* ends =
+                entry.arc >= 0 ? &arcEnds_[static_cast<std::size_t>(entry.arc)] : nullptr;
+            again = !ends ||
+                    picture::arcPieces(ends->radius, ends->sweep, before) !=
+                        picture::arcPieces(ends->radius, ends->sweep, tolerance) ||
+                    (entry.onlyDot &&
+                     !(entry.maxX - entry.minX <= 2 * tolerance && entry.maxY - entry.minY <= 2 * tolerance));
+        } else if (entry.hatch) {
+            const picture::Primitive& item = picture_.items[entry.item];
+            again = picture::hatchAsOutline(item, before) != picture::hatchAsOutline(item, tolerance);
+        }
+        if (!again) {
+            setDots(entry);
+            continue;
+        }
+        // Cut again when it is next painted; its old points are left where they are.
+        for (std::size_t r = entry.firstRun; r < entry.firstRun + entry.runCount; ++r)
+            unusedPoints_ += runs_[r].count;
+        entry.runCount = 0;
+        entry.stale = true;
+        ++staleCount_;
+    }
+    pathsBuilt_ = false;
+    if (unusedPoints_ > points_.size() / 2)
+        compact();
+}
+
+void StrokedPicture::compact() {
+    std::vector<AcGePoint2d> points;
+    std::vector<Run> runs;
+    points.reserve(points_.size() - unusedPoints_);
+    for (Entry& entry : entries_) {
+        const std::size_t firstRun = runs.size();
+        for (std::size_t r = entry.firstRun; r < entry.firstRun + entry.runCount; ++r) {
+            Run run = runs_[r];
+            const auto begin = points_.begin() + static_cast<std::ptrdiff_t>(run.first);
+            run.first = points.size();
+            points.insert(points.end(), begin, begin + static_cast<std::ptrdiff_t>(run.count));
+            runs.push_back(run);
+        }
+        entry.firstRun = firstRun;
+    }
+    points_ = std::move(points);
+    runs_ = std::move(runs);
+    unusedPoints_ = 0;
+    outOfOrder_ = 0;
 }
 
 void StrokedPicture::buildGrid() {
@@ -728,13 +942,17 @@ bool StrokedPicture::tooMuchInk(const QPainter& painter, const ViewTransform& vi
         return false;  // vectors (PDF) cost what they hold, not what they cover
     const double budget = kMaxInkCover * static_cast<double>(device->width()) * device->height();
     double ink = 0;
-    for (const Run& run : runs_) {
-        const AcGePoint2d* line = points_.data() + run.first;
-        for (std::size_t i = 1; i < run.count; ++i)
-            ink += line[i - 1].distanceTo(line[i]) * view.scale * lineWidth;
-        if (!(ink <= budget))
-            return true;
-    }
+    for (const Entry& entry : entries_)
+        for (std::size_t r = entry.firstRun; r < entry.firstRun + entry.runCount && !entry.dot; ++r) {
+            const Run& run = runs_[r];
+            if (run.dot)
+                continue;
+            const AcGePoint2d* line = points_.data() + run.first;
+            for (std::size_t i = 1; i < run.count; ++i)
+                ink += line[i - 1].distanceTo(line[i]) * view.scale * lineWidth;
+            if (!(ink <= budget))
+                return true;
+        }
     return false;
 }
 
@@ -750,14 +968,16 @@ void StrokedPicture::paintEntry(QPainter& painter, const Entry& entry, const Vie
         paintArea(painter, areas_[static_cast<std::size_t>(entry.area)], pen, pixelsOf(view));
         return;
     }
-    for (std::size_t r = entry.firstRun; r < entry.firstRun + entry.runCount; ++r) {
+    // A whole entry within a pixel is its first run's first point.
+    const std::size_t runs = entry.dot ? std::min<std::size_t>(entry.runCount, 1) : entry.runCount;
+    for (std::size_t r = entry.firstRun; r < entry.firstRun + runs; ++r) {
         const Run& run = runs_[r];
         if (current != run.pen) {
             painter.setPen(linePen(pen, lineWidth));
             current = run.pen;
         }
         const AcGePoint2d* line = points_.data() + run.first;
-        if (run.count == 1 || (run.count == 2 && line[0].isEqualTo(line[1]))) {
+        if (entry.dot || run.dot || run.count == 1 || (run.count == 2 && line[0].isEqualTo(line[1]))) {
             painter.drawPoint(view.toPixel(line[0]));
             continue;
         }
@@ -775,7 +995,17 @@ void StrokedPicture::paintEntry(QPainter& painter, const Entry& entry, const Vie
 }
 
 void StrokedPicture::paint(QPainter& painter, const ViewTransform& view, const QRectF& area,
-                           double lineWidth) const {
+                           double lineWidth) {
+    std::vector<std::uint32_t> within;
+    if (!area.isNull()) {
+        // The drawing's part of the area, widened by the pen's reach.
+        const double margin = (std::max(lineWidth, 1.0) + 2.0) / view.scale;
+        entriesWithin(view.left + area.left() / view.scale - margin,
+                      view.top - area.bottom() / view.scale - margin,
+                      view.left + area.right() / view.scale + margin,
+                      view.top - area.top() / view.scale + margin, within);
+    }
+    freshen(area.isNull() ? nullptr : &within);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
     if (lineWidth > 0 && tooMuchInk(painter, view, lineWidth))
@@ -786,13 +1016,6 @@ void StrokedPicture::paint(QPainter& painter, const ViewTransform& view, const Q
         for (const Entry& entry : entries_)
             paintEntry(painter, entry, view, lineWidth, current, polygon);
     } else {
-        // The drawing's part of the area, widened by the pen's reach.
-        const double margin = (std::max(lineWidth, 1.0) + 2.0) / view.scale;
-        std::vector<std::uint32_t> within;
-        entriesWithin(view.left + area.left() / view.scale - margin,
-                      view.top - area.bottom() / view.scale - margin,
-                      view.left + area.right() / view.scale + margin,
-                      view.top - area.top() / view.scale + margin, within);
         for (std::uint32_t i : within)
             paintEntry(painter, entries_[i], view, lineWidth, current, polygon);
     }
@@ -877,7 +1100,7 @@ private:
 
 }  // namespace
 
-void StrokedPicture::paintAll(QPainter& painter, const ViewTransform& view, QSizeF size) const {
+void StrokedPicture::paintAll(QPainter& painter, const ViewTransform& view, QSizeF size) {
     // A view of a part of the drawing paints what lies in that part, entity by entity: closer
     // in, that is far less than the whole drawing's paths.
     if (hasExtents_) {
@@ -895,38 +1118,44 @@ void StrokedPicture::paintAll(QPainter& painter, const ViewTransform& view, QSiz
             }
         }
     }
+    freshen(nullptr);
     if (!pathsBuilt_) {
-        // One path a pen, in drawing units, so that a frame makes one painter call a colour
-        // instead of one a line. Lines of different colours that cross may then overlap in
-        // another order than the drawing's: a view of lines cannot show it.
+        // Lines cut since the strokes were made lie after the others: put back in the order of
+        // the entries, the frames that follow read them in one sweep.
+        if (outOfOrder_ > points_.size() / 4 || unusedPoints_ > points_.size() / 4)
+            compact();
+        // The lines a pen, so that a frame makes one painter call a colour instead of one a
+        // line. Lines of different colours that cross may then overlap in another order than
+        // the drawing's: a view of lines cannot show it.
         // Pens differ by their dashes too, which are cut out by now: a path is one colour and
         // weight.
+        paths_.clear();
         std::map<std::pair<unsigned, bool>, std::size_t> slot;
-        for (const Run& run : runs_) {
-            const AcGePoint2d* line = points_.data() + run.first;
-            const picture::Pen& pen = picture_.pens[static_cast<std::size_t>(run.pen)];
-            auto [at, added] = slot.try_emplace(std::make_pair(pen.rgb, pen.thin), paths_.size());
-            if (added)
-                paths_.push_back(Stroke{run.pen, QPainterPath(), {}, {}});
-            Stroke& stroke = paths_[at->second];
-            if (run.count == 1 || (run.count == 2 && line[0].isEqualTo(line[1]))) {
-                stroke.dots.push_back(line[0]);
-                continue;
-            }
-            stroke.runs.push_back(static_cast<std::uint32_t>(&run - runs_.data()));
-            QPainterPath& path = stroke.path;
-            path.moveTo(line[0].x, line[0].y);
-            for (std::size_t i = 1; i < run.count; ++i)
-                path.lineTo(line[i].x, line[i].y);
-        }
-        // How far the lines reach on average (the larger side of each one's box).
-        double spans = 0;
+        double spans = 0;  // how far the lines reach (the larger side of each one's box)
         std::size_t lines = 0;
-        for (const Run& run : runs_)
-            if (run.count > 1) {
+        pieces_ = 0;
+        for (const Entry& entry : entries_) {
+            // A whole entry within a pixel is its first run's first point.
+            const std::size_t runs = entry.dot ? std::min<std::size_t>(entry.runCount, 1) : entry.runCount;
+            for (std::size_t r = entry.firstRun; r < entry.firstRun + runs; ++r) {
+                const Run& run = runs_[r];
+                const AcGePoint2d* line = points_.data() + run.first;
+                const picture::Pen& pen = picture_.pens[static_cast<std::size_t>(run.pen)];
+                auto [at, added] = slot.try_emplace(std::make_pair(pen.rgb, pen.thin), paths_.size());
+                if (added)
+                    paths_.push_back(Stroke{run.pen, QPainterPath(), false, {}, {}});
+                Stroke& stroke = paths_[at->second];
+                if (entry.dot || run.dot || run.count == 1 ||
+                    (run.count == 2 && line[0].isEqualTo(line[1]))) {
+                    stroke.dots.push_back(line[0]);
+                    continue;
+                }
+                pieces_ += run.count - 1;
+                stroke.runs.push_back(static_cast<std::uint32_t>(r));
                 spans += std::max(run.maxX - run.minX, run.maxY - run.minY);
                 ++lines;
             }
+        }
         meanRunSpan_ = lines ? spans / static_cast<double>(lines) : 0;
         pathsBuilt_ = true;
     }
@@ -937,7 +1166,7 @@ void StrokedPicture::paintAll(QPainter& painter, const ViewTransform& view, QSiz
     // So too where the lines are on average a few pixels across: far out, a drawing of countless
     // small parts is a stipple of specks, on which blending cannot show either.
     const double pixels = size.width() * size.height();
-    const bool blended = !(static_cast<double>(points_.size() - runs_.size()) > 0.25 * pixels) &&
+    const bool blended = !(static_cast<double>(pieces_) > 0.25 * pixels) &&
                          !(meanRunSpan_ * view.scale < kSmallestBlendedSpan);
     painter.setRenderHint(QPainter::Antialiasing, blended);
     const QTransform toPixels = pixelsOf(view);
@@ -956,7 +1185,7 @@ void StrokedPicture::paintAll(QPainter& painter, const ViewTransform& view, QSiz
             paintArea(painter, areas_[static_cast<std::size_t>(entry.area)],
                       picture_.pens[static_cast<std::size_t>(picture_.items[entry.item].pen)], toPixels);
     std::vector<QPointF> dots;
-    for (const Stroke& stroke : paths_) {
+    for (Stroke& stroke : paths_) {
         const picture::Pen& pen = picture_.pens[static_cast<std::size_t>(stroke.pen)];
         if (plain) {
             // Straight into the image's pixels: the painter would cost several times as much.
@@ -972,6 +1201,18 @@ void StrokedPicture::paintAll(QPainter& painter, const ViewTransform& view, QSiz
                 }
             }
         } else {
+            if (!stroke.pathMade) {
+                // One path in drawing units, made the first time it is painted this way.
+                QPainterPath& path = stroke.path;
+                for (std::uint32_t r : stroke.runs) {
+                    const Run& run = runs_[r];
+                    const AcGePoint2d* line = points_.data() + run.first;
+                    path.moveTo(line[0].x, line[0].y);
+                    for (std::size_t i = 1; i < run.count; ++i)
+                        path.lineTo(line[i].x, line[i].y);
+                }
+                stroke.pathMade = true;
+            }
             painter.setPen(linePen(pen, 0));
             painter.setTransform(toPixels);
             painter.drawPath(stroke.path);
@@ -1067,11 +1308,15 @@ void FrameRenderer::invalidate() {
 void FrameRenderer::paintDrawing(const picture::Picture& drawing, const ViewTransform& view, bool sameView) {
     const double tolerance = gridTolerance(view.scale);
     bool remade = false;
-    if (!strokes_ || strokesVersion_ != version_ || strokes_->tolerance() != tolerance) {
+    if (!strokes_ || strokesVersion_ != version_) {
         // A changed drawing read from the last one keeps the strokes of what did not change.
         strokes_ = std::make_unique<StrokedPicture>(drawing, tolerance, strokes_.get());
         strokesVersion_ = version_;
         remade = true;
+    } else if (strokes_->tolerance() != tolerance) {
+        // A zoom past the strokes' band: the same drawing's strokes, cut again where they must
+        // be, and only where they show.
+        strokes_->setTolerance(tolerance);
     }
     // A change of a few entities, the view standing: only where they were and are is painted
     // again, as a pan paints its strips.

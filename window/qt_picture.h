@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "picture/sink.h"
+#include "picture/strokes.h"
 #include "picture/view_transform.h"
 #include "window/window_api.h"
 
@@ -55,19 +56,26 @@ public:
     StrokedPicture(const picture::Picture& picture, double tolerance,
                    const StrokedPicture* earlier = nullptr);
     double tolerance() const { return tolerance_; }
+    // The same picture's strokes at another tolerance (a zoom past their band): what is the same
+    // at both is kept, curves and what turns between a dot and lines are cut again as they are
+    // painted.
+    void setTolerance(double tolerance);
     // Paints the lines and texts that may show within `area` (pixels of the view; a null area
     // for all of them); the painter's clip, if any, is the caller's. Lines are lineWidth pixels
-    // wide, or hairlines (one pixel at any scale) for 0.
-    void paint(QPainter& painter, const ViewTransform& view, const QRectF& area,
-               double lineWidth = 1.0) const;
+    // wide, or hairlines (one pixel at any scale) for 0. What shows and is not cut yet is cut
+    // first.
+    void paint(QPainter& painter, const ViewTransform& view, const QRectF& area, double lineWidth = 1.0);
     // Paints what shows in a view of `size` pixels in hairlines. When the whole drawing shows,
     // a path a colour and weight (one painter call for each instead of one a line), made once;
     // when the view shows a part of it, only what lies in that part.
-    void paintAll(QPainter& painter, const ViewTransform& view, QSizeF size) const;
+    void paintAll(QPainter& painter, const ViewTransform& view, QSizeF size);
     // The entries that may show within the drawing's rectangle, in the picture's order.
     void entriesWithin(double minX, double minY, double maxX, double maxY,
                        std::vector<std::uint32_t>& out) const;
     std::size_t entryCount() const { return entries_.size(); }
+    // How many entries are still to be cut (curves and hatches not painted since the strokes
+    // were made or their tolerance changed).
+    std::size_t uncutCount() const { return staleCount_; }
     // Where these strokes differ from the earlier ones they were made from, in drawing units:
     // the old and new places of what changed. Not known when they were not made from earlier
     // ones (or something changed that has no bounds).
@@ -90,6 +98,8 @@ private:
         int pen = 0;
         std::size_t first = 0, count = 0;  // points_[first, first + count)
         double minX = 0, minY = 0, maxX = 0, maxY = 0;
+        // Within a pixel at the largest scale the strokes serve: drawn as its first point.
+        bool dot = false;
     };
     // A filled area: its loops as one path in drawing units (filled by the even-odd rule).
     struct Area {
@@ -102,11 +112,21 @@ private:
         std::size_t item = 0;
         std::size_t firstRun = 0, runCount = 0;
         int area = -1;
+        int arc = -1;  // a curve's ends in arcEnds_, once it was cut
         // What it covers, in drawing units (a text: as far as it may reach).
         double minX = 0, minY = 0, maxX = 0, maxY = 0;
         bool text = false;
+        // Its lines are still to be cut at the strokes' tolerance (a curve or a hatch, whose
+        // box is that of its geometry).
+        bool stale = false;
+        bool curve = false;  // a circle or an arc
+        bool hatch = false;
+        // The whole of it within a pixel: drawn as the first point of its first run.
+        bool dot = false;
+        // A curve cut as that point alone, having been within a pixel when it was cut.
+        bool onlyDot = false;
         // Whether it draws anything: a fill, a text, or lines.
-        bool empty() const { return area < 0 && runCount == 0 && !text; }
+        bool empty() const { return area < 0 && runCount == 0 && !text && !stale; }
     };
     // Entries by where they lie: a grid of cells over the drawing's extents, each listing the
     // entries that overlap it, so that a view of a part of a large drawing (and a pan's strips)
@@ -120,6 +140,21 @@ private:
         std::vector<std::uint32_t> everywhere;
     };
     void strokeItem(std::size_t index, std::vector<std::vector<AcGePoint2d>>& lines);
+    // The box of a curve's or a hatch's geometry, which holds its lines at any tolerance; false
+    // for other primitives. An arc's ends, when known, spare working them out again.
+    static bool boundsOf(const picture::Primitive& item, const picture::ArcEnds* ends, double& minX,
+                         double& minY, double& maxX, double& maxY);
+    // Cuts the entry's lines at the tolerance, after the runs there are.
+    void cutLines(Entry& entry, std::vector<std::vector<AcGePoint2d>>& lines);
+    // A curve's ends, made the first time it is cut.
+    const picture::ArcEnds& endsOf(Entry& entry, const picture::Primitive& item);
+    // Cuts the entries to be cut among `which` (null: all of them).
+    void freshen(const std::vector<std::uint32_t>* which);
+    // Drops the points of runs no entry uses any more.
+    void compact();
+    bool entryHoldsAt(const Entry& entry, double tolerance) const;
+    // Which of the entry's runs, and whether the whole of it, are dots at the tolerance.
+    void setDots(Entry& entry);
     // Whether the strokes of entries [first, first + count), none of them a curve, are what
     // stroking them at `tolerance` would make.
     bool strokesHoldAt(std::size_t first, std::size_t count, double tolerance) const;
@@ -140,6 +175,10 @@ private:
     double tolerance_;
     std::vector<AcGePoint2d> points_;
     std::vector<Run> runs_;
+    std::vector<picture::ArcEnds> arcEnds_;
+    std::size_t staleCount_ = 0;    // entries still to be cut
+    std::size_t unusedPoints_ = 0;  // points of runs of entries cut again since
+    std::size_t outOfOrder_ = 0;    // points cut after the others, out of the entries' order
     std::vector<Area> areas_;
     std::vector<Entry> entries_;
     Grid grid_;
@@ -155,20 +194,23 @@ private:
     double minX_ = 0, minY_ = 0, maxX_ = 0, maxY_ = 0;  // of every finite entry
     bool hasExtents_ = false;
     // For paintAll, made on its first call.
-    mutable bool pathsBuilt_ = false;
+    bool pathsBuilt_ = false;
     struct Stroke {
-        int pen = 0;  // one of the pens of its colour and weight
-        QPainterPath path;
-        std::vector<std::uint32_t> runs;  // the runs in the path
+        int pen = 0;        // one of the pens of its colour and weight
+        QPainterPath path;  // made when first painted through the painter
+        bool pathMade = false;
+        std::vector<std::uint32_t> runs;  // the runs of its lines
         std::vector<AcGePoint2d> dots;
     };
-    mutable std::vector<Stroke> paths_;
+    // The lines' points, less one a line: how many line pieces a frame of all of them draws.
+    std::size_t pieces_ = 0;
+    std::vector<Stroke> paths_;
     // The lines' mean reach in drawing units, and the fewest pixels of it drawn antialiased.
-    mutable double meanRunSpan_ = 0;
+    double meanRunSpan_ = 0;
     static constexpr double kSmallestBlendedSpan = 3.0;
     // Per pixel of the view: the last frame's pen that put a dot there.
-    mutable std::vector<std::uint32_t> dotPixels_;
-    mutable std::uint32_t dotStamp_ = 0;
+    std::vector<std::uint32_t> dotPixels_;
+    std::uint32_t dotStamp_ = 0;
 };
 
 // A view's frames: the drawing painted once into an image, kept while neither the drawing nor

@@ -283,7 +283,8 @@ void AcDbDatabase::dropErasedEntity(AcDbObjectId id) {
     if (!entity || !slot->erased || entity->isReadEnabled())
         return;
     for (const AcDbObjectId& groupId : slot->reactors) {
-        auto* group = AcDbGroup::cast(groupId.slot()->object);
+        // A group freed before (its slot maybe another object's now) is no group of this one.
+        auto* group = groupId.slot() ? AcDbGroup::cast(groupId.slot()->object) : nullptr;
         if (!group)
             continue;
         group->forgetMember(id);
@@ -292,9 +293,14 @@ void AcDbDatabase::dropErasedEntity(AcDbObjectId id) {
         // An anonymous group of nothing has no name to find it by: it goes with its last member.
         if (auto* dictionary = AcDbDictionary::cast(group->ownerId().slot()->object))
             dictionary->forgetObject(groupId);
-        groupId.slot()->erased = true;
-        groupId.slot()->object = nullptr;
+        mvk::db::ObjectSlot* groupSlot = groupId.slot();
+        groupSlot->erased = true;
+        groupSlot->object = nullptr;
         delete group;
+        // Its slot is free for a new object as well: a placement makes a group at every view
+        // cycle, and slots kept for them all session would grow the drawing and scatter its
+        // objects through memory.
+        reuseSlot(groupSlot);
     }
     slot->reactors.clear();
     mvk::db::ObjectSlot* ownerSlot = entity->ownerId().slot();
@@ -306,8 +312,24 @@ void AcDbDatabase::dropErasedEntity(AcDbObjectId id) {
     // go of it): a new object may take it, so that a long session of drawings made and erased
     // again (a placement's preview at every view cycle) does not grow. Not a slot of a record
     // read from a file, which the file's records still name.
-    if (slot->keptRecord == mvk::db::ObjectSlot::kNew && slot->undoPins == 0)
-        freeSlots_.push_back(slot);
+    reuseSlot(slot);
+}
+
+void AcDbDatabase::reuseSlot(mvk::db::ObjectSlot* slot) {
+    if (slot->keptRecord != mvk::db::ObjectSlot::kNew || slot->undoPins != 0)
+        return;
+    // An object made in the step being recorded and gone again was never there for undo.
+    if (recording_) {
+        if (auto at = recording_->index.find(slot); at != recording_->index.end()) {
+            UndoRecord& r = recording_->records[at->second];
+            if (!r.created)
+                return;
+            r.slot = nullptr;
+            recording_->index.erase(at);
+            ++recording_->dead;
+        }
+    }
+    freeSlots_.push_back(slot);
 }
 
 const std::vector<AcDbObjectId>& AcDbDatabase::reactorsOf(AcDbObjectId id) const {

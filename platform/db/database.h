@@ -222,6 +222,9 @@ private:
     // Frees an erased entity nobody has open: it leaves its block and its groups, and an
     // anonymous group left with no member leaves the group dictionary.
     void dropErasedEntity(AcDbObjectId id);
+    // Gives the slot of a freed object to the next new one, unless something still refers to
+    // it (a record read from a file, an undo step).
+    void reuseSlot(mvk::db::ObjectSlot* slot);
 
     std::deque<mvk::db::ObjectSlot> slots_;
     std::vector<mvk::db::ObjectSlot*> freeSlots_;  // of freed entities, to be used again

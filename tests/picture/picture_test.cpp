@@ -203,14 +203,16 @@ TEST_F(PictureOfDrawing, HatchLinesLieInsideTheBoundary) {
     DrawRoundedRect(ms, {0, 0}, {20, 10}, 1, "0", rect);
     DrawHatch(ms, rect, "0", hatch);
     Picture pic = picture();
-    const Primitive* lines = nullptr;
+    const Primitive* hatchItem = nullptr;
     for (const auto& item : pic.items)
-        if (item.kind == Primitive::Kind::Segments)
-            lines = &item;
-    ASSERT_NE(lines, nullptr);
-    EXPECT_TRUE(pic.pens[static_cast<std::size_t>(lines->pen)].thin);
-    EXPECT_GT(lines->points.size(), 10u);
-    for (const auto& p : lines->points) {
+        if (item.kind == Primitive::Kind::Hatch)
+            hatchItem = &item;
+    ASSERT_NE(hatchItem, nullptr);
+    EXPECT_TRUE(pic.pens[static_cast<std::size_t>(hatchItem->pen)].thin);
+    std::vector<AcGePoint2d> ends;
+    mvk::picture::hatchLines(*hatchItem, ends);
+    EXPECT_GT(ends.size(), 10u);
+    for (const auto& p : ends) {
         EXPECT_GE(p.x, -1e-9);
         EXPECT_LE(p.x, 20 + 1e-9);
         EXPECT_GE(p.y, -1e-9);

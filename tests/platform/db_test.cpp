@@ -420,14 +420,19 @@ TEST_F(Drawing, AFreedEntitysSlotServesANewEntityWhileItsOldIdStaysErased) {
 
 // A placement session erases and redraws its preview without end: the drawing keeps the most
 // recent erased entities whole (they open on request and can be un-erased) and lets older ones go,
-// with the anonymous groups they leave empty; a named group stays, empty.
+// with the anonymous groups they leave empty, whose slots serve new objects as the entities' do;
+// a named group stays, empty.
 TEST_F(Drawing, LongSessionsOfErasuresKeepRecentEntitiesAndFreeOlderOnes) {
     constexpr std::size_t kRounds = AcDbDatabase::kKeptErased + 8;  // two entities a round
     std::vector<AcDbObjectId> erased;
     AcDbObjectId namedGroup, firstGroup;
+    const mvk::db::ObjectSlot* firstGroupSlot = nullptr;
+    bool firstGroupSlotServedAgain = false;
     for (std::size_t round = 0; round < kRounds; ++round) {
         AcDbObjectId a = add(new AcDbLine({0, 0, 0}, {1, double(round), 0}));
         AcDbObjectId b = add(new AcDbCircle({0, 0, 0}, {0, 0, 1}, 1 + double(round)));
+        firstGroupSlotServedAgain =
+            firstGroupSlotServedAgain || a.slot() == firstGroupSlot || b.slot() == firstGroupSlot;
         AcDbDictionary* dict = nullptr;
         ASSERT_EQ(db.getGroupDictionary(dict, AcDb::kForWrite), Acad::eOk);
         auto* group = new AcDbGroup();
@@ -438,8 +443,12 @@ TEST_F(Drawing, LongSessionsOfErasuresKeepRecentEntitiesAndFreeOlderOnes) {
             namedGroup = gid;
         else
             ASSERT_EQ(group->setAnonymous(), Acad::eOk);
-        if (round == 1)
+        if (round == 1) {
             firstGroup = gid;
+            firstGroupSlot = gid.slot();
+        } else {
+            firstGroupSlotServedAgain = firstGroupSlotServedAgain || gid.slot() == firstGroupSlot;
+        }
         group->append(a);
         group->append(b);
         group->close();
@@ -467,6 +476,7 @@ TEST_F(Drawing, LongSessionsOfErasuresKeepRecentEntitiesAndFreeOlderOnes) {
     ASSERT_EQ(db.getGroupDictionary(dict, AcDb::kForRead), Acad::eOk);
     EXPECT_TRUE(dict->keyOf(firstGroup).empty());
     EXPECT_TRUE(firstGroup.isErased());
+    EXPECT_TRUE(firstGroupSlotServedAgain) << "a freed group's slot is taken again";
     EXPECT_EQ(dict->keyOf(namedGroup), "KEPT");
     EXPECT_LT(dict->numEntries(), kRounds);
     dict->close();

@@ -1720,8 +1720,9 @@ TEST(FrameRenderer, LinesSetStraightIntoTheFrameLandWhereThePainterDrawsThem) {
 // A pan moves the last frame's image and paints only the strips it uncovers; a zoom within a
 // factor of two reuses the strokes. Either frame must look as one painted whole at that view.
 // Strokes carried over from a picture's strokes at another tolerance (a zoom past their band:
-// lines and texts kept, curves and what turns between a dot and a line cut again) paint the
-// very pixels of strokes made anew, zooming in and out.
+// lines and texts kept, curves and what turns between a dot and a line cut again), or the same
+// strokes set to it (cut again as they are painted, a part first), paint the very pixels of
+// strokes made anew, zooming in and out.
 TEST(FrameRenderer, StrokesCarriedToAnotherToleranceAreThoseMadeAnew) {
     AcApDocument* doc = drawnAlone("JC48CS");
     ASSERT_NE(doc, nullptr);
@@ -1729,23 +1730,30 @@ TEST(FrameRenderer, StrokesCarriedToAnotherToleranceAreThoseMadeAnew) {
     pic.lineage = 1;  // as the window's live picture has, whose strokes carry over between frames
     const QSize size(640, 400);
     const auto fit = mvk::qt::ViewTransform::fit(pic, size.width(), size.height());
-    auto paint = [&](const mvk::qt::StrokedPicture& strokes, const mvk::qt::ViewTransform& view) {
+    auto paint = [&](mvk::qt::StrokedPicture& strokes, const mvk::qt::ViewTransform& view,
+                     QRectF area = QRectF()) {
         QImage image(size, QImage::Format_RGB32);
         image.fill(Qt::black);
         QPainter painter(&image);
-        strokes.paint(painter, view, QRectF(), 1.0);
+        strokes.paint(painter, view, area, 1.0);
         painter.end();
         return image;
     };
     for (const double from : {0.25, 4.0, 1.0 / 64}) {
         for (const double to : {1.0, 1.0 / 16, 16.0}) {
-            mvk::qt::ViewTransform view = fit;
+            mvk::qt::ViewTransform view = fit, first = fit;
             view.scale *= to;
-            const double before = 0.5 / (fit.scale * from), after = 0.5 / view.scale;
-            const mvk::qt::StrokedPicture earlier(pic, before);
-            const mvk::qt::StrokedPicture carried(pic, after, &earlier), fresh(pic, after);
+            first.scale *= from;
+            const double before = 0.5 / first.scale, after = 0.5 / view.scale;
+            mvk::qt::StrokedPicture earlier(pic, before), fresh(pic, after);
+            paint(earlier, first);  // cut at its own tolerance
+            mvk::qt::StrokedPicture carried(pic, after, &earlier);
             EXPECT_EQ(carried.entryCount(), fresh.entryCount()) << from << " to " << to;
-            EXPECT_TRUE(paint(carried, view) == paint(fresh, view)) << from << " to " << to;
+            const QImage anew = paint(fresh, view);
+            EXPECT_TRUE(paint(carried, view) == anew) << from << " to " << to;
+            earlier.setTolerance(after);
+            paint(earlier, view, QRectF(0, 0, size.width() / 3.0, size.height()));
+            EXPECT_TRUE(paint(earlier, view) == anew) << from << " to " << to << " in place";
         }
     }
     acrxDynamicLinker->unloadAll();
@@ -1810,4 +1818,130 @@ TEST(FrameRenderer, PannedAndZoomedFramesMatchFramesPaintedWhole) {
     }
     acrxDynamicLinker->unloadAll();
     acDocManager->closeAll();
+}
+
+// Far out, where its lining's lines would lie closer than two pixels, a hatch is its outline:
+// the inside stays the background and the boundary shows. Zooming in again shows the lining, and
+// out again the outline, the strokes carried from one band to the next as the window's are.
+TEST(FrameRenderer, AHatchFarOutIsItsOutlineAndCloseItsPattern) {
+    AcApDocument* doc = acDocManager->newDocument();
+    {
+        mvk::db::Opened<AcDbBlockTable> blocks;
+        ASSERT_EQ(doc->database()->getBlockTable(blocks.receive(), AcDb::kForRead), Acad::eOk);
+        mvk::db::Opened<AcDbBlockTableRecord> ms;
+        ASSERT_EQ(blocks->getAt(ACDB_MODEL_SPACE, ms.receive(), AcDb::kForWrite), Acad::eOk);
+        std::vector<AcDbHatch::Edge> edges;
+        const AcGePoint2d corners[4] = {{0, 0}, {100, 0}, {100, 100}, {0, 100}};
+        for (int i = 0; i < 4; ++i) {
+            AcDbHatch::Edge e;
+            e.start = corners[i];
+            e.end = corners[(i + 1) % 4];
+            edges.push_back(e);
+        }
+        auto* hatch = new AcDbHatch();
+        hatch->setPattern(AcDbHatch::kPreDefined, "ANSI31");  // lines 3.175 apart
+        ASSERT_EQ(hatch->appendLoopEdges(AcDbHatch::kExternal, edges), Acad::eOk);
+        hatch->evaluateHatch();
+        hatch->setColorIndex(1);
+        ASSERT_EQ(ms->appendAcDbEntity(hatch), Acad::eOk);
+        hatch->close();
+    }
+    mvk::picture::Picture pic = mvk::picture::drawingPicture(*doc->database(), mvk::gi::kBlackBackground);
+    pic.lineage = 1;
+    const QSize size(200, 200);
+    const auto fit = mvk::qt::ViewTransform::fit(pic, size.width(), size.height());
+    mvk::qt::FrameRenderer frames;
+    // The pixels inside the square (short of its edges by `inset`) that have ink, and whether
+    // each of its four edges shows at its middle.
+    struct Seen {
+        int inside = 0, inked = 0, edges = 0;
+    };
+    auto frame = [&](double zoom) {
+        auto view = fit;
+        view.zoomAbout(size.width() / 2.0, size.height() / 2.0, zoom);
+        QImage image(size, QImage::Format_RGB32);
+        {
+            QPainter painter(&image);
+            frames.render(painter, size, pic, 1, view, nullptr);
+        }
+        const QRect square = QRectF(view.toPixel(AcGePoint2d(0, 100)), view.toPixel(AcGePoint2d(100, 0)))
+                                 .toAlignedRect()
+                                 .intersected(image.rect());
+        const auto ink = [&](int x, int y) {
+            return image.rect().contains(x, y) && (image.pixel(x, y) & 0xFFFFFF) != 0;
+        };
+        Seen seen;
+        for (int y = square.top() + 3; y <= square.bottom() - 3; ++y)
+            for (int x = square.left() + 3; x <= square.right() - 3; ++x) {
+                ++seen.inside;
+                seen.inked += ink(x, y);
+            }
+        const QPoint middles[4] = {{square.center().x(), square.top()},
+                                   {square.center().x(), square.bottom()},
+                                   {square.left(), square.center().y()},
+                                   {square.right(), square.center().y()}};
+        for (const QPoint& m : middles) {
+            bool shows = false;
+            for (int d = -1; d <= 1; ++d)
+                shows = shows || ink(m.x() + (m.y() == square.center().y() ? d : 0),
+                                     m.y() + (m.y() == square.center().y() ? 0 : d));
+            seen.edges += shows;
+        }
+        return seen;
+    };
+    for (const double far : {0.2, 0.2 / 1.5}) {  // lines 1.2 and 0.8 pixels apart
+        const Seen out = frame(far);
+        EXPECT_GT(out.inside, 100) << far;
+        EXPECT_EQ(out.inked, 0) << far << ": the lining drawn far out";
+        EXPECT_EQ(out.edges, 4) << far << ": the outline is missing";
+        const Seen close = frame(2.0);  // some 11 pixels apart
+        EXPECT_GT(close.inside, 10000);
+        EXPECT_GT(close.inked, close.inside / 20) << "the lining is missing close up";
+        EXPECT_LT(close.inked, close.inside / 4) << "the lining is a blur";
+    }
+    acDocManager->closeAll();
+}
+
+// A hatch smaller than its lining's spacing has no lines close up; set far out, the same strokes
+// show its outline, as strokes made far out do.
+TEST(FrameRenderer, AHatchWithoutLinesCloseUpIsItsOutlineFarOut) {
+    mvk::picture::Picture pic;
+    pic.background = 0x000000;
+    pic.pens = {{0xFF0000, {}, true}};
+    mvk::picture::Primitive hatch;
+    hatch.kind = mvk::picture::Primitive::Kind::Hatch;
+    hatch.loops = {{{20, 2}, {30, 2}, {30, 12}, {20, 12}}};
+    hatch.pattern = {{0, 15}};  // lines along y = 0, 15, ...: none crosses it
+    pic.items.push_back(hatch);
+    pic.hasExtents = true;
+    pic.min = {20, 2};
+    pic.max = {30, 12};
+    const QSize size(100, 100);
+    auto paint = [&](mvk::qt::StrokedPicture& strokes, double scale) {
+        mvk::qt::ViewTransform view;
+        view.scale = scale;
+        view.left = 25 - 50 / scale;
+        view.top = 7 + 50 / scale;
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(Qt::black);
+        QPainter painter(&image);
+        strokes.paint(painter, view, QRectF(), 0);
+        painter.end();
+        return image;
+    };
+    const auto inked = [](const QImage& image) {
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                n += (image.pixel(x, y) & 0xFFFFFF) != 0;
+        return n;
+    };
+    const double close = 5, far = 0.12;  // pixels a unit: lines 75 and 1.8 pixels apart
+    mvk::qt::StrokedPicture strokes(pic, 0.5 / close);
+    EXPECT_EQ(inked(paint(strokes, close)), 0) << "no line crosses it";
+    strokes.setTolerance(0.5 / far);
+    mvk::qt::StrokedPicture fresh(pic, 0.5 / far);
+    const QImage outline = paint(fresh, far);
+    EXPECT_GT(inked(outline), 0);
+    EXPECT_TRUE(paint(strokes, far) == outline);
 }
