@@ -484,13 +484,12 @@ void BM_HatchedDrawingFrameAfterRedraw(benchmark::State& state) {
     state.counters["hatches"] = static_cast<double>(d.pic.items.size());
     state.counters["pixels_between_lines"] = d.spacing * view.scale;
 }
-BENCHMARK(BM_HatchedDrawingFrameAfterRedraw)
-    ->ArgNames({"rings", "close"})
-    ->Args({0, 0})
-    ->Args({0, 1})
-    ->Args({1, 0})
-    ->Args({1, 1})
-    ->Unit(benchmark::kMillisecond);
+// The dense sections or the sparse rings, whole or 32 times closer.
+void HatchedDrawingArgs(benchmark::internal::Benchmark* b) {
+    b->ArgNames({"rings", "close"})->Args({0, 0})->Args({0, 1})->Args({1, 0})->Args({1, 1});
+    b->Unit(benchmark::kMillisecond);
+}
+BENCHMARK(BM_HatchedDrawingFrameAfterRedraw)->Apply(HatchedDrawingArgs);
 
 // The same drawings opened: the picture read from the drawing (each hatch as its boundary and
 // pattern, or before, its lines made) and the first frame painted from it.
@@ -509,13 +508,7 @@ void BM_HatchedDrawingOpened(benchmark::State& state) {
         benchmark::DoNotOptimize(d.image.constBits());
     }
 }
-BENCHMARK(BM_HatchedDrawingOpened)
-    ->ArgNames({"rings", "close"})
-    ->Args({0, 0})
-    ->Args({0, 1})
-    ->Args({1, 0})
-    ->Args({1, 1})
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HatchedDrawingOpened)->Apply(HatchedDrawingArgs);
 
 void BM_DrawingPicture(benchmark::State& state) {
     Fixture& f = fixture();

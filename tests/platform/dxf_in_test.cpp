@@ -903,6 +903,19 @@ TEST(DxfIn, DamagedFilesAreRefusedWithTheLineAndTheReason) {
 
 }  // namespace
 
+// A drawing ezdxf makes of `version` by `script` (its new drawing named d), read back.
+std::unique_ptr<AcDbDatabase> ezdxfDrawing(const TempFolder& folder, const std::string& version,
+                                           const std::string& script) {
+    const std::string path = folder.file(version + ".dxf");
+    auto made = runCommand("/usr/bin/python3 -c \"import ezdxf; d = ezdxf.new('" + version + "'); " + script +
+                           "; d.saveas('" + path + "')\" 2>&1");
+    EXPECT_EQ(made.exitCode, 0) << made.output;
+    std::string error;
+    auto db = AcDbDatabase::readDxf(path.c_str(), error);
+    EXPECT_TRUE(db) << error;
+    return db;
+}
+
 // A changed table record or entity takes its values from the object and keeps what the object
 // does not know: a layer's lock and lineweight stay. In an R12 drawing, whose records have no
 // subclasses, the object's values take the old ones' places: no subclass markers, no code twice,
@@ -911,16 +924,10 @@ TEST(DxfIn, AChangedRecordKeepsTheFilesFlagsAndItsVersionsForm) {
     for (const std::string version : {"R2000", "R12"}) {
         SCOPED_TRACE(version);
         TempFolder folder;
-        const std::string path = folder.file("drawing.dxf");
-        auto made = runCommand("/usr/bin/python3 -c \"import ezdxf; d = ezdxf.new('" + version +
-                               "'); l = d.layers.add('L25', color=2, lineweight=25); l.lock();"
-                               " d.modelspace().add_line((0, 0), (1, 1), dxfattribs={'layer': 'L25'});"
-                               " d.saveas('" +
-                               path + "')\" 2>&1");
-        ASSERT_EQ(made.exitCode, 0) << made.output;
-        std::string error;
-        auto db = AcDbDatabase::readDxf(path.c_str(), error);
-        ASSERT_TRUE(db) << error;
+        auto db = ezdxfDrawing(folder, version,
+                               "l = d.layers.add('L25', color=2, lineweight=25); l.lock();"
+                               " d.modelspace().add_line((0, 0), (1, 1), dxfattribs={'layer': 'L25'})");
+        ASSERT_TRUE(db);
         {
             mvk::db::Opened<AcDbLayerTable> layers;
             ASSERT_EQ(db->getLayerTable(layers.receive(), AcDb::kForRead), Acad::eOk);
@@ -966,17 +973,10 @@ TEST(DxfIn, AChangedRecordKeepsTheFilesFlagsAndItsVersionsForm) {
 // after its seed point.
 TEST(DxfIn, AChangedHatchIsWrittenWholeFromItsObject) {
     TempFolder folder;
-    const std::string path = folder.file("hatch.dxf");
-    auto made = runCommand(
-        "/usr/bin/python3 -c \"import ezdxf; d = ezdxf.new('R2000');"
-        " h = d.modelspace().add_hatch(color=2); h.paths.add_polyline_path("
-        "[(0, 0, 0), (10, 0, 0.5), (10, 10, 0), (0, 10, 0)], is_closed=True);"
-        " d.saveas('" +
-        path + "')\" 2>&1");
-    ASSERT_EQ(made.exitCode, 0) << made.output;
-    std::string error;
-    auto db = AcDbDatabase::readDxf(path.c_str(), error);
-    ASSERT_TRUE(db) << error;
+    auto db = ezdxfDrawing(folder, "R2000",
+                           "h = d.modelspace().add_hatch(color=2); h.paths.add_polyline_path("
+                           "[(0, 0, 0), (10, 0, 0.5), (10, 10, 0), (0, 10, 0)], is_closed=True)");
+    ASSERT_TRUE(db);
     {
         mvk::db::Opened<AcDbBlockTableRecord> ms;
         ASSERT_EQ(acdbOpenObject(ms.receive(), db->modelSpaceId(), AcDb::kForRead), Acad::eOk);
