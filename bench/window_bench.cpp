@@ -26,12 +26,18 @@ namespace {
 const std::string kPlugin = std::string(MORVEK_RUNTIME_DIR) + "/ZTMorvek.so";
 constexpr const char* kLargest = "OC68CS";  // the largest size of the catalogue, clamp and set screw
 
-std::vector<AcDbObjectId> modelSpaceIds(AcDbDatabase& db) {
+// A drawing's model space, open as asked.
+AcDbBlockTableRecord* modelSpace(AcDbDatabase& db, AcDb::OpenMode mode) {
     AcDbBlockTable* bt = nullptr;
     db.getBlockTable(bt, AcDb::kForRead);
     AcDbBlockTableRecord* ms = nullptr;
-    bt->getAt(ACDB_MODEL_SPACE, ms, AcDb::kForRead);
+    bt->getAt(ACDB_MODEL_SPACE, ms, mode);
     bt->close();
+    return ms;
+}
+
+std::vector<AcDbObjectId> modelSpaceIds(AcDbDatabase& db) {
+    AcDbBlockTableRecord* ms = modelSpace(db, AcDb::kForRead);
     auto ids = ms->entityIds();
     ms->close();
     return ids;
@@ -249,6 +255,12 @@ void BM_PaintPreviewOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_PaintPreviewOnly)->Unit(benchmark::kMicrosecond);
 
+// A new drawing of the host's (started with the fixture).
+AcApDocument* newDrawing() {
+    fixture();  // the host and its front end
+    return acDocManager->newDocument();
+}
+
 // An opened drawing of many entities, as another program's drawing may be: lines, circles, arcs,
 // polylines with a bulge and texts, spread over a square (about 10 units an entity a side).
 struct BigDrawing {
@@ -258,14 +270,9 @@ struct BigDrawing {
     mvk::qt::ViewTransform whole;
 
     explicit BigDrawing(int count) {
-        fixture();  // the host and its front end
-        doc = acDocManager->newDocument();
+        doc = newDrawing();
         AcDbDatabase& db = *doc->database();
-        AcDbBlockTable* bt = nullptr;
-        db.getBlockTable(bt, AcDb::kForRead);
-        AcDbBlockTableRecord* ms = nullptr;
-        bt->getAt(ACDB_MODEL_SPACE, ms, AcDb::kForWrite);
-        bt->close();
+        AcDbBlockTableRecord* ms = modelSpace(db, AcDb::kForWrite);
         const int side = static_cast<int>(std::ceil(std::sqrt(count)));
         for (int i = 0; i < count; ++i) {
             const double x = 10.0 * (i % side), y = 10.0 * (i / side);
@@ -403,14 +410,9 @@ struct HatchedDrawing {
     double spacing = 0;  // of the pattern's lines, drawing units
 
     explicit HatchedDrawing(bool sections) {
-        fixture();
-        doc = acDocManager->newDocument();
+        doc = newDrawing();
         AcDbDatabase& db = *doc->database();
-        AcDbBlockTable* bt = nullptr;
-        db.getBlockTable(bt, AcDb::kForRead);
-        AcDbBlockTableRecord* ms = nullptr;
-        bt->getAt(ACDB_MODEL_SPACE, ms, AcDb::kForWrite);
-        bt->close();
+        AcDbBlockTableRecord* ms = modelSpace(db, AcDb::kForWrite);
         auto circle = [](double x, double y, double r) {
             AcDbHatch::Edge e;
             e.kind = AcDbHatch::Edge::kArc;
