@@ -908,15 +908,17 @@ AcDbEntity* DxfLoader::makeHatch(const Fields& f) {
     if (j == t.size())
         return nullptr;
     // The loops come in a fixed order of tags, each run of them as its declaration has it; a
-    // hatch that does not follow it is kept as the file has it rather than guessed at.
+    // hatch that does not follow it is kept as the file has it rather than guessed at. The values
+    // of a run's fields the object takes, in order, as readDeclared gives them.
     std::array<hf::Value, 10> v{};
     auto run = [&](std::span<const hf::Field> fields) {
-        for (std::size_t k = 0; k < fields.size(); ++k) {
-            const dxf::Tag* tag = j < t.size() && t[j].code == fields[k].code ? &t[j] : nullptr;
-            if (!tag && fields[k].required)
+        std::size_t i = 0;
+        for (const hf::Field& field : fields) {
+            const dxf::Tag* tag = j < t.size() && t[j].code == field.code ? &t[j] : nullptr;
+            if (!tag && field.required)
                 return false;
             j += tag ? 1 : 0;
-            if (!readField(f, fields[k], tag, v[k]))
+            if (field.valued() && !readField(f, field, tag, v[i++]))
                 return false;
         }
         return true;

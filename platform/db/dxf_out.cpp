@@ -89,12 +89,12 @@ void writeField(Writer& out, const fields::Field& field, const fields::Value& v)
     }
 }
 
-// A run of declared fields in its order, each with its value (those the declaration spells, as
-// it spells them).
+// A run of declared fields in its order: the values of those the object gives, in order (the
+// others as the declaration spells them).
 void writeRun(Writer& out, std::span<const fields::Field> run, std::initializer_list<fields::Value> values) {
     auto v = values.begin();
     for (const fields::Field& field : run)
-        writeField(out, field, v != values.end() ? *v++ : fields::Value{});
+        writeField(out, field, field.valued() && v != values.end() ? *v++ : fields::Value{});
 }
 
 // A record's fields by its declaration: each subclass's marker, then its values in the
@@ -202,16 +202,8 @@ void AcDbHatch::dxfOutFields(Writer& out) const {
     auto number = [](double x) { return V{.number = x}; };
     out.str(100, "AcDbHatch");
     writeRun(out, fields::kHatchFields,
-             {{},
-              {},
-              {},
-              {},
-              {},
-              {},
-              V{.text = patternName_},
-              whole(patternName_ == mvk::db::kSolidHatchPattern ? 1 : 0),
-              whole(associative_ ? 1 : 0),
-              whole(loops_.size())});
+             {V{.text = patternName_}, whole(patternName_ == mvk::db::kSolidHatchPattern ? 1 : 0),
+              whole(associative_ ? 1 : 0), whole(loops_.size())});
     for (const auto& loop : loops_) {
         // Every loop is written as its edges, whatever form the file gave it.
         writeRun(out, fields::kHatchLoopFields, {whole(loop.type & ~kPolyline)});
@@ -251,11 +243,9 @@ void AcDbHatch::dxfOutFields(Writer& out) const {
     }
     writeRun(out, fields::kHatchStyleFields, {whole(style_), whole(patternType_)});
     const auto* lines = mvk::db::findHatchPattern(patternName_);
-    writeRun(out, fields::kHatchPatternFields,
-             {number(acgeNormalizeAngle(patternAngle_)),
-              number(patternScale_),
-              {},
-              whole(lines ? lines->size() : 0)});
+    writeRun(
+        out, fields::kHatchPatternFields,
+        {number(acgeNormalizeAngle(patternAngle_)), number(patternScale_), whole(lines ? lines->size() : 0)});
     if (lines) {
         // Pattern lines as the file stores them: already turned by the hatch angle and scaled,
         // the offset to the next line given in drawing coordinates.
@@ -806,42 +796,31 @@ namespace {
 
 using KeptTags = std::vector<std::pair<int, std::string_view>>;
 
-// The codes of a subclass that the database's objects model: on a changed object they come
-// from the object, whether it writes them or leaves them at their defaults.
-const std::set<int>& modelledCodes(std::string_view subclass) {
-    static const std::set<int> none;
-    static const std::unordered_map<std::string_view, std::set<int>> kCodes = [] {
-        // The declared records' codes come from their declarations, their members' with them.
-        std::unordered_map<std::string_view, std::set<int>> codes = {{"AcDbEntity", {8, 6, 62, 48, 60}}};
+// What the declarations say of a subclass's codes, for the merge of a changed record with the
+// file's: the codes the database's objects model (on a changed object they come from the object,
+// whether it writes them or leaves them at their defaults), and the codes whose values are the
+// format's rather than the object's (a layer's flags and lineweight, a text's style), where the
+// file's value stays as the object knows nothing of it.
+struct SubclassCodes {
+    std::set<int> modelled, fixed;
+};
+
+const SubclassCodes& codesOf(std::string_view subclass) {
+    static const SubclassCodes none;
+    static const std::unordered_map<std::string_view, SubclassCodes> kCodes = [] {
+        std::unordered_map<std::string_view, SubclassCodes> codes;
+        codes["AcDbEntity"].modelled = {8, 6, 62, 48, 60};
+        // A hatch's codes are positional: all of them are the object's.
         for (std::span<const fields::Field> run : fields::kHatchRuns)
             for (const fields::Field& field : run)
-                codes["AcDbHatch"].insert(field.code);
+                codes["AcDbHatch"].modelled.insert(field.code);
         for (const auto& declarations : fields::kAllDeclared)
             for (const fields::Declaration* declared : declarations)
                 for (const fields::Subclass& s : declared->subclasses)
                     for (const auto& group : {s.fields, s.repeated})
                         for (const fields::Field& field : group)
-                            if (field.modelled())
-                                codes[s.marker].insert(field.code);
-        return codes;
-    }();
-    auto it = kCodes.find(subclass);
-    return it == kCodes.end() ? none : it->second;
-}
-
-// The codes of a subclass whose values are the format's rather than the object's (a layer's
-// flags and lineweight, a text's style): a changed record keeps the file's value where it has
-// one, as the object knows nothing of it.
-const std::set<int>& fixedCodes(std::string_view subclass) {
-    static const std::set<int> none;
-    static const std::unordered_map<std::string_view, std::set<int>> kCodes = [] {
-        std::unordered_map<std::string_view, std::set<int>> codes;
-        for (const auto& declarations : fields::kAllDeclared)
-            for (const fields::Declaration* declared : declarations)
-                for (const fields::Subclass& s : declared->subclasses)
-                    for (const fields::Field& field : s.fields)
-                        if (field.kind == fields::Kind::Fixed)
-                            codes[s.marker].insert(field.code);
+                            (field.modelled() ? codes[s.marker].modelled : codes[s.marker].fixed)
+                                .insert(field.code);
         return codes;
     }();
     auto it = kCodes.find(subclass);
@@ -884,13 +863,14 @@ static std::string mergedRecord(std::string_view keptText, const std::string& ge
     // codes and whatever the object writes, but not a format's value the file already gives.
     auto replacedCodes = [](std::string_view marker, const std::set<int>& keptCodes,
                             const KeptTags& written) {
-        std::set<int> replaced = modelledCodes(marker);
+        const SubclassCodes& codes = codesOf(marker);
+        std::set<int> replaced = codes.modelled;
         for (const auto& t : written)
-            if (!(fixedCodes(marker).count(t.first) && keptCodes.count(t.first)))
+            if (!(codes.fixed.count(t.first) && keptCodes.count(t.first)))
                 replaced.insert(t.first);
         return replaced;
     };
-    auto codesOf = [](const KeptTags& tags) {
+    auto codesOfTags = [](const KeptTags& tags) {
         std::set<int> codes;
         for (const auto& t : tags)
             codes.insert(t.first);
@@ -900,16 +880,15 @@ static std::string mergedRecord(std::string_view keptText, const std::string& ge
         // A record of the oldest form (R12) has no subclasses: its codes all follow its type. The
         // object's values take the place of the first code they replace, without the markers the
         // form does not have; what the object does not speak for stays where it was.
-        const std::set<int> keptCodes = codesOf(kept.front().tags);
+        const std::set<int> keptCodes = codesOfTags(kept.front().tags);
         std::set<int> replaced;
         KeptTags written;
         for (std::size_t g = 1; g < generated.size(); ++g) {
-            std::set<int> codes = replacedCodes(generated[g].marker, keptCodes, generated[g].tags);
-            replaced.insert(codes.begin(), codes.end());
+            const std::set<int> codes = replacedCodes(generated[g].marker, keptCodes, generated[g].tags);
             for (const auto& t : generated[g].tags)
-                if (t.first != 100 &&
-                    !(fixedCodes(generated[g].marker).count(t.first) && keptCodes.count(t.first)))
+                if (t.first != 100 && codes.count(t.first))
                     written.push_back(t);
+            replaced.insert(codes.begin(), codes.end());
         }
         bool placed = false;
         for (std::size_t i = 0; i < kept.front().tags.size(); ++i) {
@@ -948,7 +927,7 @@ static std::string mergedRecord(std::string_view keptText, const std::string& ge
             continue;
         }
         used[match] = true;
-        const std::set<int> keptCodes = codesOf(ks.tags);
+        const std::set<int> keptCodes = codesOfTags(ks.tags);
         const std::set<int> replaced = replacedCodes(ks.marker, keptCodes, generated[match].tags);
         for (const auto& t : generated[match].tags)
             if (replaced.count(t.first))
