@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <tuple>
 
 #include "catalogue/draw_options.h"
@@ -10,6 +9,7 @@
 #include "catalogue/kaz_global.h"
 #include "catalogue/spec_code.h"
 #include "tests/support/scripted_front_end.h"
+#include "tests/support/shipped_catalogue.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -55,9 +55,7 @@ TEST(SpecCode, ReadsWhatFormatSpecCodeWrites) {
 class ShippedCatalogue : public ::testing::Test {
 protected:
     void SetUp() override {
-        const char* bin = std::getenv("MORVEK_BIN");
-        ASSERT_NE(bin, nullptr);
-        std::filesystem::copy_file(std::string(bin) + "/MORVEK.DAX", folder.file("MORVEK.DAX"));
+        ASSERT_FALSE(mvk::test::copyShippedCatalogue(folder).empty());
         ASSERT_EQ(global.StartupIn(folder.folder()), 0);
     }
     mvk::test::ScriptedFrontEnd frontEnd;

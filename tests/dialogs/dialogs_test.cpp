@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -19,6 +18,7 @@
 #include "platform/ui/host_windows.h"
 #include "platform/ui/text_form.h"
 #include "tests/support/scripted_front_end.h"
+#include "tests/support/shipped_catalogue.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -26,9 +26,7 @@ namespace {
 class Dialogs : public ::testing::Test {
 protected:
     void SetUp() override {
-        const char* bin = std::getenv("MORVEK_BIN");
-        ASSERT_NE(bin, nullptr);
-        std::filesystem::copy_file(std::string(bin) + "/MORVEK.DAX", folder.file("MORVEK.DAX"));
+        ASSERT_FALSE(mvk::test::copyShippedCatalogue(folder).empty());
         folder.write("MAKER.INI",
                      "[Maker]\nCompany=Test Maker\nMail=help@maker.example\nWeb=https://maker.example/\n"
                      "Software=Soft\nSoftwareWeb=file:///etc/passwd\n");

@@ -6,7 +6,6 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
 #include <set>
 
 #include "catalogue/hub_styles.h"
@@ -23,6 +22,7 @@
 #include "platform/db/opened.h"
 #include "tests/support/dxf_audit.h"
 #include "tests/support/scripted_front_end.h"
+#include "tests/support/shipped_catalogue.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -32,9 +32,8 @@ namespace {
 class ShippedCatalogue : public ::testing::Test {
 protected:
     void SetUp() override {
-        const char* bin = std::getenv("MORVEK_BIN");
-        ASSERT_NE(bin, nullptr);
-        std::filesystem::copy_file(std::string(bin) + "/MORVEK.DAX", folder.file("MORVEK.DAX"));
+        const std::string bin = mvk::test::copyShippedCatalogue(folder);
+        ASSERT_FALSE(bin.empty());
         acdbHostApplicationServices()->setSupportPath({bin});
         g_pKazGlobal = &global;
         ASSERT_EQ(global.StartupIn(folder.folder()), 0) << frontEnd.output();

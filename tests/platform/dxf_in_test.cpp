@@ -51,6 +51,17 @@ std::map<std::string, int> modelSpaceKinds(AcDbDatabase& db) {
     return kinds;
 }
 
+// The one entity of a drawing's model space; the null id, and the test failed, when it has
+// another number of them.
+AcDbObjectId onlyEntity(AcDbDatabase& db) {
+    mvk::db::Opened<AcDbBlockTableRecord> ms;
+    EXPECT_EQ(acdbOpenObject(ms.receive(), db.modelSpaceId(), AcDb::kForRead), Acad::eOk);
+    if (!ms)
+        return AcDbObjectId::kNull;
+    EXPECT_EQ(ms->entityIds().size(), 1u);
+    return ms->entityIds().size() == 1 ? ms->entityIds().front() : AcDbObjectId::kNull;
+}
+
 std::string compare(const std::vector<std::pair<std::string, std::string>>& pairs,
                     const std::string& added = "", bool rewritten = false) {
     std::string cmd = "/usr/bin/python3 " + kTools + "dxf_compare.py";
@@ -559,10 +570,9 @@ TEST(DxfIn, TextsAreReadInTheFilesCodePage) {
         std::string error;
         auto db = AcDbDatabase::readDxfText(text, error);
         ASSERT_TRUE(db) << error;
-        mvk::db::Opened<AcDbBlockTableRecord> ms;
-        ASSERT_EQ(acdbOpenObject(ms.receive(), db->modelSpaceId(), AcDb::kForRead), Acad::eOk);
-        ASSERT_EQ(ms->entityIds().size(), 1u);
-        EXPECT_EQ(AcDbText::cast(ms->entityIds()[0].slot()->object)->textString(), c.utf8);
+        const AcDbObjectId id = onlyEntity(*db);
+        ASSERT_FALSE(id.isNull());
+        EXPECT_EQ(AcDbText::cast(id.slot()->object)->textString(), c.utf8);
     }
 }
 
@@ -763,10 +773,9 @@ TEST(DxfIn, PolylineVerticesTakeTheConstantWidthWhereTheyGiveNone) {
     std::string error;
     auto db = AcDbDatabase::readDxfText(text, error);
     ASSERT_TRUE(db) << error;
-    mvk::db::Opened<AcDbBlockTableRecord> ms;
-    ASSERT_EQ(acdbOpenObject(ms.receive(), db->modelSpaceId(), AcDb::kForRead), Acad::eOk);
-    ASSERT_EQ(ms->entityIds().size(), 1u);
-    auto* pl = AcDbPolyline::cast(ms->entityIds()[0].slot()->object);
+    const AcDbObjectId id = onlyEntity(*db);
+    ASSERT_FALSE(id.isNull());
+    auto* pl = AcDbPolyline::cast(id.slot()->object);
     ASSERT_TRUE(pl);
     ASSERT_EQ(pl->numVerts(), 3u);
     EXPECT_TRUE(pl->isClosed());
@@ -978,10 +987,7 @@ TEST(DxfIn, AChangedHatchIsWrittenWholeFromItsObject) {
                            "[(0, 0, 0), (10, 0, 0.5), (10, 10, 0), (0, 10, 0)], is_closed=True)");
     ASSERT_TRUE(db);
     {
-        mvk::db::Opened<AcDbBlockTableRecord> ms;
-        ASSERT_EQ(acdbOpenObject(ms.receive(), db->modelSpaceId(), AcDb::kForRead), Acad::eOk);
-        ASSERT_EQ(ms->entityIds().size(), 1u);
-        mvk::db::Opened<AcDbHatch> hatch(ms->entityIds().front(), AcDb::kForWrite);
+        mvk::db::Opened<AcDbHatch> hatch(onlyEntity(*db), AcDb::kForWrite);
         ASSERT_TRUE(hatch);
         hatch->setColorIndex(5);
     }
