@@ -96,43 +96,46 @@ namespace {
 
 // Cuts a polyline into the dashes of the pattern, which runs on from vertex to vertex and
 // starts afresh with each polyline.
-void dashPolyline(const std::vector<AcGePoint2d>& pts, const std::vector<double>& pattern,
-                  std::vector<std::vector<AcGePoint2d>>& out) {
+void dashPolyline(const AcGePoint2d* pts, std::size_t n, const std::vector<double>& pattern, Polylines& out) {
+    out.drop();
+    const auto whole = [&] {
+        out.points.insert(out.points.end(), pts, pts + n);
+        out.end();
+    };
     double period = 0;
     for (double d : pattern)
         period += std::fabs(d);
     if (!(period > 0)) {
-        out.push_back(pts);
+        whole();
         return;
     }
     // Lengths too short to see at any size would make millions of pieces: such a pattern is
     // drawn solid.
     double total = 0;
-    for (std::size_t i = 1; i < pts.size(); ++i)
+    for (std::size_t i = 1; i < n; ++i)
         total += pts[i - 1].distanceTo(pts[i]);
     if (total / period > 100000) {
-        out.push_back(pts);
+        whole();
         return;
     }
+    // The dash being drawn is the points added to `out` since its last polyline ended.
     std::size_t k = 0;                    // the element of the pattern being drawn
     double left = std::fabs(pattern[0]);  // what remains of it
-    std::vector<AcGePoint2d> current;
     if (pattern[0] >= 0)
-        current.push_back(pts[0]);
+        out.points.push_back(pts[0]);
     // Ends the element at `at` and starts the next one there.
     auto advance = [&](const AcGePoint2d& at) {
         if (pattern[k] >= 0) {
-            if (current.size() == 1)
-                current.push_back(at);  // a dot
-            out.push_back(std::move(current));
-            current.clear();
+            if (out.open() == 1)
+                out.points.push_back(at);  // a dot
+            out.end();
         }
         k = (k + 1) % pattern.size();
         left = std::fabs(pattern[k]);
         if (pattern[k] >= 0)
-            current.assign(1, at);
+            out.points.push_back(at);
     };
-    for (std::size_t i = 1; i < pts.size(); ++i) {
+    for (std::size_t i = 1; i < n; ++i) {
         AcGePoint2d a = pts[i - 1];
         const AcGePoint2d& b = pts[i];
         double len = a.distanceTo(b);
@@ -140,18 +143,19 @@ void dashPolyline(const std::vector<AcGePoint2d>& pts, const std::vector<double>
         while (left <= len) {
             AcGePoint2d cut = len > 0 ? a + (b - a) * (left / len) : a;
             if (left > 0 && pattern[k] >= 0)
-                current.push_back(cut);
+                out.points.push_back(cut);
             len -= left;
             a = cut;
             advance(a);
         }
         left -= len;
-        if (pattern[k] >= 0 && (current.empty() || !current.back().isEqualTo(b)))
-            current.push_back(b);
+        if (pattern[k] >= 0 && (out.open() == 0 || !out.points.back().isEqualTo(b)))
+            out.points.push_back(b);
     }
-    bool on = pattern[k] >= 0;
-    if (on && current.size() >= 2)
-        out.push_back(std::move(current));
+    if (pattern[k] >= 0 && out.open() >= 2)
+        out.end();
+    else
+        out.drop();
 }
 
 }  // namespace
@@ -222,9 +226,7 @@ bool hatchAsOutline(const Primitive& hatch, double tolerance) {
     return false;
 }
 
-namespace {}  // namespace
-
-void hatchOutline(const Primitive& hatch, std::vector<std::vector<AcGePoint2d>>& out) {
+void hatchOutline(const Primitive& hatch, Polylines& out) {
     double tolerance = 0;
     for (const HatchFamily& family : hatch.pattern)
         if (family.spacing > 0 && (tolerance == 0 || family.spacing / 8 < tolerance))
@@ -234,12 +236,13 @@ void hatchOutline(const Primitive& hatch, std::vector<std::vector<AcGePoint2d>>&
     // stays within the tolerance of what it stands for. Far out, where this is drawn, a boundary
     // keeps a few vertices of the hundred a circle was sampled with.
     const double half2 = tolerance * tolerance / 4;
+    out.drop();
     for (const auto& loop : hatch.loops) {
         if (loop.empty())
             continue;
         const std::size_t n = loop.size();
         const auto at = [&](std::size_t i) -> const AcGePoint2d& { return loop[i % n]; };
-        std::vector<AcGePoint2d> kept{loop.front()};
+        out.points.push_back(loop.front());
         AcGePoint2d anchor = loop.front();
         double dx = 0, dy = 0;  // along the chord's first edge; none yet
         for (std::size_t i = 1; i <= n; ++i) {
@@ -253,48 +256,82 @@ void hatchOutline(const Primitive& hatch, std::vector<std::vector<AcGePoint2d>>&
             if (across * across <= half2 * (dx * dx + dy * dy))
                 continue;
             anchor = at(i - 1);
-            kept.push_back(anchor);
+            out.points.push_back(anchor);
             dx = p.x - anchor.x, dy = p.y - anchor.y;
         }
-        kept.push_back(loop.front());
-        out.push_back(std::move(kept));
+        out.points.push_back(loop.front());
+        out.end();
     }
 }
 
-void strokes(const Primitive& item, const Pen& pen, double tolerance,
-             std::vector<std::vector<AcGePoint2d>>& out) {
-    std::vector<AcGePoint2d> path;
+namespace {
+
+void unflatten(const Polylines& lines, std::vector<std::vector<AcGePoint2d>>& out) {
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const auto from = lines.points.begin() + static_cast<std::ptrdiff_t>(lines.first(i));
+        out.emplace_back(from, from + static_cast<std::ptrdiff_t>(lines.count(i)));
+    }
+}
+
+}  // namespace
+
+void hatchOutline(const Primitive& hatch, std::vector<std::vector<AcGePoint2d>>& out) {
+    Polylines lines;
+    hatchOutline(hatch, lines);
+    unflatten(lines, out);
+}
+
+void strokes(const Primitive& item, const Pen& pen, double tolerance, Polylines& out) {
+    out.drop();
     switch (item.kind) {
         case Primitive::Kind::Text:
             return;
         case Primitive::Kind::Segments:
             for (std::size_t i = 0; i + 1 < item.points.size(); i += 2)
-                dashPolyline({item.points[i], item.points[i + 1]}, pen.dashes, out);
+                dashPolyline(item.points.data() + i, 2, pen.dashes, out);
             return;
-        case Primitive::Kind::Hatch:
-            hatchLines(item, path);
-            for (std::size_t i = 0; i + 1 < path.size(); i += 2)
-                dashPolyline({path[i], path[i + 1]}, pen.dashes, out);
+        case Primitive::Kind::Hatch: {
+            std::vector<AcGePoint2d> ends;
+            hatchLines(item, ends);
+            for (std::size_t i = 0; i + 1 < ends.size(); i += 2)
+                dashPolyline(ends.data() + i, 2, pen.dashes, out);
             return;
+        }
         case Primitive::Kind::Fill:
             for (const auto& loop : item.loops) {
                 if (loop.empty())
                     continue;
-                std::vector<AcGePoint2d> closed = loop;
-                closed.push_back(loop.front());
-                out.push_back(std::move(closed));
+                out.points.insert(out.points.end(), loop.begin(), loop.end());
+                out.points.push_back(loop.front());
+                out.end();
             }
             return;
         case Primitive::Kind::Polyline:
-            path = item.points;
-            break;
+            if (item.points.size() >= 2)
+                dashPolyline(item.points.data(), item.points.size(), pen.dashes, out);
+            return;
         case Primitive::Kind::Circle:
-        case Primitive::Kind::Arc:
-            path = tessellateArc(item.center, item.radius, item.start, item.sweep, tolerance);
-            break;
+        case Primitive::Kind::Arc: {
+            // The chords after the polylines so far, then dashed in place of themselves.
+            const std::size_t from = out.points.size();
+            appendArc(item.center, item.radius, item.start, item.sweep, tolerance, out.points);
+            if (pen.dashes.empty()) {
+                out.end();
+                return;
+            }
+            const std::vector<AcGePoint2d> chords(out.points.begin() + static_cast<std::ptrdiff_t>(from),
+                                                  out.points.end());
+            dashPolyline(chords.data(), chords.size(), pen.dashes, out);
+            return;
+        }
     }
-    if (path.size() >= 2)
-        dashPolyline(path, pen.dashes, out);
+}
+
+void strokes(const Primitive& item, const Pen& pen, double tolerance,
+             std::vector<std::vector<AcGePoint2d>>& out) {
+    Polylines lines;
+    strokes(item, pen, tolerance, lines);
+    unflatten(lines, out);
 }
 
 }  // namespace mvk::picture

@@ -2,6 +2,7 @@
 // dash pattern in drawing units.
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 #include "picture/picture.h"
@@ -14,6 +15,38 @@ namespace mvk::picture {
 // Texts give nothing.
 void strokes(const Primitive& item, const Pen& pen, double tolerance,
              std::vector<std::vector<AcGePoint2d>>& out);
+
+// Polylines one after another in one array of points: what a view cuts a drawing's primitives
+// into at every redraw, without an allocation for each dash.
+class Polylines {
+public:
+    void clear() {
+        points.clear();
+        ends_.clear();
+    }
+    std::size_t size() const { return ends_.size(); }
+    bool empty() const { return ends_.empty(); }
+    // Polyline i: its first point's index in `points`, and how many points it has.
+    std::size_t first(std::size_t i) const { return i == 0 ? 0 : ends_[i - 1]; }
+    std::size_t count(std::size_t i) const { return ends_[i] - first(i); }
+    // The points added since the last polyline ended.
+    std::size_t open() const { return points.size() - (ends_.empty() ? 0 : ends_.back()); }
+    // Ends the polyline of the points added since the last one ended (none: nothing).
+    void end() {
+        if (open() > 0)
+            ends_.push_back(points.size());
+    }
+    // Drops the points added since the last polyline ended.
+    void drop() { points.resize(ends_.empty() ? 0 : ends_.back()); }
+
+    std::vector<AcGePoint2d> points;
+
+private:
+    std::vector<std::size_t> ends_;  // one past each polyline's last point
+};
+
+// The same polylines after those in `out`.
+void strokes(const Primitive& item, const Pen& pen, double tolerance, Polylines& out);
 
 // A hatch's pattern lines clipped to its loops (even-odd rule): the start and end of each.
 void hatchLines(const Primitive& hatch, std::vector<AcGePoint2d>& ends);
@@ -28,6 +61,7 @@ bool hatchAsOutline(const Primitive& hatch, double tolerance);
 // them: its boundary, sampled finely enough for its pattern lines, has far more vertices than its
 // outline needs where it is drawn (within a quarter pixel there), and the same at every scale.
 void hatchOutline(const Primitive& hatch, std::vector<std::vector<AcGePoint2d>>& out);
+void hatchOutline(const Primitive& hatch, Polylines& out);
 
 // A circular arc as points within `tolerance` of it (at least 2 points; full circles closed).
 std::vector<AcGePoint2d> tessellateArc(const AcGePoint2d& center, double radius, double start, double sweep,

@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -397,7 +398,6 @@ bool cutAnewAt(const picture::Picture& pic, const picture::EntityItems& entity, 
 
 StrokedPicture::StrokedPicture(const picture::Picture& pic, double tolerance, const StrokedPicture* earlier)
     : picture_(pic), tolerance_(tolerance), entities_(pic.entities), lineage_(pic.lineage) {
-    std::vector<std::vector<AcGePoint2d>> lines;
     entries_.reserve(pic.items.size());
     std::size_t next = 0;  // the next item to stroke
     const bool sameLineage = earlier && lineage_ != 0 && earlier->lineage_ == lineage_;
@@ -415,7 +415,7 @@ StrokedPicture::StrokedPicture(const picture::Picture& pic, double tolerance, co
         change_.known = sameTolerance;
         for (const picture::EntityItems& entity : entities_) {
             while (next < entity.first)
-                strokeItem(next++, lines);
+                strokeItem(next++);
             std::size_t kept = before.size();
             if (after < before.size() && before[after].handle == entity.handle) {
                 kept = after++;
@@ -438,7 +438,7 @@ StrokedPicture::StrokedPicture(const picture::Picture& pic, double tolerance, co
             } else {
                 const std::size_t first = entries_.size();
                 for (std::size_t i = 0; i < entity.count; ++i)
-                    strokeItem(next++, lines);
+                    strokeItem(next++);
                 for (std::size_t e = first; e < entries_.size(); ++e)
                     noteChange(entries_[e]);
             }
@@ -452,7 +452,7 @@ StrokedPicture::StrokedPicture(const picture::Picture& pic, double tolerance, co
             change_.known = false;  // items of no entity
     }
     while (next < pic.items.size())
-        strokeItem(next++, lines);
+        strokeItem(next++);
     buildGrid();
 }
 
@@ -535,7 +535,7 @@ void StrokedPicture::copyEntries(const StrokedPicture& earlier, std::size_t from
     }
 }
 
-void StrokedPicture::strokeItem(std::size_t index, std::vector<std::vector<AcGePoint2d>>& lines) {
+void StrokedPicture::strokeItem(std::size_t index) {
     const picture::Primitive& item = picture_.items[index];
     Entry entry{index, runs_.size(), 0, -1};
     entry.text = item.kind == picture::Primitive::Kind::Text;
@@ -584,7 +584,7 @@ void StrokedPicture::strokeItem(std::size_t index, std::vector<std::vector<AcGeP
         entry.stale = true;
         ++staleCount_;
     } else {
-        cutLines(entry, lines);
+        cutLines(entry);
     }
     entries_.push_back(entry);
 }
@@ -647,18 +647,16 @@ bool StrokedPicture::boundsOf(const picture::Primitive& item, const picture::Arc
     return false;
 }
 
-void StrokedPicture::cutLines(Entry& entry, std::vector<std::vector<AcGePoint2d>>& lines) {
+void StrokedPicture::cutLines(Entry& entry) {
     const picture::Primitive& item = picture_.items[entry.item];
     // Curves and hatches keep the box of their geometry (the grid holds them by it); other
     // lines take the box of what they are cut into.
     const bool ownBounds = entry.stale;
     entry.firstRun = runs_.size();
     const picture::Pen& pen = picture_.pens[static_cast<std::size_t>(item.pen)];
-    // The lines cut, in `lines` from its start; a continuous curve (the most of a large
-    // drawing's curves) is cut into the first without the dashing's copy.
-    std::size_t count = 1;
-    if (lines.empty())
-        lines.emplace_back();
+    // The lines are cut into one array, then taken into the strokes' points whole.
+    picture::Polylines& lines = cut_;
+    lines.clear();
     const bool curve =
         item.kind == picture::Primitive::Kind::Circle || item.kind == picture::Primitive::Kind::Arc;
     entry.onlyDot = curve && pen.dashes.empty() && entry.stale && entry.maxX - entry.minX <= 2 * tolerance_ &&
@@ -667,40 +665,34 @@ void StrokedPicture::cutLines(Entry& entry, std::vector<std::vector<AcGePoint2d>
         // A curve within a pixel is a dot whatever its chords: the first point they would have
         // had (and that lies within its box, as every chord does).
         const picture::ArcEnds& ends = endsOf(entry, item);
-        lines[0].assign(1, AcGePoint2d(item.center.x + ends.startX, item.center.y + ends.startY));
+        lines.points.emplace_back(item.center.x + ends.startX, item.center.y + ends.startY);
+        lines.end();
     } else if (curve && pen.dashes.empty()) {
-        lines[0].clear();
-        picture::appendArc(item.center, item.radius, endsOf(entry, item), tolerance_, lines[0]);
-    } else if (item.kind == picture::Primitive::Kind::Polyline && pen.dashes.empty()) {
-        lines[0].assign(item.points.begin(), item.points.end());
-        count = item.points.size() >= 2 ? 1 : 0;
-    } else {
-        lines.clear();
+        picture::appendArc(item.center, item.radius, endsOf(entry, item), tolerance_, lines.points);
+        lines.end();
+    } else if (entry.hatch && picture::hatchAsOutline(item, tolerance_)) {
         // A hatch whose pattern lines would blur into grey is its outline: its lines are not
         // made.
-        if (entry.hatch && picture::hatchAsOutline(item, tolerance_))
-            picture::hatchOutline(item, lines);
-        else
-            picture::strokes(item, pen, tolerance_, lines);
-        count = lines.size();
+        picture::hatchOutline(item, lines);
+    } else {
+        picture::strokes(item, pen, tolerance_, lines);
     }
-    for (std::size_t k = 0; k < count; ++k) {
-        const auto& line = lines[k];
-        if (line.empty())
-            continue;
+    const std::size_t base = points_.size();
+    points_.insert(points_.end(), lines.points.begin(), lines.points.end());
+    for (std::size_t k = 0; k < lines.size(); ++k) {
         Run run;
         run.pen = item.pen;
-        run.first = points_.size();
-        run.count = line.size();
+        run.first = base + lines.first(k);
+        run.count = lines.count(k);
+        const AcGePoint2d* line = points_.data() + run.first;
         run.minX = run.maxX = line[0].x;
         run.minY = run.maxY = line[0].y;
-        for (const AcGePoint2d& p : line) {
-            run.minX = std::min(run.minX, p.x);
-            run.maxX = std::max(run.maxX, p.x);
-            run.minY = std::min(run.minY, p.y);
-            run.maxY = std::max(run.maxY, p.y);
+        for (std::size_t i = 1; i < run.count; ++i) {
+            run.minX = std::min(run.minX, line[i].x);
+            run.maxX = std::max(run.maxX, line[i].x);
+            run.minY = std::min(run.minY, line[i].y);
+            run.maxY = std::max(run.maxY, line[i].y);
         }
-        points_.insert(points_.end(), line.begin(), line.end());
         if (!ownBounds) {
             const bool firstRun = runs_.size() == entry.firstRun;
             entry.minX = firstRun ? run.minX : std::min(entry.minX, run.minX);
@@ -730,16 +722,15 @@ const picture::ArcEnds& StrokedPicture::endsOf(Entry& entry, const picture::Prim
 void StrokedPicture::freshen(const std::vector<std::uint32_t>* which) {
     if (staleCount_ == 0)
         return;
-    std::vector<std::vector<AcGePoint2d>> lines;
     const std::size_t before = points_.size();
     if (which) {
         for (std::uint32_t i : *which)
             if (entries_[i].stale)
-                cutLines(entries_[i], lines);
+                cutLines(entries_[i]);
     } else {
         for (Entry& entry : entries_)
             if (entry.stale)
-                cutLines(entry, lines);
+                cutLines(entry);
     }
     // The runs changed: the paths a colour are made again.
     pathsBuilt_ = false;
@@ -1044,6 +1035,11 @@ public:
         gi::forEachLinePixel(static_cast<int>(a.x), static_cast<int>(a.y), static_cast<int>(b.x),
                              static_cast<int>(b.y), [this](int x, int y) { plot(x, y); });
     }
+    // The pixel the point lies in, if it lies in the image.
+    void dot(AcGePoint2d p) {
+        if (p.x >= 0 && p.y >= 0 && p.x < w_ && p.y < h_)
+            plot(static_cast<int>(p.x), static_cast<int>(p.y));
+    }
 
 private:
     // Cuts the line to the image (Liang and Barsky); false when none of it is there.
@@ -1170,15 +1166,16 @@ void StrokedPicture::paintAll(QPainter& painter, const ViewTransform& view, QSiz
                          !(meanRunSpan_ * view.scale < kSmallestBlendedSpan);
     painter.setRenderHint(QPainter::Antialiasing, blended);
     const QTransform toPixels = pixelsOf(view);
-    // Plain lines a pixel wide are set in the image itself when the painter paints an image of
-    // 32-bit pixels as it is (no clip, no transform).
-    QImage* plain = nullptr;
-    if (!blended && painter.device() && painter.device()->devType() == QInternal::Image &&
-        !painter.hasClipping() && painter.transform().isIdentity()) {
+    // Plain lines a pixel wide, and dots, are set in the image itself when the painter paints an
+    // image of 32-bit pixels as it is (no clip, no transform).
+    QImage* direct = nullptr;
+    if (painter.device() && painter.device()->devType() == QInternal::Image && !painter.hasClipping() &&
+        painter.transform().isIdentity()) {
         auto* image = static_cast<QImage*>(painter.device());
         if (image->format() == QImage::Format_RGB32)
-            plain = image;
+            direct = image;
     }
+    QImage* plain = blended ? nullptr : direct;
     // The filled areas under every line, so that the outlines drawn around them show.
     for (const Entry& entry : entries_)
         if (entry.area >= 0)
@@ -1222,7 +1219,6 @@ void StrokedPicture::paintAll(QPainter& painter, const ViewTransform& view, QSiz
             // pixel once (far out, a large drawing puts thousands of entities on one), unblended
             // as a pixel cannot show a part of itself.
             painter.resetTransform();
-            painter.setRenderHint(QPainter::Antialiasing, false);
             dots.clear();
             const int w = static_cast<int>(size.width()), h = static_cast<int>(size.height());
             // A table of the view's pixels pays only for dots as many as a good part of them.
@@ -1235,6 +1231,9 @@ void StrokedPicture::paintAll(QPainter& painter, const ViewTransform& view, QSiz
                 dotPixels_.resize(static_cast<std::size_t>(std::max(w, 0)) *
                                   static_cast<std::size_t>(std::max(h, 0)));
             }
+            std::optional<PlainLines> inImage;
+            if (direct)
+                inImage.emplace(*direct, pen.rgb, pen.thin ? 0.6 : 1.0);
             for (const AcGePoint2d& dot : stroke.dots) {
                 const AcGePoint2d p = view.picture::ViewTransform::toPixel(dot);
                 if (!(p.x >= 0 && p.y >= 0 && p.x < w && p.y < h))
@@ -1246,10 +1245,17 @@ void StrokedPicture::paintAll(QPainter& painter, const ViewTransform& view, QSiz
                         continue;
                     dotPixels_[at] = dotStamp_;
                 }
-                dots.emplace_back(std::floor(p.x) + 0.5, std::floor(p.y) + 0.5);
+                if (inImage)
+                    inImage->dot(p);
+                else
+                    dots.emplace_back(std::floor(p.x), std::floor(p.y));  // the painter's pixel (x, y)
             }
-            painter.drawPoints(dots.data(), static_cast<int>(dots.size()));
-            painter.setRenderHint(QPainter::Antialiasing, blended);
+            if (!dots.empty()) {
+                painter.setRenderHint(QPainter::Antialiasing, false);
+                painter.setPen(linePen(pen, 0));
+                painter.drawPoints(dots.data(), static_cast<int>(dots.size()));
+                painter.setRenderHint(QPainter::Antialiasing, blended);
+            }
         }
     }
     painter.resetTransform();

@@ -139,13 +139,13 @@ private:
         std::vector<std::uint32_t> entries;
         std::vector<std::uint32_t> everywhere;
     };
-    void strokeItem(std::size_t index, std::vector<std::vector<AcGePoint2d>>& lines);
+    void strokeItem(std::size_t index);
     // The box of a curve's or a hatch's geometry, which holds its lines at any tolerance; false
     // for other primitives. An arc's ends, when known, spare working them out again.
     static bool boundsOf(const picture::Primitive& item, const picture::ArcEnds* ends, double& minX,
                          double& minY, double& maxX, double& maxY);
     // Cuts the entry's lines at the tolerance, after the runs there are.
-    void cutLines(Entry& entry, std::vector<std::vector<AcGePoint2d>>& lines);
+    void cutLines(Entry& entry);
     // A curve's ends, made the first time it is cut.
     const picture::ArcEnds& endsOf(Entry& entry, const picture::Primitive& item);
     // Cuts the entries to be cut among `which` (null: all of them).
@@ -174,6 +174,7 @@ private:
     const picture::Picture& picture_;
     double tolerance_;
     std::vector<AcGePoint2d> points_;
+    picture::Polylines cut_;  // what an entry is cut into, before it joins points_
     std::vector<Run> runs_;
     std::vector<picture::ArcEnds> arcEnds_;
     std::size_t staleCount_ = 0;    // entries still to be cut

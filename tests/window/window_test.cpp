@@ -1717,6 +1717,67 @@ TEST(FrameRenderer, LinesSetStraightIntoTheFrameLandWhereThePainterDrawsThem) {
     EXPECT_LE(differ, inked / 20) << differ << " of " << inked << " blocks differ";
 }
 
+// The dots of a dash pattern are a pixel each in their pen's colour (a thin pen's mixed with what
+// is under it), whether the frame's lines are blended (a few long lines) or set plain (dots
+// only), set straight into the frame or painted, and a dot's pixel is where the dot lies.
+TEST(FrameRenderer, DotsShowInTheirPensColourBlendedOrPlain) {
+    for (const auto& [withLongLines, painted] : {std::pair{false, false}, {true, false}, {true, true}}) {
+        const char* const way = painted ? "painted" : withLongLines ? "blended" : "plain";
+        mvk::picture::Picture pic;
+        pic.background = 0x000000;
+        pic.pens = {{0xFF4040, {0.0, -2.0}, false}, {0x40FF40, {0.0, -2.0}, true}, {0xFFFFFF, {}, false}};
+        auto line = [&](int pen, AcGePoint2d a, AcGePoint2d b) {
+            mvk::picture::Primitive p;
+            p.pen = pen;
+            p.points = {a, b};
+            pic.items.push_back(p);
+        };
+        line(0, {0.25, 0.25}, {100.25, 0.25});    // 51 dots, 2 apart
+        line(1, {0.25, 20.25}, {100.25, 20.25});  // the thin pen's
+        if (withLongLines)
+            for (int i = 0; i < 4; ++i)
+                line(2, {0, 40.0 + i * 10}, {100, 40.0 + i * 10});
+        pic.hasExtents = true;
+        pic.min = {0, 0};
+        pic.max = {100.5, 70};
+        // Four pixels a unit, the drawing's corner at the frame's.
+        const QSize size(420, 300);
+        mvk::qt::ViewTransform view;
+        view.scale = 4;
+        view.left = 0;
+        view.top = 70;
+        QImage image(size, QImage::Format_RGB32);
+        if (painted) {
+            // An image the frame does not set pixels of: what the painter draws.
+            QImage other(size, QImage::Format_ARGB32_Premultiplied);
+            other.fill(Qt::black);
+            QPainter painter(&other);
+            mvk::qt::StrokedPicture(pic, 0.5 / view.scale).paintAll(painter, view, QSizeF(size));
+            painter.end();
+            image = other.convertToFormat(QImage::Format_RGB32);
+        } else {
+            QPainter painter(&image);
+            mvk::qt::FrameRenderer frames;
+            frames.render(painter, size, pic, 1, view, nullptr);
+        }
+        int red = 0, green = 0, redAtDots = 0;
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x) {
+                const QRgb c = image.pixel(x, y) & 0xFFFFFF;
+                red += c == 0xFF4040;
+                green += c == (qRgb(38, 153, 38) & 0xFFFFFF);
+            }
+        for (int k = 0; k <= 50; ++k) {
+            const QPointF at = view.toPixel(AcGePoint2d(0.25 + 2 * k, 0.25));
+            redAtDots +=
+                (image.pixel(static_cast<int>(at.x()), static_cast<int>(at.y())) & 0xFFFFFF) == 0xFF4040;
+        }
+        EXPECT_EQ(red, 51) << way;
+        EXPECT_EQ(redAtDots, 51) << way;
+        EXPECT_EQ(green, 51) << way;
+    }
+}
+
 // A pan moves the last frame's image and paints only the strips it uncovers; a zoom within a
 // factor of two reuses the strokes. Either frame must look as one painted whole at that view.
 // Strokes carried over from a picture's strokes at another tolerance (a zoom past their band:
