@@ -349,13 +349,21 @@ void zoomFrames(benchmark::State& state, BigDrawing& d, double factor) {
     const mvk::qt::ViewTransform view = bigView(d, state.range(1) != 0);
     mvk::qt::FrameRenderer renderer;
     d.paint(renderer, view);
+    // The frames zoomed in and those zoomed out again, apart: they cost differently.
+    double seconds[2] = {0, 0};
     int i = 0;
     for (auto _ : state) {
         auto v = view;
-        if (i++ % 2)
+        const int in = i++ % 2;
+        if (in)
             v.zoomAbout(d.image.width() / 2.0, d.image.height() / 2.0, factor);
+        const auto start = std::chrono::steady_clock::now();
         d.paint(renderer, v);
+        seconds[in] += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
+    const double frames = static_cast<double>(state.iterations());
+    state.counters["in_ms"] = 1e3 * seconds[1] / std::max(1.0, std::floor(frames / 2));
+    state.counters["out_ms"] = 1e3 * seconds[0] / std::max(1.0, std::ceil(frames / 2));
 }
 
 void BM_BigDrawingFrameAfterZoom(benchmark::State& state) {

@@ -479,15 +479,8 @@ bool StrokedPicture::entryHoldsAt(const Entry& entry, double tolerance) const {
     return true;
 }
 
-void StrokedPicture::setDots(Entry& entry) {
-    // Level of detail: a run no longer than a pixel at the largest scale the strokes serve
-    // (twice the tolerance) is a dot there, and so is a whole entity within a pixel (a small
-    // circle, far out); drawn as one it costs a point instead of lines. Their points are kept,
-    // so that another tolerance only tells them again.
-    const auto within = [this](double w, double h) { return w <= 2 * tolerance_ && h <= 2 * tolerance_; };
-    for (std::size_t r = entry.firstRun; r < entry.firstRun + entry.runCount; ++r)
-        runs_[r].dot = within(runs_[r].maxX - runs_[r].minX, runs_[r].maxY - runs_[r].minY);
-    entry.dot = entry.runCount > 1 && within(entry.maxX - entry.minX, entry.maxY - entry.minY);
+bool StrokedPicture::withinAPixel(double minX, double minY, double maxX, double maxY) const {
+    return maxX - minX <= 2 * tolerance_ && maxY - minY <= 2 * tolerance_;
 }
 
 void StrokedPicture::noteChangeOf(const Entry& entry, Change& change) const {
@@ -520,6 +513,7 @@ void StrokedPicture::copyEntries(const StrokedPicture& earlier, std::size_t from
         entry.firstRun = firstRun;
         if (entry.area >= 0) {
             areas_.push_back(earlier.areas_[static_cast<std::size_t>(entry.area)]);
+            areas_.back().entry = static_cast<std::uint32_t>(entries_.size());
             entry.area = static_cast<int>(areas_.size() - 1);
         }
         if (entry.text) {
@@ -531,6 +525,8 @@ void StrokedPicture::copyEntries(const StrokedPicture& earlier, std::size_t from
             entry.arc = static_cast<int>(arcEnds_.size() - 1);
         }
         staleCount_ += entry.stale;
+        if (entry.curve || entry.hatch)
+            curvesAndHatches_.push_back(static_cast<std::uint32_t>(entries_.size()));
         entries_.push_back(entry);
     }
 }
@@ -569,6 +565,7 @@ void StrokedPicture::strokeItem(std::size_t index) {
         if (!first) {
             entry.area = static_cast<int>(areas_.size());
             entry.minX = area.minX, entry.minY = area.minY, entry.maxX = area.maxX, entry.maxY = area.maxY;
+            area.entry = static_cast<std::uint32_t>(entries_.size());
             areas_.push_back(std::move(area));
         }
     } else if (item.kind == picture::Primitive::Kind::Text) {
@@ -579,6 +576,7 @@ void StrokedPicture::strokeItem(std::size_t index) {
                         entry.minX, entry.minY, entry.maxX, entry.maxY)) {
         entry.curve = item.kind != picture::Primitive::Kind::Hatch;
         entry.hatch = !entry.curve;
+        curvesAndHatches_.push_back(static_cast<std::uint32_t>(entries_.size()));
         // Curves and hatches, whose lines depend on the tolerance, are cut when they are first
         // painted: a drawing opened or zoomed past the strokes' band cuts only what shows.
         entry.stale = true;
@@ -661,6 +659,7 @@ void StrokedPicture::cutLines(Entry& entry) {
         item.kind == picture::Primitive::Kind::Circle || item.kind == picture::Primitive::Kind::Arc;
     entry.onlyDot = curve && pen.dashes.empty() && entry.stale && entry.maxX - entry.minX <= 2 * tolerance_ &&
                     entry.maxY - entry.minY <= 2 * tolerance_;
+    entry.pieces = curve && !entry.onlyDot ? picture::arcPieces(item.radius, item.sweep, tolerance_) : 0;
     if (entry.onlyDot) {
         // A curve within a pixel is a dot whatever its chords: the first point they would have
         // had (and that lies within its box, as every chord does).
@@ -703,7 +702,6 @@ void StrokedPicture::cutLines(Entry& entry) {
         runs_.push_back(run);
     }
     entry.runCount = runs_.size() - entry.firstRun;
-    setDots(entry);
     if (entry.stale) {
         entry.stale = false;
         --staleCount_;
@@ -742,30 +740,31 @@ void StrokedPicture::setTolerance(double tolerance) {
         return;
     const double before = tolerance_;
     tolerance_ = tolerance;
-    for (Entry& entry : entries_) {
+    // Lines, texts and fills are the same at every tolerance (what is a dot is told from the
+    // boxes as it is painted): only curves and hatches may be cut again.
+    for (std::uint32_t i : curvesAndHatches_) {
+        Entry& entry = entries_[i];
         // (A hatch with no lines at one tolerance may be an outline at the other.)
         if (entry.stale || (entry.runCount == 0 && !entry.hatch))
             continue;
-        // A curve of a few pixels is cut into the same chords at both tolerances, unless it was
-        // cut as its dot alone and is more than that now; a hatch stays its pattern or its
-        // outline. What is cut the same only tells its dots again.
+        // A curve within a pixel is drawn as its first point, which is the same whatever its
+        // chords (far out, the most of a large drawing's curves); one of a few pixels is cut
+        // into the same chords at many tolerances, unless it was cut as its dot alone. A hatch
+        // stays its pattern or its outline.
         bool again = false;
         if (entry.curve) {
+            if (withinAPixel(entry.minX, entry.minY, entry.maxX, entry.maxY))
+                continue;
             const picture::ArcEnds* ends =
                 entry.arc >= 0 ? &arcEnds_[static_cast<std::size_t>(entry.arc)] : nullptr;
-            again = !ends ||
-                    picture::arcPieces(ends->radius, ends->sweep, before) !=
-                        picture::arcPieces(ends->radius, ends->sweep, tolerance) ||
-                    (entry.onlyDot &&
-                     !(entry.maxX - entry.minX <= 2 * tolerance && entry.maxY - entry.minY <= 2 * tolerance));
+            again = !ends || entry.onlyDot ||
+                    picture::arcPieces(ends->radius, ends->sweep, tolerance) != entry.pieces;
         } else if (entry.hatch) {
             const picture::Primitive& item = picture_.items[entry.item];
             again = picture::hatchAsOutline(item, before) != picture::hatchAsOutline(item, tolerance);
         }
-        if (!again) {
-            setDots(entry);
+        if (!again)
             continue;
-        }
         // Cut again when it is next painted; its old points are left where they are.
         for (std::size_t r = entry.firstRun; r < entry.firstRun + entry.runCount; ++r)
             unusedPoints_ += runs_[r].count;
@@ -934,9 +933,9 @@ bool StrokedPicture::tooMuchInk(const QPainter& painter, const ViewTransform& vi
     const double budget = kMaxInkCover * static_cast<double>(device->width()) * device->height();
     double ink = 0;
     for (const Entry& entry : entries_)
-        for (std::size_t r = entry.firstRun; r < entry.firstRun + entry.runCount && !entry.dot; ++r) {
+        for (std::size_t r = entry.firstRun; r < entry.firstRun + entry.runCount && !isDot(entry); ++r) {
             const Run& run = runs_[r];
-            if (run.dot)
+            if (isDot(run))
                 continue;
             const AcGePoint2d* line = points_.data() + run.first;
             for (std::size_t i = 1; i < run.count; ++i)
@@ -960,7 +959,7 @@ void StrokedPicture::paintEntry(QPainter& painter, const Entry& entry, const Vie
         return;
     }
     // A whole entry within a pixel is its first run's first point.
-    const std::size_t runs = entry.dot ? std::min<std::size_t>(entry.runCount, 1) : entry.runCount;
+    const std::size_t runs = isDot(entry) ? std::min<std::size_t>(entry.runCount, 1) : entry.runCount;
     for (std::size_t r = entry.firstRun; r < entry.firstRun + runs; ++r) {
         const Run& run = runs_[r];
         if (current != run.pen) {
@@ -968,7 +967,7 @@ void StrokedPicture::paintEntry(QPainter& painter, const Entry& entry, const Vie
             current = run.pen;
         }
         const AcGePoint2d* line = points_.data() + run.first;
-        if (entry.dot || run.dot || run.count == 1 || (run.count == 2 && line[0].isEqualTo(line[1]))) {
+        if (isDot(entry) || isDot(run) || run.count == 1 || (run.count == 2 && line[0].isEqualTo(line[1]))) {
             painter.drawPoint(view.toPixel(line[0]));
             continue;
         }
@@ -1096,9 +1095,61 @@ private:
 
 }  // namespace
 
+void StrokedPicture::gatherStrokes(const std::vector<std::uint32_t>* which, std::vector<Stroke>& out,
+                                   std::size_t& pieces, double& meanSpan) const {
+    // The lines a pen, so that a frame makes one painter call a colour instead of one a line.
+    // Lines of different colours that cross may then overlap in another order than the
+    // drawing's: a view of lines cannot show it.
+    // Pens differ by their dashes too, which are cut out by now: a path is one colour and weight.
+    out.clear();
+    std::map<std::pair<unsigned, bool>, std::size_t> slot;
+    constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+    std::vector<std::size_t> strokeOfPen(picture_.pens.size(), kNone);
+    double spans = 0;  // how far the lines reach (the larger side of each one's box)
+    std::size_t lines = 0;
+    pieces = 0;
+    const auto gather = [&](const Entry& entry) {
+        // A whole entry within a pixel is its first run's first point.
+        const std::size_t runs = isDot(entry) ? std::min<std::size_t>(entry.runCount, 1) : entry.runCount;
+        for (std::size_t r = entry.firstRun; r < entry.firstRun + runs; ++r) {
+            const Run& run = runs_[r];
+            const AcGePoint2d* line = points_.data() + run.first;
+            std::size_t& ofPen = strokeOfPen[static_cast<std::size_t>(run.pen)];
+            if (ofPen == kNone) {
+                const picture::Pen& pen = picture_.pens[static_cast<std::size_t>(run.pen)];
+                auto [at, added] = slot.try_emplace(std::make_pair(pen.rgb, pen.thin), out.size());
+                if (added)
+                    out.push_back(Stroke{run.pen, QPainterPath(), false, {}, {}});
+                ofPen = at->second;
+            }
+            Stroke& stroke = out[ofPen];
+            if (isDot(entry) || isDot(run) || run.count == 1 ||
+                (run.count == 2 && line[0].isEqualTo(line[1]))) {
+                stroke.dots.push_back(line[0]);
+                continue;
+            }
+            pieces += run.count - 1;
+            stroke.runs.push_back(static_cast<std::uint32_t>(r));
+            spans += std::max(run.maxX - run.minX, run.maxY - run.minY);
+            ++lines;
+        }
+    };
+    if (which) {
+        for (std::uint32_t i : *which)
+            gather(entries_[i]);
+    } else {
+        for (const Entry& entry : entries_)
+            gather(entry);
+    }
+    meanSpan = lines ? spans / static_cast<double>(lines) : 0;
+}
+
 void StrokedPicture::paintAll(QPainter& painter, const ViewTransform& view, QSizeF size) {
-    // A view of a part of the drawing paints what lies in that part, entity by entity: closer
-    // in, that is far less than the whole drawing's paths.
+    // A view of a part of the drawing paints what lies in that part: closer in, that is far less
+    // than the whole drawing's paths. Its lines are gathered a pen at a time for the frame, as
+    // the whole drawing's are once, so that a part showing countless entities costs no more
+    // than the whole.
+    const std::vector<std::uint32_t>* part = nullptr;
     if (hasExtents_) {
         const double left = view.left, right = view.left + size.width() / view.scale;
         const double top = view.top, bottom = view.top - size.height() / view.scale;
@@ -1109,50 +1160,27 @@ void StrokedPicture::paintAll(QPainter& painter, const ViewTransform& view, QSiz
             if (!(shown > 0))
                 return;
             if (shown < 0.25 * all) {
-                paint(painter, view, QRectF(QPointF(0, 0), size), 0);
-                return;
+                const double margin = 3.0 / view.scale;  // the pen's reach and antialiasing
+                entriesWithin(left - margin, bottom - margin, right + margin, top + margin, shownEntries_);
+                part = &shownEntries_;
             }
         }
     }
-    freshen(nullptr);
-    if (!pathsBuilt_) {
+    freshen(part);
+    std::vector<Stroke>* strokes = &paths_;
+    std::size_t pieces = pieces_;
+    double meanSpan = meanRunSpan_;
+    if (part) {
+        gatherStrokes(part, partStrokes_, pieces, meanSpan);
+        strokes = &partStrokes_;
+    } else if (!pathsBuilt_) {
         // Lines cut since the strokes were made lie after the others: put back in the order of
         // the entries, the frames that follow read them in one sweep.
         if (outOfOrder_ > points_.size() / 4 || unusedPoints_ > points_.size() / 4)
             compact();
-        // The lines a pen, so that a frame makes one painter call a colour instead of one a
-        // line. Lines of different colours that cross may then overlap in another order than
-        // the drawing's: a view of lines cannot show it.
-        // Pens differ by their dashes too, which are cut out by now: a path is one colour and
-        // weight.
-        paths_.clear();
-        std::map<std::pair<unsigned, bool>, std::size_t> slot;
-        double spans = 0;  // how far the lines reach (the larger side of each one's box)
-        std::size_t lines = 0;
-        pieces_ = 0;
-        for (const Entry& entry : entries_) {
-            // A whole entry within a pixel is its first run's first point.
-            const std::size_t runs = entry.dot ? std::min<std::size_t>(entry.runCount, 1) : entry.runCount;
-            for (std::size_t r = entry.firstRun; r < entry.firstRun + runs; ++r) {
-                const Run& run = runs_[r];
-                const AcGePoint2d* line = points_.data() + run.first;
-                const picture::Pen& pen = picture_.pens[static_cast<std::size_t>(run.pen)];
-                auto [at, added] = slot.try_emplace(std::make_pair(pen.rgb, pen.thin), paths_.size());
-                if (added)
-                    paths_.push_back(Stroke{run.pen, QPainterPath(), false, {}, {}});
-                Stroke& stroke = paths_[at->second];
-                if (entry.dot || run.dot || run.count == 1 ||
-                    (run.count == 2 && line[0].isEqualTo(line[1]))) {
-                    stroke.dots.push_back(line[0]);
-                    continue;
-                }
-                pieces_ += run.count - 1;
-                stroke.runs.push_back(static_cast<std::uint32_t>(r));
-                spans += std::max(run.maxX - run.minX, run.maxY - run.minY);
-                ++lines;
-            }
-        }
-        meanRunSpan_ = lines ? spans / static_cast<double>(lines) : 0;
+        gatherStrokes(nullptr, paths_, pieces_, meanRunSpan_);
+        pieces = pieces_;
+        meanSpan = meanRunSpan_;
         pathsBuilt_ = true;
     }
     painter.save();
@@ -1162,8 +1190,8 @@ void StrokedPicture::paintAll(QPainter& painter, const ViewTransform& view, QSiz
     // So too where the lines are on average a few pixels across: far out, a drawing of countless
     // small parts is a stipple of specks, on which blending cannot show either.
     const double pixels = size.width() * size.height();
-    const bool blended = !(static_cast<double>(pieces_) > 0.25 * pixels) &&
-                         !(meanRunSpan_ * view.scale < kSmallestBlendedSpan);
+    const bool blended =
+        !(static_cast<double>(pieces) > 0.25 * pixels) && !(meanSpan * view.scale < kSmallestBlendedSpan);
     painter.setRenderHint(QPainter::Antialiasing, blended);
     const QTransform toPixels = pixelsOf(view);
     // Plain lines a pixel wide, and dots, are set in the image itself when the painter paints an
@@ -1177,12 +1205,20 @@ void StrokedPicture::paintAll(QPainter& painter, const ViewTransform& view, QSiz
     }
     QImage* plain = blended ? nullptr : direct;
     // The filled areas under every line, so that the outlines drawn around them show.
-    for (const Entry& entry : entries_)
-        if (entry.area >= 0)
-            paintArea(painter, areas_[static_cast<std::size_t>(entry.area)],
-                      picture_.pens[static_cast<std::size_t>(picture_.items[entry.item].pen)], toPixels);
+    const auto paintAreaOf = [&](const Entry& entry) {
+        paintArea(painter, areas_[static_cast<std::size_t>(entry.area)],
+                  picture_.pens[static_cast<std::size_t>(picture_.items[entry.item].pen)], toPixels);
+    };
+    if (part) {
+        for (std::uint32_t i : *part)
+            if (entries_[i].area >= 0)
+                paintAreaOf(entries_[i]);
+    } else {
+        for (const Area& area : areas_)
+            paintAreaOf(entries_[area.entry]);
+    }
     std::vector<QPointF> dots;
-    for (Stroke& stroke : paths_) {
+    for (Stroke& stroke : *strokes) {
         const picture::Pen& pen = picture_.pens[static_cast<std::size_t>(stroke.pen)];
         if (plain) {
             // Straight into the image's pixels: the painter would cost several times as much.
@@ -1262,13 +1298,23 @@ void StrokedPicture::paintAll(QPainter& painter, const ViewTransform& view, QSiz
     // Texts too small to read as lines, a painter call a colour.
     std::map<unsigned, std::vector<QLineF>> smallTexts;
     QLineF line;
-    for (std::size_t k = 0; k < texts_.size(); ++k) {
+    const auto paintTextOf = [&](std::size_t k) {
         const picture::Primitive& item = picture_.items[entries_[texts_[k]].item];
         const unsigned rgb = picture_.pens[static_cast<std::size_t>(item.pen)].rgb;
         if (smallTextLine(textLines_[k], view, line))
             smallTexts[rgb].push_back(line);
         else
             paintText(painter, item.text, toColor(rgb), view);
+    };
+    if (part) {
+        // texts_ lists the texts' entries in order.
+        for (std::uint32_t i : *part)
+            if (entries_[i].text)
+                paintTextOf(static_cast<std::size_t>(std::lower_bound(texts_.begin(), texts_.end(), i) -
+                                                     texts_.begin()));
+    } else {
+        for (std::size_t k = 0; k < texts_.size(); ++k)
+            paintTextOf(k);
     }
     for (const auto& [rgb, lines] : smallTexts) {
         QPen pen(toColor(rgb), 0);

@@ -98,13 +98,12 @@ private:
         int pen = 0;
         std::size_t first = 0, count = 0;  // points_[first, first + count)
         double minX = 0, minY = 0, maxX = 0, maxY = 0;
-        // Within a pixel at the largest scale the strokes serve: drawn as its first point.
-        bool dot = false;
     };
     // A filled area: its loops as one path in drawing units (filled by the even-odd rule).
     struct Area {
         QPainterPath path;
         double minX = 0, minY = 0, maxX = 0, maxY = 0;
+        std::uint32_t entry = 0;  // whose it is
     };
     // In the order of the picture's items; a text is a run of no points naming its item, a fill
     // names its area.
@@ -112,7 +111,8 @@ private:
         std::size_t item = 0;
         std::size_t firstRun = 0, runCount = 0;
         int area = -1;
-        int arc = -1;  // a curve's ends in arcEnds_, once it was cut
+        int arc = -1;    // a curve's ends in arcEnds_, once it was cut
+        int pieces = 0;  // the chords a curve was last cut into (0: its dot alone)
         // What it covers, in drawing units (a text: as far as it may reach).
         double minX = 0, minY = 0, maxX = 0, maxY = 0;
         bool text = false;
@@ -121,8 +121,6 @@ private:
         bool stale = false;
         bool curve = false;  // a circle or an arc
         bool hatch = false;
-        // The whole of it within a pixel: drawn as the first point of its first run.
-        bool dot = false;
         // A curve cut as that point alone, having been within a pixel when it was cut.
         bool onlyDot = false;
         // Whether it draws anything: a fill, a text, or lines.
@@ -153,8 +151,17 @@ private:
     // Drops the points of runs no entry uses any more.
     void compact();
     bool entryHoldsAt(const Entry& entry, double tolerance) const;
-    // Which of the entry's runs, and whether the whole of it, are dots at the tolerance.
-    void setDots(Entry& entry);
+    // Level of detail: a run no longer than a pixel at the largest scale the strokes serve
+    // (twice the tolerance) is a dot there, and so is a whole entity of several runs within a
+    // pixel (a small part, far out); drawn as one it costs a point instead of lines. Their points
+    // are kept, so that another tolerance only tells them again.
+    bool withinAPixel(double minX, double minY, double maxX, double maxY) const;
+    // Drawn as its first point.
+    bool isDot(const Run& run) const { return withinAPixel(run.minX, run.minY, run.maxX, run.maxY); }
+    // Drawn as the first point of its first run.
+    bool isDot(const Entry& entry) const {
+        return entry.runCount > 1 && withinAPixel(entry.minX, entry.minY, entry.maxX, entry.maxY);
+    }
     // Whether the strokes of entries [first, first + count), none of them a curve, are what
     // stroking them at `tolerance` would make.
     bool strokesHoldAt(std::size_t first, std::size_t count, double tolerance) const;
@@ -182,6 +189,7 @@ private:
     std::size_t outOfOrder_ = 0;    // points cut after the others, out of the entries' order
     std::vector<Area> areas_;
     std::vector<Entry> entries_;
+    std::vector<std::uint32_t> curvesAndHatches_;  // the entries cut anew at another tolerance
     Grid grid_;
     // The picture's entities (handle, stamp, items) and lineage, for the strokes made after these.
     std::vector<picture::EntityItems> entities_;
@@ -206,6 +214,13 @@ private:
     // The lines' points, less one a line: how many line pieces a frame of all of them draws.
     std::size_t pieces_ = 0;
     std::vector<Stroke> paths_;
+    // Gathers the lines of the entries `which` (null: all of them) a pen at a time, and how many
+    // line pieces and how far they reach on average.
+    void gatherStrokes(const std::vector<std::uint32_t>* which, std::vector<Stroke>& out, std::size_t& pieces,
+                       double& meanSpan) const;
+    // For a frame of a part of the drawing: the entries there, and their lines a pen.
+    std::vector<std::uint32_t> shownEntries_;
+    std::vector<Stroke> partStrokes_;
     // The lines' mean reach in drawing units, and the fewest pixels of it drawn antialiased.
     double meanRunSpan_ = 0;
     static constexpr double kSmallestBlendedSpan = 3.0;
