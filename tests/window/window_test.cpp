@@ -1877,6 +1877,34 @@ TEST(FrameRenderer, PannedAndZoomedFramesMatchFramesPaintedWhole) {
         EXPECT_GT(inked, 50) << c.what;
         EXPECT_LE(differ, inked / 100) << c.what << ": " << differ << " of " << inked << " blocks differ";
     }
+    // Closer in, a frame shows a part of the drawing from the lines gathered for it a pen at a
+    // time: it must look as the entities painted one by one do.
+    // Where the closer views look, so that they show lines and a text.
+    AcGePoint2d onALine, onAText;
+    for (const mvk::picture::Primitive& item : pic.items) {
+        if (item.kind == mvk::picture::Primitive::Kind::Polyline && !item.points.empty())
+            onALine = item.points.front();
+        if (item.kind == mvk::picture::Primitive::Kind::Text)
+            onAText = item.text.position;
+    }
+    for (const auto& [closer, about] : {std::pair{3.0, onALine}, {8.0, onALine}, {3.0, onAText}}) {
+        mvk::qt::ViewTransform view = start;  // centred on the point
+        view.scale *= closer;
+        view.left = about.x - size.width() / 2.0 / view.scale;
+        view.top = about.y + size.height() / 2.0 / view.scale;
+        mvk::qt::FrameRenderer fresh;
+        const QImage gathered = frame(fresh, view);
+        QImage oneByOne(size, QImage::Format_RGB32);
+        oneByOne.fill(Qt::black);
+        QPainter painter(&oneByOne);
+        mvk::qt::StrokedPicture(pic, 0.5 / view.scale).paint(painter, view, QRectF(), 0);
+        painter.end();
+        int differ = 0, inked = 0;
+        compare(gathered, oneByOne, differ, inked);
+        EXPECT_GT(inked, 50) << closer;
+        EXPECT_LE(differ, inked / 100)
+            << closer << " times closer: " << differ << " of " << inked << " blocks differ";
+    }
     acrxDynamicLinker->unloadAll();
     acDocManager->closeAll();
 }
