@@ -94,6 +94,9 @@ AcDbObjectId AcDbDatabase::addObject(AcDbObject* object, AcDbObjectId owner) {
     object->owner_ = owner;
     object->writer_ = true;  // a new resident object is open for write until its creator closes it
     object->readers_ = 0;
+    object->neverClosed_ = true;
+    if (owner == modelSpace_ && !owner.isNull())
+        ++newEntitiesOpen_;
     if (recording_) {
         UndoRecord r;
         r.slot = slot;
@@ -112,7 +115,42 @@ void AcDbDatabase::addReactor(AcDbObjectId entity, AcDbObjectId group) {
     }
 }
 
+void AcDbDatabase::noteClosedForWrite(AcDbObject* object, bool first) {
+    if (object->owner_ != modelSpace_ || modelSpace_.isNull())
+        return;
+    if (first && newEntitiesOpen_ > 0)
+        --newEntitiesOpen_;
+    if (!first || !modelExtentsKnown_)
+        return;
+    AcDbExtents extents;
+    if (auto* entity = AcDbEntity::cast(object);
+        entity && !object->id_.isErased() && entity->getGeomExtents(extents) == Acad::eOk)
+        modelExtents_.addExt(extents);
+}
+
+const AcDbExtents& AcDbDatabase::modelExtents() {
+    if (modelExtentsKnown_ && newEntitiesOpen_ == 0)
+        return modelExtents_;
+    modelExtents_ = AcDbExtents();
+    auto* ms = static_cast<const AcDbBlockTableRecord*>(modelSpace_.slot()->object);
+    for (const auto& id : ms->entityIds()) {
+        if (id.isErased() || !id.slot()->object)
+            continue;
+        if (auto* ent = AcDbEntity::cast(id.slot()->object)) {
+            AcDbExtents e;
+            if (ent->getGeomExtents(e) == Acad::eOk)
+                modelExtents_.addExt(e);
+        }
+    }
+    // Entities still open for write when the extents were worked out are in them as they were.
+    modelExtentsKnown_ = newEntitiesOpen_ == 0;
+    return modelExtents_;
+}
+
 void AcDbDatabase::noteChanging(mvk::db::ObjectSlot* slot, bool reactorsOnly) {
+    // An entity of model space open for write may move, or be erased.
+    if (!reactorsOnly && slot && slot->object && slot->object->owner_ == modelSpace_ && !modelSpace_.isNull())
+        modelExtentsKnown_ = false;
     if (!recording_ || !slot || slot->database != this)
         return;
     auto [at, added] = recording_->index.emplace(slot, recording_->records.size());
@@ -203,6 +241,7 @@ void AcDbDatabase::dropStep(UndoStep& step, bool undone) {
 }
 
 void AcDbDatabase::swapStep(UndoStep& step, bool backwards) {
+    modelExtentsKnown_ = false;  // entities come back, go, or take other states
     auto swapOne = [](UndoRecord& r) {
         mvk::db::ObjectSlot* slot = r.slot;
         slot->changeStamp = mvk::db::nextChangeStamp();

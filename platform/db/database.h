@@ -132,6 +132,10 @@ public:
     // new drawing.
     std::uint64_t changeCount() const { return changes_; }
     void noteChange() { ++changes_; }
+    // An object open for write was closed; `first`: its first close since it was made.
+    void noteClosedForWrite(AcDbObject* object, bool first);
+    // Model space's extents as a save writes them in the header: those of every entity in it.
+    const AcDbExtents& modelExtents();
     // A digest of what the drawing holds that is somebody's work: its entities, its groups, and
     // its layers and linetypes, but for those of handles from `madeFrom` on that nothing drawn
     // uses (the layers a command makes ready and then draws nothing on). Equal digests save the
@@ -234,6 +238,13 @@ private:
     bool handlesExhausted_ = false;
     int violations_ = 0;
     std::uint64_t changes_ = 0;
+    // Model space's extents, grown as each new entity in it is first closed, so that a save of
+    // a drawing made entity by entity does not ask each for its extents again. Anything that
+    // may move or take away an entity there (an open for write of one, an undo or a redo)
+    // leaves them to be worked out again. New entities still open are not in them yet.
+    AcDbExtents modelExtents_;
+    bool modelExtentsKnown_ = true;
+    std::size_t newEntitiesOpen_ = 0;
     AcDbObjectId blockTable_, layerTable_, linetypeTable_, namedObjects_, groupDictionary_;
     AcDbObjectId modelSpace_, paperSpace_, byLayer_, byBlock_, continuous_, layerZero_, textStyle_;
     std::unique_ptr<mvk::db::KeptDrawing> kept_;

@@ -1244,6 +1244,8 @@ void DxfLoader::finishHandles() {
 
 std::unique_ptr<AcDbDatabase> DxfLoader::load() {
     db_ = std::make_unique<AcDbDatabase>();
+    // A drawing read keeps its file's header; its extents are worked out only if asked for.
+    db_->modelExtentsKnown_ = false;
     kept_ = std::make_unique<KeptDrawing>();
     if (!cut())
         return nullptr;

@@ -965,20 +965,8 @@ bool AcDbDatabase::dxfOutTo(mvk::dxf::Sink& sink, std::string& error) {
         return false;
     }
 
-    AcDbExtents ext;
-    auto* ms = static_cast<const AcDbBlockTableRecord*>(modelSpace_.slot()->object);
-    for (const auto& id : ms->entityIds()) {
-        if (id.isErased() || !id.slot()->object)
-            continue;
-        if (auto* ent = AcDbEntity::cast(id.slot()->object)) {
-            AcDbExtents e;
-            if (ent->getGeomExtents(e) == Acad::eOk)
-                ext.addExt(e);
-        }
-    }
-
     DocumentWriter doc{*this, Writer(sink)};
-    doc.header(ext);
+    doc.header(modelExtents());
     doc.classes();
     doc.tables();
     doc.blocks();

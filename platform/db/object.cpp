@@ -61,8 +61,11 @@ Acad::ErrorStatus AcDbObject::close() {
         return Acad::eNotInDatabase;
     if (writer_) {
         writer_ = false;
+        const bool first = neverClosed_;
+        neverClosed_ = false;
         if (AcDbDatabase* db = database()) {
             db->noteChange();
+            db->noteClosedForWrite(this, first);
             id_.slot()->changeStamp = mvk::db::nextChangeStamp();
             if (id_.slot()->keptRecord >= 0)
                 id_.slot()->changedSinceRead = true;

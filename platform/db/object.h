@@ -222,6 +222,7 @@ private:
     AcDbObjectId owner_;
     int readers_ = 0;
     bool writer_ = false;
+    bool neverClosed_ = false;  // made and not closed yet
 };
 
 Acad::ErrorStatus acdbOpenObject(AcDbObject*& object, AcDbObjectId id, AcDb::OpenMode mode,

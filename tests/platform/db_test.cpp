@@ -909,6 +909,59 @@ TEST_F(Undo, EachStepIsTakenBackAndDoneAgainExactly) {
 
 // A step that changed nothing (objects opened for write and left as they were, objects made
 // and erased again) is no step; an object still open refuses undo.
+// The header's extents are those of model space's entities after every kind of change: lines
+// added, one changed before its first close and after it, one erased and brought back by undo,
+// and one still open for write when the drawing is saved.
+TEST_F(Undo, TheHeadersExtentsFollowEveryChange) {
+    const auto extents = [this] {
+        const std::string text = db.dxfOutToString();
+        const auto point = [&](const char* name) {
+            std::size_t at = text.find(std::string(name) + "\n");
+            double xy[2] = {NAN, NAN};
+            for (double& v : xy) {
+                for (int lines = 0; lines < 2 && at != std::string::npos; ++lines)
+                    at = text.find('\n', at) + 1;
+                v = std::strtod(text.c_str() + at, nullptr);
+            }
+            return std::vector<double>{xy[0], xy[1]};
+        };
+        const std::vector<double> min = point("$EXTMIN"), max = point("$EXTMAX");
+        return std::vector<double>{min[0], min[1], max[0], max[1]};
+    };
+    using Box = std::vector<double>;
+    addLine(0);
+    const AcDbObjectId upper = addLine(5);
+    EXPECT_EQ(extents(), (Box{0, 0, 10, 5}));
+    AcDbObjectId changed;
+    {
+        mvk::db::Opened<AcDbBlockTableRecord> ms(db.modelSpaceId(), AcDb::kForWrite);
+        auto* line = new AcDbLine({0, 0, 0}, {1, 1, 0});
+        ASSERT_EQ(ms->appendAcDbEntity(changed, line), Acad::eOk);
+        line->setEndPoint({20, 7, 0});  // before its first close
+        line->close();
+    }
+    EXPECT_EQ(extents(), (Box{0, 0, 20, 7}));
+    {
+        mvk::db::Opened<AcDbLine> line(changed, AcDb::kForWrite);
+        line->setEndPoint({3, 2, 0});
+    }
+    EXPECT_EQ(extents(), (Box{0, 0, 10, 5})) << "a line moved in: the extents shrink";
+    db.beginUndoStep("ERASE");
+    erase(upper);
+    db.endUndoStep();
+    EXPECT_EQ(extents(), (Box{0, 0, 10, 2}));
+    ASSERT_TRUE(db.undo());
+    EXPECT_EQ(extents(), (Box{0, 0, 10, 5}));
+    mvk::db::Opened<AcDbBlockTableRecord> ms(db.modelSpaceId(), AcDb::kForWrite);
+    AcDbObjectId open;
+    auto* far = new AcDbLine({50, 50, 0}, {60, 60, 0});
+    ASSERT_EQ(ms->appendAcDbEntity(open, far), Acad::eOk);
+    ms.close();
+    EXPECT_EQ(extents(), (Box{0, 0, 60, 60})) << "a new line still open for write";
+    far->close();
+    EXPECT_EQ(extents(), (Box{0, 0, 60, 60}));
+}
+
 TEST_F(Undo, StepsThatChangedNothingAreNoStepsAndOpenObjectsBlockUndo) {
     db.beginUndoStep("LOOK");
     setLayerColour(db.layerZero(), 7);  // the colour it has
