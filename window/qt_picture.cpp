@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -576,6 +577,7 @@ void StrokedPicture::strokeItem(std::size_t index) {
                         entry.minX, entry.minY, entry.maxX, entry.maxY)) {
         entry.curve = item.kind != picture::Primitive::Kind::Hatch;
         entry.hatch = !entry.curve;
+        entry.dashed = !picture_.pens[static_cast<std::size_t>(item.pen)].dashes.empty();
         curvesAndHatches_.push_back(static_cast<std::uint32_t>(entries_.size()));
         // Curves and hatches, whose lines depend on the tolerance, are cut when they are first
         // painted: a drawing opened or zoomed past the strokes' band cuts only what shows.
@@ -650,6 +652,9 @@ void StrokedPicture::cutLines(Entry& entry) {
     // Curves and hatches keep the box of their geometry (the grid holds them by it); other
     // lines take the box of what they are cut into.
     const bool ownBounds = entry.stale;
+    // A curve cut again leaves its old chords' points where they are.
+    for (std::size_t r = entry.firstRun; r < entry.firstRun + entry.runCount; ++r)
+        unusedPoints_ += runs_[r].count;
     entry.firstRun = runs_.size();
     const picture::Pen& pen = picture_.pens[static_cast<std::size_t>(item.pen)];
     // The lines are cut into one array, then taken into the strokes' points whole.
@@ -731,7 +736,7 @@ void StrokedPicture::freshen(const std::vector<std::uint32_t>* which) {
                 cutLines(entry);
     }
     // The runs changed: the paths a colour are made again.
-    pathsBuilt_ = false;
+    whole_.made = false;
     outOfOrder_ += points_.size() - before;
 }
 
@@ -744,35 +749,40 @@ void StrokedPicture::setTolerance(double tolerance) {
     // boxes as it is painted): only curves and hatches may be cut again.
     for (std::uint32_t i : curvesAndHatches_) {
         Entry& entry = entries_[i];
-        // (A hatch with no lines at one tolerance may be an outline at the other.)
-        if (entry.stale || (entry.runCount == 0 && !entry.hatch))
-            continue;
-        // A curve within a pixel is drawn as its first point, which is the same whatever its
-        // chords (far out, the most of a large drawing's curves); one of a few pixels is cut
-        // into the same chords at many tolerances, unless it was cut as its dot alone. A hatch
-        // stays its pattern or its outline.
-        bool again = false;
         if (entry.curve) {
-            if (withinAPixel(entry.minX, entry.minY, entry.maxX, entry.maxY))
-                continue;
+            // A curve keeps the chords it was last cut into, and is cut again only as it shows
+            // while they are not those of this tolerance: zooming in and out again, what did not
+            // show in between needs nothing. Chords hold where they are what this tolerance
+            // makes (an arc of a few pixels is cut alike at many), and for a continuous curve
+            // within a pixel, which is drawn as its first point whatever they are (far out, the
+            // most of a large drawing's curves).
             const picture::ArcEnds* ends =
                 entry.arc >= 0 ? &arcEnds_[static_cast<std::size_t>(entry.arc)] : nullptr;
-            again = !ends || entry.onlyDot ||
-                    picture::arcPieces(ends->radius, ends->sweep, tolerance) != entry.pieces;
-        } else if (entry.hatch) {
-            const picture::Primitive& item = picture_.items[entry.item];
-            again = picture::hatchAsOutline(item, before) != picture::hatchAsOutline(item, tolerance);
-        }
-        if (!again)
+            const bool holds =
+                entry.runCount > 0 &&
+                ((!entry.dashed && withinAPixel(entry.minX, entry.minY, entry.maxX, entry.maxY)) ||
+                 (ends && !entry.onlyDot &&
+                  picture::arcPieces(ends->radius, ends->sweep, tolerance) == entry.pieces));
+            if (holds != !entry.stale) {
+                entry.stale = !holds;
+                staleCount_ = holds ? staleCount_ - 1 : staleCount_ + 1;
+            }
             continue;
-        // Cut again when it is next painted; its old points are left where they are.
+        }
+        // (A hatch with no lines at one tolerance may be an outline at the other.)
+        if (entry.stale || !entry.hatch)
+            continue;
+        // A hatch stays its pattern or its outline, or is cut again as it shows.
+        const picture::Primitive& item = picture_.items[entry.item];
+        if (picture::hatchAsOutline(item, before) == picture::hatchAsOutline(item, tolerance))
+            continue;
         for (std::size_t r = entry.firstRun; r < entry.firstRun + entry.runCount; ++r)
             unusedPoints_ += runs_[r].count;
         entry.runCount = 0;
         entry.stale = true;
         ++staleCount_;
     }
-    pathsBuilt_ = false;
+    whole_.made = false;
     if (unusedPoints_ > points_.size() / 2)
         compact();
 }
@@ -869,19 +879,25 @@ void StrokedPicture::buildGrid() {
 void StrokedPicture::entriesWithin(double minX, double minY, double maxX, double maxY,
                                    std::vector<std::uint32_t>& out) const {
     out.clear();
-    if (++lookup_ == 0) {  // the stamps wrapped: start them again
+    // Each lookup stamps the entries it looked at with two numbers of its own: the one it took,
+    // and the one it left out.
+    if (lookup_ > std::numeric_limits<std::uint32_t>::max() - 2) {  // the stamps wrapped: start them again
         std::fill(seen_.begin(), seen_.end(), 0);
-        lookup_ = 1;
+        lookup_ = 0;
     }
+    lookup_ += 2;
+    const std::uint32_t taken = lookup_, leftOut = lookup_ - 1;
     const auto take = [&](std::uint32_t i) {
-        if (seen_[i] == lookup_)
+        if (seen_[i] == taken || seen_[i] == leftOut)
             return;
-        seen_[i] = lookup_;
         const Entry& e = entries_[i];
         // Those of no finite extent are looked at when painted (and left out there).
         if (std::isfinite(e.minX) && std::isfinite(e.maxX) && std::isfinite(e.minY) &&
-            std::isfinite(e.maxY) && (e.maxX < minX || e.minX > maxX || e.maxY < minY || e.minY > maxY))
+            std::isfinite(e.maxY) && (e.maxX < minX || e.minX > maxX || e.maxY < minY || e.minY > maxY)) {
+            seen_[i] = leftOut;
             return;
+        }
+        seen_[i] = taken;
         out.push_back(i);
     };
     for (std::uint32_t i : grid_.everywhere)
@@ -900,7 +916,15 @@ void StrokedPicture::entriesWithin(double minX, double minY, double maxX, double
             }
         }
     }
-    std::sort(out.begin(), out.end());
+    // In the picture's order: where they are many, a sweep of the stamps costs less than a sort.
+    if (out.size() > entries_.size() / 32) {
+        out.clear();
+        for (std::size_t i = 0; i < seen_.size(); ++i)
+            if (seen_[i] == taken)
+                out.push_back(static_cast<std::uint32_t>(i));
+    } else {
+        std::sort(out.begin(), out.end());
+    }
 }
 
 namespace {
@@ -1095,53 +1119,60 @@ private:
 
 }  // namespace
 
-void StrokedPicture::gatherStrokes(const std::vector<std::uint32_t>* which, std::vector<Stroke>& out,
-                                   std::size_t& pieces, double& meanSpan) const {
-    // The lines a pen, so that a frame makes one painter call a colour instead of one a line.
-    // Lines of different colours that cross may then overlap in another order than the
-    // drawing's: a view of lines cannot show it.
-    // Pens differ by their dashes too, which are cut out by now: a path is one colour and weight.
-    out.clear();
-    std::map<std::pair<unsigned, bool>, std::size_t> slot;
-    constexpr std::size_t kNone = static_cast<std::size_t>(-1);
-    std::vector<std::size_t> strokeOfPen(picture_.pens.size(), kNone);
+void StrokedPicture::gather(const std::vector<std::uint32_t>* which, Gathered& out) {
+    // Lines of different colours that cross may overlap in another order than the drawing's:
+    // a view of lines cannot show it. Pens differ by their dashes too, which are cut out by now:
+    // a stroke is one colour and weight.
+    if (strokeOfPen_.size() != picture_.pens.size()) {
+        // (A picture may have a pen an entity: most are the same colour as others.)
+        std::unordered_map<std::uint32_t, std::uint32_t> slot;
+        strokeOfPen_.clear();
+        strokeOfPen_.reserve(picture_.pens.size());
+        for (const picture::Pen& pen : picture_.pens) {
+            const std::uint32_t key = (pen.rgb & 0xFFFFFFu) | (pen.thin ? 1u << 24 : 0u);
+            strokeOfPen_.push_back(
+                slot.try_emplace(key, static_cast<std::uint32_t>(slot.size())).first->second);
+        }
+        strokeCount_ = slot.size();
+    }
+    // The buffers of the last gathering serve again (a large drawing's hold millions of runs
+    // and dots).
+    out.strokes.resize(strokeCount_);
+    for (std::size_t pen = 0; pen < strokeOfPen_.size(); ++pen)
+        out.strokes[strokeOfPen_[pen]].pen = static_cast<int>(pen);
+    for (Stroke& stroke : out.strokes) {
+        stroke.dots.clear();
+        stroke.path.clear();
+    }
+    out.lines.clear();
+    out.pathsMade = false;
     double spans = 0;  // how far the lines reach (the larger side of each one's box)
-    std::size_t lines = 0;
-    pieces = 0;
-    const auto gather = [&](const Entry& entry) {
+    out.pieces = 0;
+    const auto gatherOne = [&](const Entry& entry) {
         // A whole entry within a pixel is its first run's first point.
-        const std::size_t runs = isDot(entry) ? std::min<std::size_t>(entry.runCount, 1) : entry.runCount;
+        const bool dot = isDot(entry);
+        const std::size_t runs = dot ? std::min<std::size_t>(entry.runCount, 1) : entry.runCount;
         for (std::size_t r = entry.firstRun; r < entry.firstRun + runs; ++r) {
             const Run& run = runs_[r];
             const AcGePoint2d* line = points_.data() + run.first;
-            std::size_t& ofPen = strokeOfPen[static_cast<std::size_t>(run.pen)];
-            if (ofPen == kNone) {
-                const picture::Pen& pen = picture_.pens[static_cast<std::size_t>(run.pen)];
-                auto [at, added] = slot.try_emplace(std::make_pair(pen.rgb, pen.thin), out.size());
-                if (added)
-                    out.push_back(Stroke{run.pen, QPainterPath(), false, {}, {}});
-                ofPen = at->second;
-            }
-            Stroke& stroke = out[ofPen];
-            if (isDot(entry) || isDot(run) || run.count == 1 ||
-                (run.count == 2 && line[0].isEqualTo(line[1]))) {
-                stroke.dots.push_back(line[0]);
+            if (dot || isDot(run) || run.count == 1 || (run.count == 2 && line[0].isEqualTo(line[1]))) {
+                out.strokes[strokeOfPen_[static_cast<std::size_t>(run.pen)]].dots.push_back(line[0]);
                 continue;
             }
-            pieces += run.count - 1;
-            stroke.runs.push_back(static_cast<std::uint32_t>(r));
+            out.pieces += run.count - 1;
+            out.lines.push_back(static_cast<std::uint32_t>(r));
             spans += std::max(run.maxX - run.minX, run.maxY - run.minY);
-            ++lines;
         }
     };
     if (which) {
         for (std::uint32_t i : *which)
-            gather(entries_[i]);
+            gatherOne(entries_[i]);
     } else {
         for (const Entry& entry : entries_)
-            gather(entry);
+            gatherOne(entry);
     }
-    meanSpan = lines ? spans / static_cast<double>(lines) : 0;
+    out.meanSpan = out.lines.empty() ? 0 : spans / static_cast<double>(out.lines.size());
+    out.made = true;
 }
 
 void StrokedPicture::paintAll(QPainter& painter, const ViewTransform& view, QSizeF size) {
@@ -1167,21 +1198,15 @@ void StrokedPicture::paintAll(QPainter& painter, const ViewTransform& view, QSiz
         }
     }
     freshen(part);
-    std::vector<Stroke>* strokes = &paths_;
-    std::size_t pieces = pieces_;
-    double meanSpan = meanRunSpan_;
+    Gathered& shown = part ? part_ : whole_;
     if (part) {
-        gatherStrokes(part, partStrokes_, pieces, meanSpan);
-        strokes = &partStrokes_;
-    } else if (!pathsBuilt_) {
+        gather(part, part_);
+    } else if (!whole_.made) {
         // Lines cut since the strokes were made lie after the others: put back in the order of
         // the entries, the frames that follow read them in one sweep.
         if (outOfOrder_ > points_.size() / 4 || unusedPoints_ > points_.size() / 4)
             compact();
-        gatherStrokes(nullptr, paths_, pieces_, meanRunSpan_);
-        pieces = pieces_;
-        meanSpan = meanRunSpan_;
-        pathsBuilt_ = true;
+        gather(nullptr, whole_);
     }
     painter.save();
     // Where the lines are as many as a quarter of the pixels (a large drawing seen whole), the
@@ -1190,8 +1215,8 @@ void StrokedPicture::paintAll(QPainter& painter, const ViewTransform& view, QSiz
     // So too where the lines are on average a few pixels across: far out, a drawing of countless
     // small parts is a stipple of specks, on which blending cannot show either.
     const double pixels = size.width() * size.height();
-    const bool blended =
-        !(static_cast<double>(pieces) > 0.25 * pixels) && !(meanSpan * view.scale < kSmallestBlendedSpan);
+    const bool blended = !(static_cast<double>(shown.pieces) > 0.25 * pixels) &&
+                         !(shown.meanSpan * view.scale < kSmallestBlendedSpan);
     painter.setRenderHint(QPainter::Antialiasing, blended);
     const QTransform toPixels = pixelsOf(view);
     // Plain lines a pixel wide, and dots, are set in the image itself when the painter paints an
@@ -1217,35 +1242,42 @@ void StrokedPicture::paintAll(QPainter& painter, const ViewTransform& view, QSiz
         for (const Area& area : areas_)
             paintAreaOf(entries_[area.entry]);
     }
+    if (plain) {
+        // Straight into the image's pixels, in one sweep of the lines: the painter would cost
+        // several times as much.
+        std::vector<PlainLines> setOfStroke;
+        setOfStroke.reserve(shown.strokes.size());
+        for (const Stroke& stroke : shown.strokes) {
+            const picture::Pen& pen = picture_.pens[static_cast<std::size_t>(stroke.pen)];
+            setOfStroke.emplace_back(*plain, pen.rgb, pen.thin ? 0.6 : 1.0);
+        }
+        for (std::uint32_t r : shown.lines) {
+            const Run& run = runs_[r];
+            PlainLines& lines = setOfStroke[strokeOfPen_[static_cast<std::size_t>(run.pen)]];
+            const AcGePoint2d* line = points_.data() + run.first;
+            AcGePoint2d from = view.picture::ViewTransform::toPixel(line[0]);
+            for (std::size_t i = 1; i < run.count; ++i) {
+                const AcGePoint2d to = view.picture::ViewTransform::toPixel(line[i]);
+                lines.draw(from, to);
+                from = to;
+            }
+        }
+    } else if (!shown.pathsMade) {
+        // One path a stroke in drawing units, made the first time it is painted this way.
+        for (std::uint32_t r : shown.lines) {
+            const Run& run = runs_[r];
+            QPainterPath& path = shown.strokes[strokeOfPen_[static_cast<std::size_t>(run.pen)]].path;
+            const AcGePoint2d* line = points_.data() + run.first;
+            path.moveTo(line[0].x, line[0].y);
+            for (std::size_t i = 1; i < run.count; ++i)
+                path.lineTo(line[i].x, line[i].y);
+        }
+        shown.pathsMade = true;
+    }
     std::vector<QPointF> dots;
-    for (Stroke& stroke : *strokes) {
+    for (Stroke& stroke : shown.strokes) {
         const picture::Pen& pen = picture_.pens[static_cast<std::size_t>(stroke.pen)];
-        if (plain) {
-            // Straight into the image's pixels: the painter would cost several times as much.
-            PlainLines lines(*plain, pen.rgb, pen.thin ? 0.6 : 1.0);
-            for (std::uint32_t r : stroke.runs) {
-                const Run& run = runs_[r];
-                const AcGePoint2d* line = points_.data() + run.first;
-                AcGePoint2d from = view.picture::ViewTransform::toPixel(line[0]);
-                for (std::size_t i = 1; i < run.count; ++i) {
-                    const AcGePoint2d to = view.picture::ViewTransform::toPixel(line[i]);
-                    lines.draw(from, to);
-                    from = to;
-                }
-            }
-        } else {
-            if (!stroke.pathMade) {
-                // One path in drawing units, made the first time it is painted this way.
-                QPainterPath& path = stroke.path;
-                for (std::uint32_t r : stroke.runs) {
-                    const Run& run = runs_[r];
-                    const AcGePoint2d* line = points_.data() + run.first;
-                    path.moveTo(line[0].x, line[0].y);
-                    for (std::size_t i = 1; i < run.count; ++i)
-                        path.lineTo(line[i].x, line[i].y);
-                }
-                stroke.pathMade = true;
-            }
+        if (!plain && !stroke.path.isEmpty()) {
             painter.setPen(linePen(pen, 0));
             painter.setTransform(toPixels);
             painter.drawPath(stroke.path);
@@ -1299,6 +1331,10 @@ void StrokedPicture::paintAll(QPainter& painter, const ViewTransform& view, QSiz
     std::map<unsigned, std::vector<QLineF>> smallTexts;
     QLineF line;
     const auto paintTextOf = [&](std::size_t k) {
+        // Too small to see (far out, most of a large drawing's texts): not drawn, and its item
+        // not looked at.
+        if (!(textLines_[k].size * view.scale >= 0.5))
+            return;
         const picture::Primitive& item = picture_.items[entries_[texts_[k]].item];
         const unsigned rgb = picture_.pens[static_cast<std::size_t>(item.pen)].rgb;
         if (smallTextLine(textLines_[k], view, line))
@@ -1317,6 +1353,12 @@ void StrokedPicture::paintAll(QPainter& painter, const ViewTransform& view, QSiz
             paintTextOf(k);
     }
     for (const auto& [rgb, lines] : smallTexts) {
+        if (plain) {
+            PlainLines set(*plain, rgb, 1.0);
+            for (const QLineF& l : lines)
+                set.draw(AcGePoint2d(l.x1(), l.y1()), AcGePoint2d(l.x2(), l.y2()));
+            continue;
+        }
         QPen pen(toColor(rgb), 0);
         pen.setCosmetic(true);
         painter.setPen(pen);

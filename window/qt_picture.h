@@ -121,6 +121,7 @@ private:
         bool stale = false;
         bool curve = false;  // a circle or an arc
         bool hatch = false;
+        bool dashed = false;  // its pen has a dash pattern
         // A curve cut as that point alone, having been within a pixel when it was cut.
         bool onlyDot = false;
         // Whether it draws anything: a fill, a text, or lines.
@@ -202,27 +203,32 @@ private:
     mutable std::uint32_t lookup_ = 0;
     double minX_ = 0, minY_ = 0, maxX_ = 0, maxY_ = 0;  // of every finite entry
     bool hasExtents_ = false;
-    // For paintAll, made on its first call.
-    bool pathsBuilt_ = false;
+    // The lines and dots a frame of paintAll draws: one stroke a colour and weight, so that a
+    // frame makes one painter call for each instead of one a line.
     struct Stroke {
         int pen = 0;        // one of the pens of its colour and weight
         QPainterPath path;  // made when first painted through the painter
-        bool pathMade = false;
-        std::vector<std::uint32_t> runs;  // the runs of its lines
         std::vector<AcGePoint2d> dots;
     };
-    // The lines' points, less one a line: how many line pieces a frame of all of them draws.
-    std::size_t pieces_ = 0;
-    std::vector<Stroke> paths_;
-    // Gathers the lines of the entries `which` (null: all of them) a pen at a time, and how many
-    // line pieces and how far they reach on average.
-    void gatherStrokes(const std::vector<std::uint32_t>* which, std::vector<Stroke>& out, std::size_t& pieces,
-                       double& meanSpan) const;
-    // For a frame of a part of the drawing: the entries there, and their lines a pen.
-    std::vector<std::uint32_t> shownEntries_;
-    std::vector<Stroke> partStrokes_;
-    // The lines' mean reach in drawing units, and the fewest pixels of it drawn antialiased.
-    double meanRunSpan_ = 0;
+    struct Gathered {
+        std::vector<Stroke> strokes;
+        std::vector<std::uint32_t> lines;  // the runs of lines, in the entries' order
+        bool made = false;                 // gathered since the runs last changed
+        bool pathsMade = false;
+        // The lines' points, less one a line: how many line pieces a frame of them draws; and
+        // their mean reach in drawing units.
+        std::size_t pieces = 0;
+        double meanSpan = 0;
+    };
+    // Gathers the lines and dots of the entries `which` (null: all of them).
+    void gather(const std::vector<std::uint32_t>* which, Gathered& out);
+    // Of the whole drawing, kept while its runs do not change; of the part a frame shows.
+    Gathered whole_, part_;
+    // Per pen of the picture, its stroke; made with the first gathering.
+    std::vector<std::uint32_t> strokeOfPen_;
+    std::size_t strokeCount_ = 0;
+    std::vector<std::uint32_t> shownEntries_;  // the entries in the part a frame shows
+    // The fewest pixels the lines reach on average that are drawn antialiased.
     static constexpr double kSmallestBlendedSpan = 3.0;
     // Per pixel of the view: the last frame's pen that put a dot there.
     std::vector<std::uint32_t> dotPixels_;
