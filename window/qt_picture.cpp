@@ -526,6 +526,7 @@ void StrokedPicture::copyEntries(const StrokedPicture& earlier, std::size_t from
             entry.arc = static_cast<int>(arcEnds_.size() - 1);
         }
         staleCount_ += entry.stale;
+        entry.checked = epoch_;  // held at this tolerance, or to be cut
         if (entry.curve || entry.hatch)
             curvesAndHatches_.push_back(static_cast<std::uint32_t>(entries_.size()));
         entries_.push_back(entry);
@@ -665,6 +666,7 @@ void StrokedPicture::cutLines(Entry& entry) {
     entry.onlyDot = curve && pen.dashes.empty() && entry.stale && entry.maxX - entry.minX <= 2 * tolerance_ &&
                     entry.maxY - entry.minY <= 2 * tolerance_;
     entry.pieces = curve && !entry.onlyDot ? picture::arcPieces(item.radius, item.sweep, tolerance_) : 0;
+    entry.outline = entry.hatch && picture::hatchAsOutline(item, tolerance_);
     if (entry.onlyDot) {
         // A curve within a pixel is a dot whatever its chords: the first point they would have
         // had (and that lies within its box, as every chord does).
@@ -674,7 +676,7 @@ void StrokedPicture::cutLines(Entry& entry) {
     } else if (curve && pen.dashes.empty()) {
         picture::appendArc(item.center, item.radius, endsOf(entry, item), tolerance_, lines.points);
         lines.end();
-    } else if (entry.hatch && picture::hatchAsOutline(item, tolerance_)) {
+    } else if (entry.hatch && entry.outline) {
         // A hatch whose pattern lines would blur into grey is its outline: its lines are not
         // made.
         picture::hatchOutline(item, lines);
@@ -707,6 +709,7 @@ void StrokedPicture::cutLines(Entry& entry) {
         runs_.push_back(run);
     }
     entry.runCount = runs_.size() - entry.firstRun;
+    entry.checked = epoch_;
     if (entry.stale) {
         entry.stale = false;
         --staleCount_;
@@ -723,19 +726,28 @@ const picture::ArcEnds& StrokedPicture::endsOf(Entry& entry, const picture::Prim
 }
 
 void StrokedPicture::freshen(const std::vector<std::uint32_t>* which) {
-    if (staleCount_ == 0)
+    if (staleCount_ == 0 && curvesLookedAt_)
         return;
     const std::size_t before = points_.size();
+    bool cut = false;
+    const auto freshenOne = [&](Entry& entry) {
+        if ((entry.curve || entry.hatch) && lookAgain(entry)) {
+            cutLines(entry);
+            cut = true;
+        }
+    };
     if (which) {
         for (std::uint32_t i : *which)
-            if (entries_[i].stale)
-                cutLines(entries_[i]);
+            freshenOne(entries_[i]);
     } else {
-        for (Entry& entry : entries_)
-            if (entry.stale)
-                cutLines(entry);
+        // Only curves and hatches are ever cut after the strokes were made.
+        for (std::uint32_t i : curvesAndHatches_)
+            freshenOne(entries_[i]);
+        curvesLookedAt_ = true;
     }
-    // The runs changed: the paths a colour are made again.
+    if (!cut)
+        return;
+    // The runs changed: the lines are gathered again.
     whole_.made = false;
     outOfOrder_ += points_.size() - before;
 }
@@ -743,48 +755,45 @@ void StrokedPicture::freshen(const std::vector<std::uint32_t>* which) {
 void StrokedPicture::setTolerance(double tolerance) {
     if (tolerance == tolerance_)
         return;
-    const double before = tolerance_;
     tolerance_ = tolerance;
     // Lines, texts and fills are the same at every tolerance (what is a dot is told from the
-    // boxes as it is painted): only curves and hatches may be cut again.
-    for (std::uint32_t i : curvesAndHatches_) {
-        Entry& entry = entries_[i];
-        if (entry.curve) {
-            // A curve keeps the chords it was last cut into, and is cut again only as it shows
-            // while they are not those of this tolerance: zooming in and out again, what did not
-            // show in between needs nothing. Chords hold where they are what this tolerance
-            // makes (an arc of a few pixels is cut alike at many), and for a continuous curve
-            // within a pixel, which is drawn as its first point whatever they are (far out, the
-            // most of a large drawing's curves).
-            const picture::ArcEnds* ends =
-                entry.arc >= 0 ? &arcEnds_[static_cast<std::size_t>(entry.arc)] : nullptr;
-            const bool holds =
-                entry.runCount > 0 &&
-                ((!entry.dashed && withinAPixel(entry.minX, entry.minY, entry.maxX, entry.maxY)) ||
-                 (ends && !entry.onlyDot &&
-                  picture::arcPieces(ends->radius, ends->sweep, tolerance) == entry.pieces));
-            if (holds != !entry.stale) {
-                entry.stale = !holds;
-                staleCount_ = holds ? staleCount_ - 1 : staleCount_ + 1;
-            }
-            continue;
-        }
-        // (A hatch with no lines at one tolerance may be an outline at the other.)
-        if (entry.stale || !entry.hatch)
-            continue;
-        // A hatch stays its pattern or its outline, or is cut again as it shows.
-        const picture::Primitive& item = picture_.items[entry.item];
-        if (picture::hatchAsOutline(item, before) == picture::hatchAsOutline(item, tolerance))
-            continue;
-        for (std::size_t r = entry.firstRun; r < entry.firstRun + entry.runCount; ++r)
-            unusedPoints_ += runs_[r].count;
-        entry.runCount = 0;
-        entry.stale = true;
-        ++staleCount_;
-    }
+    // boxes as it is painted). Curves and hatches are looked at again as they show.
+    ++epoch_;
+    curvesLookedAt_ = false;
     whole_.made = false;
     if (unusedPoints_ > points_.size() / 2)
         compact();
+}
+
+bool StrokedPicture::lookAgain(Entry& entry) {
+    if (entry.checked == epoch_)
+        return entry.stale;
+    entry.checked = epoch_;
+    bool holds = true;
+    if (entry.curve) {
+        // A curve keeps the chords it was last cut into, and is cut again only as it shows
+        // while they are not those of this tolerance: zooming in and out again, what did not
+        // show in between needs nothing. Chords hold where they are what this tolerance makes
+        // (an arc of a few pixels is cut alike at many), and for a continuous curve within a
+        // pixel, which is drawn as its first point whatever they are (far out, the most of a
+        // large drawing's curves).
+        const picture::ArcEnds* ends =
+            entry.arc >= 0 ? &arcEnds_[static_cast<std::size_t>(entry.arc)] : nullptr;
+        holds = entry.runCount > 0 &&
+                ((!entry.dashed && withinAPixel(entry.minX, entry.minY, entry.maxX, entry.maxY)) ||
+                 (ends && !entry.onlyDot &&
+                  picture::arcPieces(ends->radius, ends->sweep, tolerance_) == entry.pieces));
+    } else if (entry.hatch) {
+        // A hatch stays the pattern or the outline it was cut as (one with no lines at one
+        // tolerance may be an outline at another), or is cut again.
+        holds =
+            !entry.stale && picture::hatchAsOutline(picture_.items[entry.item], tolerance_) == entry.outline;
+    }
+    if (holds == entry.stale) {
+        entry.stale = !holds;
+        staleCount_ = holds ? staleCount_ - 1 : staleCount_ + 1;
+    }
+    return entry.stale;
 }
 
 void StrokedPicture::compact() {

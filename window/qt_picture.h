@@ -113,6 +113,8 @@ private:
         int area = -1;
         int arc = -1;    // a curve's ends in arcEnds_, once it was cut
         int pieces = 0;  // the chords a curve was last cut into (0: its dot alone)
+        // The change of tolerance its cut was last looked at for (a curve's or a hatch's).
+        std::uint32_t checked = 0;
         // What it covers, in drawing units (a text: as far as it may reach).
         double minX = 0, minY = 0, maxX = 0, maxY = 0;
         bool text = false;
@@ -121,7 +123,8 @@ private:
         bool stale = false;
         bool curve = false;  // a circle or an arc
         bool hatch = false;
-        bool dashed = false;  // its pen has a dash pattern
+        bool dashed = false;   // its pen has a dash pattern
+        bool outline = false;  // a hatch cut as its outline
         // A curve cut as that point alone, having been within a pixel when it was cut.
         bool onlyDot = false;
         // Whether it draws anything: a fill, a text, or lines.
@@ -191,6 +194,11 @@ private:
     std::vector<Area> areas_;
     std::vector<Entry> entries_;
     std::vector<std::uint32_t> curvesAndHatches_;  // the entries cut anew at another tolerance
+    // Counts the changes of tolerance; whether every curve and hatch was looked at since the last.
+    std::uint32_t epoch_ = 0;
+    bool curvesLookedAt_ = true;
+    // Whether the entry, a curve or a hatch, is to be cut (again) at this tolerance.
+    bool lookAgain(Entry& entry);
     Grid grid_;
     // The picture's entities (handle, stamp, items) and lineage, for the strokes made after these.
     std::vector<picture::EntityItems> entities_;

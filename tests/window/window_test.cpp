@@ -1814,6 +1814,13 @@ TEST(FrameRenderer, StrokesCarriedToAnotherToleranceAreThoseMadeAnew) {
             EXPECT_TRUE(paint(carried, view) == anew) << from << " to " << to;
             earlier.setTolerance(after);
             paint(earlier, view, QRectF(0, 0, size.width() / 3.0, size.height()));
+            // There and back before the rest showed: what showed only at the other tolerance is
+            // cut again, what did not keeps the chords it had.
+            earlier.setTolerance(before);
+            mvk::qt::StrokedPicture freshBefore(pic, before);
+            EXPECT_TRUE(paint(earlier, first) == paint(freshBefore, first))
+                << from << " to " << to << " and back";
+            earlier.setTolerance(after);
             EXPECT_TRUE(paint(earlier, view) == anew) << from << " to " << to << " in place";
         }
     }
