@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -110,11 +111,18 @@ WholeFile readWholeFile(const std::string& path, std::size_t maxBytes) {
     // dropped. The size may still change while reading; the bound holds for what is read too.
     if (file.size() > maxBytes)
         return tooLarge();
-    std::string bytes;
-    bytes.reserve(static_cast<std::size_t>(file.size()));
-    char chunk[16384];
+    // Read straight into the text's own storage, sized by the file and a byte more, which
+    // tells whether the file grew since: a large drawing is not copied again from a buffer.
+    std::string bytes(static_cast<std::size_t>(file.size()) + 1, '\0');
+    std::size_t got = 0;
+    const std::size_t room = maxBytes < bytes.max_size() ? maxBytes + 1 : maxBytes;  // at most
     for (;;) {
-        ssize_t n = ::read(file.fd(), chunk, sizeof chunk);
+        if (got == bytes.size()) {
+            if (got >= room)
+                return tooLarge();
+            bytes.resize(std::min(std::max<std::size_t>(2 * got, 16384), room));
+        }
+        ssize_t n = ::read(file.fd(), bytes.data() + got, bytes.size() - got);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -124,10 +132,11 @@ WholeFile readWholeFile(const std::string& path, std::size_t maxBytes) {
         }
         if (n == 0)
             break;
-        if (bytes.size() + static_cast<std::size_t>(n) > maxBytes)
+        got += static_cast<std::size_t>(n);
+        if (got > maxBytes)
             return tooLarge();
-        bytes.append(chunk, static_cast<std::size_t>(n));
     }
+    bytes.resize(got);
     result.status = WholeFile::Status::Read;
     result.bytes = std::move(bytes);
     return result;

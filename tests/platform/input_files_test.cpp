@@ -14,6 +14,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
@@ -158,6 +159,38 @@ TEST(InputFiles, ARegistryThatIsANamedPipeIsNeitherWaitedOnNorReplaced) {
     struct stat st {};
     ASSERT_EQ(::stat(pipe.c_str(), &st), 0);
     EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
+// A file is read whole up to its bound and refused a byte beyond it, whatever its size says: an
+// empty file reads empty, and one that says it is empty while it has text (the kernel's files,
+// or a file that grew since) is read to its end.
+TEST(InputFiles, AFileIsReadWholeUpToItsBoundWhateverItsSizeSays) {
+    TempFolder folder;
+    const std::string path = folder.file("text.txt");
+    const std::string text(40000, 'x');
+    struct Case {
+        std::size_t length, bound;
+        bool read;
+    } cases[] = {{0, 10, true}, {40000, 40000, true}, {40000, 39999, false}, {40000, 1u << 20, true}};
+    for (const Case& c : cases) {
+        {
+            std::ofstream out(path, std::ios::binary | std::ios::trunc);
+            out << text.substr(0, c.length);
+        }
+        const mvk::WholeFile file = mvk::readWholeFile(path, c.bound);
+        EXPECT_EQ(file.status, c.read ? mvk::WholeFile::Status::Read : mvk::WholeFile::Status::TooLarge)
+            << c.length << " of " << c.bound;
+        EXPECT_EQ(file.bytes, c.read ? text.substr(0, c.length) : std::string())
+            << c.length << " of " << c.bound;
+    }
+    struct stat st {};
+    ASSERT_EQ(::stat("/proc/self/status", &st), 0);
+    ASSERT_EQ(st.st_size, 0);
+    const mvk::WholeFile status = mvk::readWholeFile("/proc/self/status", 1u << 20);
+    EXPECT_EQ(status.status, mvk::WholeFile::Status::Read);
+    EXPECT_NE(status.bytes.find("Name:"), std::string::npos);
+    EXPECT_EQ(status.bytes.find('\0'), std::string::npos) << "nothing but what was read";
+    EXPECT_EQ(mvk::readWholeFile("/proc/self/status", 8).status, mvk::WholeFile::Status::TooLarge);
 }
 
 // A file far beyond the bound is refused by its size: the 2 GiB (sparse) file is not read, so
