@@ -1137,21 +1137,23 @@ void StrokedPicture::gather(const std::vector<std::uint32_t>* which, Gathered& o
         std::unordered_map<std::uint32_t, std::uint32_t> slot;
         strokeOfPen_.clear();
         strokeOfPen_.reserve(picture_.pens.size());
-        for (const picture::Pen& pen : picture_.pens) {
+        penOfStroke_.clear();
+        for (std::size_t i = 0; i < picture_.pens.size(); ++i) {
+            const picture::Pen& pen = picture_.pens[i];
             const std::uint32_t key = (pen.rgb & 0xFFFFFFu) | (pen.thin ? 1u << 24 : 0u);
-            strokeOfPen_.push_back(
-                slot.try_emplace(key, static_cast<std::uint32_t>(slot.size())).first->second);
+            const auto [at, added] = slot.try_emplace(key, static_cast<std::uint32_t>(slot.size()));
+            if (added)
+                penOfStroke_.push_back(static_cast<int>(i));
+            strokeOfPen_.push_back(at->second);
         }
-        strokeCount_ = slot.size();
     }
     // The buffers of the last gathering serve again (a large drawing's hold millions of runs
     // and dots).
-    out.strokes.resize(strokeCount_);
-    for (std::size_t pen = 0; pen < strokeOfPen_.size(); ++pen)
-        out.strokes[strokeOfPen_[pen]].pen = static_cast<int>(pen);
-    for (Stroke& stroke : out.strokes) {
-        stroke.dots.clear();
-        stroke.path.clear();
+    out.strokes.resize(penOfStroke_.size());
+    for (std::size_t k = 0; k < out.strokes.size(); ++k) {
+        out.strokes[k].pen = penOfStroke_[k];
+        out.strokes[k].dots.clear();
+        out.strokes[k].path.clear();
     }
     out.lines.clear();
     out.pathsMade = false;

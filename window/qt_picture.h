@@ -232,9 +232,10 @@ private:
     void gather(const std::vector<std::uint32_t>* which, Gathered& out);
     // Of the whole drawing, kept while its runs do not change; of the part a frame shows.
     Gathered whole_, part_;
-    // Per pen of the picture, its stroke; made with the first gathering.
+    // Per pen of the picture, its stroke, and per stroke the first of its pens; made with the
+    // first gathering.
     std::vector<std::uint32_t> strokeOfPen_;
-    std::size_t strokeCount_ = 0;
+    std::vector<int> penOfStroke_;
     std::vector<std::uint32_t> shownEntries_;  // the entries in the part a frame shows
     // The fewest pixels the lines reach on average that are drawn antialiased.
     static constexpr double kSmallestBlendedSpan = 3.0;
