@@ -275,12 +275,6 @@ void unflatten(const Polylines& lines, std::vector<std::vector<AcGePoint2d>>& ou
 
 }  // namespace
 
-void hatchOutline(const Primitive& hatch, std::vector<std::vector<AcGePoint2d>>& out) {
-    Polylines lines;
-    hatchOutline(hatch, lines);
-    unflatten(lines, out);
-}
-
 void strokes(const Primitive& item, const Pen& pen, double tolerance, Polylines& out) {
     out.drop();
     switch (item.kind) {
@@ -312,15 +306,8 @@ void strokes(const Primitive& item, const Pen& pen, double tolerance, Polylines&
             return;
         case Primitive::Kind::Circle:
         case Primitive::Kind::Arc: {
-            // The chords after the polylines so far, then dashed in place of themselves.
-            const std::size_t from = out.points.size();
-            appendArc(item.center, item.radius, item.start, item.sweep, tolerance, out.points);
-            if (pen.dashes.empty()) {
-                out.end();
-                return;
-            }
-            const std::vector<AcGePoint2d> chords(out.points.begin() + static_cast<std::ptrdiff_t>(from),
-                                                  out.points.end());
+            const std::vector<AcGePoint2d> chords =
+                tessellateArc(item.center, item.radius, item.start, item.sweep, tolerance);
             dashPolyline(chords.data(), chords.size(), pen.dashes, out);
             return;
         }

@@ -25,7 +25,6 @@ public:
         ends_.clear();
     }
     std::size_t size() const { return ends_.size(); }
-    bool empty() const { return ends_.empty(); }
     // Polyline i: its first point's index in `points`, and how many points it has.
     std::size_t first(std::size_t i) const { return i == 0 ? 0 : ends_[i - 1]; }
     std::size_t count(std::size_t i) const { return ends_[i] - first(i); }
@@ -60,7 +59,6 @@ bool hatchAsOutline(const Primitive& hatch, double tolerance);
 // The loops of a hatch as closed polylines within an eighth of its closest pattern spacing of
 // them: its boundary, sampled finely enough for its pattern lines, has far more vertices than its
 // outline needs where it is drawn (within a quarter pixel there), and the same at every scale.
-void hatchOutline(const Primitive& hatch, std::vector<std::vector<AcGePoint2d>>& out);
 void hatchOutline(const Primitive& hatch, Polylines& out);
 
 // A circular arc as points within `tolerance` of it (at least 2 points; full circles closed).

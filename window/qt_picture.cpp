@@ -351,19 +351,23 @@ void paintText(QPainter& painter, const picture::Text& t, const QColor& color, c
     painter.restore();
 }
 
-// Lines lineWidth pixels wide, thin ones 0.6 of it; 0 for hairlines: one pixel at any scale,
+// What a thin line (a hatch's pattern) is of a line: its width, or the share of its colour
+// where it is a hairline.
+constexpr double kThin = 0.6;
+
+// Lines lineWidth pixels wide, thin ones kThin of it; 0 for hairlines: one pixel at any scale,
 // which the painter draws fastest, thin ones told by a lighter shade as the narrower line shows
 // them elsewhere.
 QPen linePen(const picture::Pen& pen, double lineWidth) {
     QColor color = toColor(pen.rgb);
     if (lineWidth == 0) {
         if (pen.thin)
-            color.setAlphaF(0.6f);
+            color.setAlphaF(static_cast<float>(kThin));
         QPen hairline(color, 0);
         hairline.setCosmetic(true);
         return hairline;
     }
-    QPen qpen(color, pen.thin ? lineWidth * 0.6 : lineWidth);
+    QPen qpen(color, pen.thin ? lineWidth * kThin : lineWidth);
     qpen.setCapStyle(Qt::RoundCap);
     qpen.setJoinStyle(Qt::RoundJoin);
     return qpen;
@@ -482,6 +486,16 @@ bool StrokedPicture::entryHoldsAt(const Entry& entry, double tolerance) const {
 
 bool StrokedPicture::withinAPixel(double minX, double minY, double maxX, double maxY) const {
     return maxX - minX <= 2 * tolerance_ && maxY - minY <= 2 * tolerance_;
+}
+
+std::size_t StrokedPicture::runsDrawn(const Entry& entry) const {
+    // A whole entry within a pixel is its first run's first point.
+    return isDot(entry) ? std::min<std::size_t>(entry.runCount, 1) : entry.runCount;
+}
+
+bool StrokedPicture::drawnAsPoint(const Entry& entry, const Run& run) const {
+    const AcGePoint2d* line = points_.data() + run.first;
+    return isDot(entry) || isDot(run) || run.count == 1 || (run.count == 2 && line[0].isEqualTo(line[1]));
 }
 
 void StrokedPicture::noteChangeOf(const Entry& entry, Change& change) const {
@@ -663,8 +677,8 @@ void StrokedPicture::cutLines(Entry& entry) {
     lines.clear();
     const bool curve =
         item.kind == picture::Primitive::Kind::Circle || item.kind == picture::Primitive::Kind::Arc;
-    entry.onlyDot = curve && pen.dashes.empty() && entry.stale && entry.maxX - entry.minX <= 2 * tolerance_ &&
-                    entry.maxY - entry.minY <= 2 * tolerance_;
+    entry.onlyDot = curve && pen.dashes.empty() && entry.stale &&
+                    withinAPixel(entry.minX, entry.minY, entry.maxX, entry.maxY);
     entry.pieces = curve && !entry.onlyDot ? picture::arcPieces(item.radius, item.sweep, tolerance_) : 0;
     entry.outline = entry.hatch && picture::hatchAsOutline(item, tolerance_);
     if (entry.onlyDot) {
@@ -991,8 +1005,7 @@ void StrokedPicture::paintEntry(QPainter& painter, const Entry& entry, const Vie
         paintArea(painter, areas_[static_cast<std::size_t>(entry.area)], pen, pixelsOf(view));
         return;
     }
-    // A whole entry within a pixel is its first run's first point.
-    const std::size_t runs = isDot(entry) ? std::min<std::size_t>(entry.runCount, 1) : entry.runCount;
+    const std::size_t runs = runsDrawn(entry);
     for (std::size_t r = entry.firstRun; r < entry.firstRun + runs; ++r) {
         const Run& run = runs_[r];
         if (current != run.pen) {
@@ -1000,7 +1013,7 @@ void StrokedPicture::paintEntry(QPainter& painter, const Entry& entry, const Vie
             current = run.pen;
         }
         const AcGePoint2d* line = points_.data() + run.first;
-        if (isDot(entry) || isDot(run) || run.count == 1 || (run.count == 2 && line[0].isEqualTo(line[1]))) {
+        if (drawnAsPoint(entry, run)) {
             painter.drawPoint(view.toPixel(line[0]));
             continue;
         }
@@ -1060,6 +1073,8 @@ public:
           h_(image.height()),
           rgb_(rgb & 0xFFFFFF),
           weight_(static_cast<unsigned>(std::lround(std::clamp(alpha, 0.0, 1.0) * 256))) {}
+    // The pen's hairlines, as linePen makes them.
+    PlainLines(QImage& image, const picture::Pen& pen) : PlainLines(image, pen.rgb, pen.thin ? kThin : 1.0) {}
 
     void draw(AcGePoint2d a, AcGePoint2d b) {
         if (!clip(a, b))
@@ -1160,13 +1175,11 @@ void StrokedPicture::gather(const std::vector<std::uint32_t>* which, Gathered& o
     double spans = 0;  // how far the lines reach (the larger side of each one's box)
     out.pieces = 0;
     const auto gatherOne = [&](const Entry& entry) {
-        // A whole entry within a pixel is its first run's first point.
-        const bool dot = isDot(entry);
-        const std::size_t runs = dot ? std::min<std::size_t>(entry.runCount, 1) : entry.runCount;
+        const std::size_t runs = runsDrawn(entry);
         for (std::size_t r = entry.firstRun; r < entry.firstRun + runs; ++r) {
             const Run& run = runs_[r];
             const AcGePoint2d* line = points_.data() + run.first;
-            if (dot || isDot(run) || run.count == 1 || (run.count == 2 && line[0].isEqualTo(line[1]))) {
+            if (drawnAsPoint(entry, run)) {
                 out.strokes[strokeOfPen_[static_cast<std::size_t>(run.pen)]].dots.push_back(line[0]);
                 continue;
             }
@@ -1258,10 +1271,8 @@ void StrokedPicture::paintAll(QPainter& painter, const ViewTransform& view, QSiz
         // several times as much.
         std::vector<PlainLines> setOfStroke;
         setOfStroke.reserve(shown.strokes.size());
-        for (const Stroke& stroke : shown.strokes) {
-            const picture::Pen& pen = picture_.pens[static_cast<std::size_t>(stroke.pen)];
-            setOfStroke.emplace_back(*plain, pen.rgb, pen.thin ? 0.6 : 1.0);
-        }
+        for (const Stroke& stroke : shown.strokes)
+            setOfStroke.emplace_back(*plain, picture_.pens[static_cast<std::size_t>(stroke.pen)]);
         for (std::uint32_t r : shown.lines) {
             const Run& run = runs_[r];
             PlainLines& lines = setOfStroke[strokeOfPen_[static_cast<std::size_t>(run.pen)]];
@@ -1312,7 +1323,7 @@ void StrokedPicture::paintAll(QPainter& painter, const ViewTransform& view, QSiz
             }
             std::optional<PlainLines> inImage;
             if (direct)
-                inImage.emplace(*direct, pen.rgb, pen.thin ? 0.6 : 1.0);
+                inImage.emplace(*direct, pen);
             for (const AcGePoint2d& dot : stroke.dots) {
                 const AcGePoint2d p = view.picture::ViewTransform::toPixel(dot);
                 if (!(p.x >= 0 && p.y >= 0 && p.x < w && p.y < h))

@@ -166,6 +166,10 @@ private:
     bool isDot(const Entry& entry) const {
         return entry.runCount > 1 && withinAPixel(entry.minX, entry.minY, entry.maxX, entry.maxY);
     }
+    // How many of the entry's runs are drawn (one where it is a dot), and whether the run is
+    // drawn as its first point (a dot, or a line of one point).
+    std::size_t runsDrawn(const Entry& entry) const;
+    bool drawnAsPoint(const Entry& entry, const Run& run) const;
     // Whether the strokes of entries [first, first + count), none of them a curve, are what
     // stroking them at `tolerance` would make.
     bool strokesHoldAt(std::size_t first, std::size_t count, double tolerance) const;
